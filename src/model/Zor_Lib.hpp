@@ -1,0 +1,318 @@
+// Value types of the degree model: courses of four kinds, requisites, study
+// terms, named sets, the symbol table, the program-definition record, set
+// limits, options and configurations. Everything here is immutable once built.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zor {
+
+using Credit = std::int64_t;
+// The largest credit value stands for "no maximum"; it is compared, never added to.
+inline constexpr Credit kUnlimited = INT64_MAX;
+
+// An internal inconsistency or a user-facing fatal condition. Only the top
+// level catches it; its text is what the user sees after "Error: ".
+struct ZorError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Course;
+// Course lists hold references: catalogue entries live for the whole run and
+// refer to one another in cycles, so nothing is ever copied.
+using CourseRef = const Course*;
+using Courses = std::vector<CourseRef>;
+
+// A membership test over one course. The tests of this program are pure, so
+// the answer for a catalogue course (one with an id) is remembered: set tests
+// sit in the innermost loops of plan generation.
+class CoursePred {
+public:
+    using Fn = std::function<bool(const Course&)>;
+    CoursePred() = default;
+    CoursePred(Fn fn);  // NOLINT: a lambda converts implicitly, like std::function
+    template <class F,
+              class = std::enable_if_t<std::is_invocable_r_v<bool, F&, const Course&> &&
+                                       !std::is_same_v<std::decay_t<F>, CoursePred> &&
+                                       !std::is_same_v<std::decay_t<F>, Fn>>>
+    CoursePred(F f) : CoursePred(Fn(std::move(f))) {}  // NOLINT
+    bool operator()(const Course& c) const;
+    bool operator()(CourseRef c) const { return (*this)(*c); }
+    explicit operator bool() const { return impl_ != nullptr; }
+
+private:
+    struct Impl {
+        Fn fn;
+        mutable std::vector<signed char> memo;  // by catalogue id: 0 unknown, 1 yes, -1 no
+    };
+    std::shared_ptr<const Impl> impl_;
+};
+
+using CoursesPred = std::function<bool(const Courses&)>;
+using TermPred = std::function<bool(const std::string&, std::int64_t)>;
+
+// A study term: term name and calendar year.
+struct When {
+    std::string wsm;
+    std::int64_t wyr = 0;
+    friend bool operator==(const When&, const When&) = default;
+};
+
+// One requisite item: a named catalogue course, or a test over a course list.
+struct PCitem {
+    enum class Kind { Named, CreditRuled };
+    Kind kind = Kind::Named;
+    CourseRef course = nullptr;  // Named
+    CoursesPred rule;            // CreditRuled
+
+    static PCitem Named(CourseRef c) { return PCitem{Kind::Named, c, {}}; }
+    static PCitem CreditRuled(CoursesPred p) { return PCitem{Kind::CreditRuled, nullptr, std::move(p)}; }
+};
+
+// One requisite alternative: prerequisite items and co-requisite items.
+struct PC {
+    std::vector<PCitem> pre;
+    std::vector<PCitem> comp;
+};
+
+enum class CourseKind { Course, Dummy, NullC, BlockC };
+
+// The one value type for everything that stands in a course list. The kind
+// says which fields are meaningful; the accessors below refuse the others.
+struct Course {
+    CourseKind kind = CourseKind::Course;
+    std::string dispname_;
+    std::string nameof_;
+    Credit credit_ = 0;
+    Courses incs_;
+    std::vector<PC> pcs_;
+    TermPred cterms_;
+    std::optional<When> csy_;
+    std::optional<When> cfy_;
+    Courses nexts_;
+    Courses nevers_;
+    CoursePred setof_;
+    Courses exempts_;
+    // Position in the catalogue for catalogue entries, -1 otherwise; the key of
+    // remembered membership answers.
+    int id = -1;
+};
+
+// Constructors, one per alternative, fields in their order.
+Course makeCourse(std::string dispname, std::string nameof, Credit credit, Courses incs,
+                  std::vector<PC> pcs, TermPred cterms, std::optional<When> csy,
+                  std::optional<When> cfy, Courses nexts, Courses nevers);
+Course makeDummy(std::string dispname, std::string nameof, Credit credit, Courses incs);
+Course makeNullC(std::string dispname, std::string nameof, Credit credit, Courses incs,
+                 std::vector<PC> pcs, TermPred cterms, Courses nexts, Courses nevers);
+Course makeBlockC(std::string dispname, std::string nameof, CoursePred setof, Credit credit,
+                  Courses exempts, Courses incs);
+
+// Values made while the program runs (placeholders, blocks, unspecified
+// credit) are kept here for the whole run, so references to them stay valid
+// like references to catalogue entries. A Dummy of a given credit is made once.
+CourseRef keepCourse(Course c);
+CourseRef dummyOf(Credit credit);
+
+// Field accessors; a field the alternative lacks is an internal error naming it.
+const std::string& dispname(const Course& c);
+const std::string& nameof(const Course& c);
+Credit credit(const Course& c);
+const Courses& incs(const Course& c);
+const std::vector<PC>& pcs(const Course& c);
+const TermPred& cterms(const Course& c);
+const std::optional<When>& csy(const Course& c);
+const std::optional<When>& cfy(const Course& c);
+const Courses& nexts(const Course& c);
+const Courses& nevers(const Course& c);
+const CoursePred& setof(const Course& c);
+const Courses& exempts(const Course& c);
+
+bool isCourseC(const Course& c);
+bool isNullC(const Course& c);
+
+// Equality: only two catalogue courses with the same name are equal; a Dummy,
+// NullC or BlockC equals nothing, not even itself. Deliberately not
+// operator==, so no container or algorithm picks it up by accident.
+bool courseEq(const Course& a, const Course& b);
+inline bool courseEq(CourseRef a, CourseRef b) { return courseEq(*a, *b); }
+
+// Ordering by name; refuses anything but catalogue courses.
+enum class Ordering { Less, Equal, Greater };
+bool compareCourse(const Course& a, const Course& b);  // less-or-equal
+Ordering compareCourse3(const Course& a, const Course& b);
+bool courseLess(const Course& a, const Course& b);     // strict: safe for std::sort
+bool courseGreater(const Course& a, const Course& b);
+bool courseGreaterEq(const Course& a, const Course& b);
+const Course& courseMax(const Course& a, const Course& b);
+const Course& courseMin(const Course& a, const Course& b);
+
+std::string courseShow(const Course& c);
+std::string courseListShow(const Courses& cs);
+
+// Requisite item display.
+std::string pcItemShow(const PCitem& i);
+std::string pcItemListShow(const std::vector<PCitem>& is);
+
+// Does a come no later than b in the list (first occurrences)?
+bool monot(const std::vector<std::string>& list, const std::string& a, const std::string& b);
+
+// ---- named sets and the symbol table ----
+
+// A set as it travels without its public flag.
+struct SetRef {
+    std::string ssname;
+    CoursePred sspred;
+};
+
+struct SS {
+    bool sspub = false;
+    SetRef set;
+    const std::string& ssname() const { return set.ssname; }
+    const CoursePred& sspred() const { return set.sspred; }
+};
+
+// A table entry: a course or a named set.
+using Symentry = std::variant<CourseRef, SS>;
+
+struct STNode;
+// The symbol table: an unbalanced, persistent binary search tree. A null
+// pointer is the empty table (Nsym).
+using Symtree = std::shared_ptr<const STNode>;
+struct STNode {
+    Symentry entry;
+    Symtree left;
+    Symtree right;
+};
+
+inline const Symtree Nsym{};
+
+const std::string& snam(const Symtree& t);
+Symtree incst(CourseRef c, const Symtree& t);
+Symtree inpst(SS s, const Symtree& t);
+std::string showSymtree(const Symtree& t);
+
+// ---- options ----
+
+enum class Options { Disabled, Enabled, Debug, Help, InfoOnly, Longests, PowerUser, Unspec, Verbose, Windows };
+using IsSet = std::function<bool(Options)>;
+
+std::vector<SetRef> outsetnams(const IsSet& isSet, const Symtree& t);
+
+// ---- symbol references, set limits ----
+
+// A course, or a set reference (name and membership test).
+using SymbolRef = std::variant<CourseRef, SetRef>;
+
+struct SetLimit {
+    std::string name;
+    CoursePred pred;
+    Credit minC = 0;
+    Credit maxC = kUnlimited;
+};
+inline const CoursePred& t2of4(const SetLimit& l) { return l.pred; }
+inline Credit t4of4(const SetLimit& l) { return l.maxC; }
+
+// ---- configurations ----
+
+struct SchemaItem {
+    enum class Kind { Name, Pattern };
+    Kind kind = Kind::Name;
+    std::string text;
+    static SchemaItem Name(std::string t) { return {Kind::Name, std::move(t)}; }
+    static SchemaItem Pattern(std::string t) { return {Kind::Pattern, std::move(t)}; }
+    friend bool operator==(const SchemaItem&, const SchemaItem&) = default;
+};
+
+struct SchemaParent {
+    enum class Kind { Absent, Default, Named };
+    Kind kind = Kind::Absent;
+    std::string name;  // Named only
+    static SchemaParent Absent() { return {Kind::Absent, {}}; }
+    static SchemaParent Default() { return {Kind::Default, {}}; }
+    static SchemaParent Named(std::string n) { return {Kind::Named, std::move(n)}; }
+    friend bool operator==(const SchemaParent&, const SchemaParent&) = default;
+};
+
+struct SchemaBlock {
+    std::string setName;
+    Credit credit = 0;
+    std::vector<std::string> basis;
+    friend bool operator==(const SchemaBlock&, const SchemaBlock&) = default;
+};
+
+struct SchemaLimit {
+    std::string setName;
+    Credit lower = 0;
+    std::optional<Credit> upper;
+    friend bool operator==(const SchemaLimit&, const SchemaLimit&) = default;
+};
+
+struct Schema {
+    std::string schname;
+    SchemaParent sschname;
+    std::vector<std::string> schpriors;
+    std::vector<SchemaBlock> schblocks;
+    std::vector<std::vector<SchemaItem>> schterms;
+    std::vector<SchemaLimit> schlimits;
+    std::vector<std::string> schsomewhere;
+    std::vector<SchemaItem> schnowhere;
+    friend bool operator==(const Schema&, const Schema&) = default;
+};
+
+inline const std::string& schname(const Schema& s) { return s.schname; }
+
+// ---- the program-definition record ----
+
+struct HP {
+    CoursesPred valid;
+    std::optional<std::int64_t> duration;
+    Credit totalC = 0;
+    std::vector<SetLimit> setlims;
+    Courses pswhrs;
+    Credit creditPerSem = 0;
+    Credit minCPS = 0;
+    Credit creditDelta = 0;
+    std::vector<CoursePred> mutexsets;
+    Courses preuniverse;
+    Courses universe;
+    std::vector<std::string> semseq;
+    std::string semstart;
+    std::optional<When> syfrom;
+    std::optional<When> syuntil;
+    std::vector<SymbolRef> priorities;
+    std::vector<std::string> partitions;
+    std::string printname;
+    std::string ctxpre;
+    std::string ctxpost;
+    std::optional<std::string> defschname;
+    std::optional<std::vector<std::string>> exclusives;
+};
+
+std::string outCred(const HP& hp, Credit c);
+std::vector<std::string> prionamed(const HP& hp);
+template <class T>
+const T& ndn(const std::optional<T>& v) { return *v; }
+
+// ---- lookups ----
+
+SymbolRef lkust(const std::string& name, const Symtree& t);
+std::optional<SymbolRef> lkustx(const std::string& name, const Symtree& t);
+CourseRef lkustc(const std::string& name, const Symtree& t);
+CoursePred lkustp(const std::string& name, const Symtree& t);
+std::optional<Symentry> lkustallM(const std::string& name, const Symtree& t);
+Symentry lkustall(const std::string& name, const Symtree& t);
+SS lkustss(const std::string& name, const Symtree& t);
+
+bool substring(const std::string& pattern, const std::string& text);
+SymbolRef prelkust(const SchemaItem& element, const Symtree& t);
+
+}  // namespace zor
