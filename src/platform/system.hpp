@@ -1,0 +1,39 @@
+// File system, clock and program name of this platform.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace zor::platform {
+
+// Is there any entry (file, directory, ...) of that name?
+bool pathExists(const std::string& path);
+
+// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// Creates a new file exclusively (never truncating or replacing an existing
+// entry, even one that appeared a moment ago). On failure: the reason, as
+// the system states it (for example "No such file or directory").
+struct CreateError {
+    std::string reason;
+};
+std::variant<std::unique_ptr<std::ofstream>, CreateError> createExclusive(const std::string& path);
+
+// Year of the current UTC date.
+std::int64_t currentUtcYear();
+
+// The current local date and time.
+std::tm localNow();
+
+// The name the program was started under (as given in argv[0], directory
+// part removed), less a trailing ".exe".
+void setProgramName(const std::string& argv0);
+const std::string& programName();
+
+}  // namespace zor::platform
