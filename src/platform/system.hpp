@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
-#include <fstream>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +23,8 @@ std::optional<std::string> readWholeFile(const std::string& path);
 struct CreateError {
     std::string reason;
 };
-std::variant<std::unique_ptr<std::ofstream>, CreateError> createExclusive(const std::string& path);
+// The stream flushes and closes the file when destroyed.
+std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const std::string& path);
 
 // Year of the current UTC date.
 std::int64_t currentUtcYear();
