@@ -1,0 +1,134 @@
+#include "platform/system.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <streambuf>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zor::platform {
+
+namespace {
+
+// Output to a file descriptor that the buffer owns: written out on flush and
+// when full, closed on destruction.
+class FdBuf : public std::streambuf {
+public:
+    explicit FdBuf(int fd) : fd_(fd) { setp(buf_, buf_ + sizeof buf_); }
+    ~FdBuf() override {
+        sync();
+        ::close(fd_);
+    }
+    FdBuf(const FdBuf&) = delete;
+    FdBuf& operator=(const FdBuf&) = delete;
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!writeOut()) return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return writeOut() ? 0 : -1; }
+
+private:
+    bool writeOut() {
+        const char* p = pbase();
+        while (p < pptr()) {
+            ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                setp(buf_, buf_ + sizeof buf_);  // drop what cannot be written
+                return false;
+            }
+            p += n;
+        }
+        setp(buf_, buf_ + sizeof buf_);
+        return true;
+    }
+
+    int fd_;
+    char buf_[4096];
+};
+
+class FdStream : public std::ostream {
+public:
+    explicit FdStream(int fd) : std::ostream(nullptr), buf_(fd) { rdbuf(&buf_); }
+
+private:
+    FdBuf buf_;
+};
+
+std::string& nameStore() {
+    static std::string name = "trevanic";
+    return name;
+}
+
+}  // namespace
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    // lstat: a dangling symbolic link is an entry too, and exclusive creation
+    // would refuse it.
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string content;
+    char chunk[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            content.append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;  // also a directory (EISDIR)
+        }
+    }
+    ::close(fd);
+    return content;
+}
+
+std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return CreateError{std::strerror(errno)};
+    return std::unique_ptr<std::ostream>(std::make_unique<FdStream>(fd));
+}
+
+std::int64_t currentUtcYear() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    return static_cast<std::int64_t>(utc.tm_year) + 1900;
+}
+
+std::tm localNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return local;
+}
+
+void setProgramName(const std::string& argv0) {
+    std::string name = argv0.substr(argv0.find_last_of('/') + 1);  // npos + 1 == 0
+    const std::string exe = ".exe";
+    if (name.size() >= exe.size() && name.compare(name.size() - exe.size(), exe.size(), exe) == 0)
+        name.erase(name.size() - exe.size());
+    // An empty name (no argv[0]) would make hidden files like ".dds"; keep the
+    // built-in name then.
+    if (!name.empty()) nameStore() = name;
+}
+
+const std::string& programName() { return nameStore(); }
+
+}  // namespace zor::platform
