@@ -3,12 +3,14 @@
 // limits, options and configurations. Everything here is immutable once built.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -49,6 +51,8 @@ public:
     explicit operator bool() const { return impl_ != nullptr; }
 
 private:
+    // Slow path: asks the function and remembers the answer of a catalogue course.
+    bool remember(const Course& c) const;
     struct Impl {
         Fn fn;
         mutable std::vector<signed char> memo;  // by catalogue id: 0 unknown, 1 yes, -1 no
@@ -314,5 +318,16 @@ SS lkustss(const std::string& name, const Symtree& t);
 
 bool substring(const std::string& pattern, const std::string& text);
 SymbolRef prelkust(const SchemaItem& element, const Symtree& t);
+
+// The fast path of a membership test: a remembered answer of a catalogue
+// course costs one index and one compare. Courses made at run time (no id)
+// are always asked afresh.
+inline bool CoursePred::operator()(const Course& c) const {
+    if (impl_ && c.id >= 0) {
+        const auto i = static_cast<std::size_t>(c.id);
+        if (i < impl_->memo.size() && impl_->memo[i] != 0) return impl_->memo[i] > 0;
+    }
+    return remember(c);
+}
 
 }  // namespace zor
