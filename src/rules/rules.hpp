@@ -1,0 +1,165 @@
+// The tests with which plans are built and judged: how courses relate
+// (requisites, incompatibilities, priorities, blocks), set credit totals
+// against the set limits, mutual exclusion within a term, offering windows and
+// term succession, and the two enumerators of a term's candidate selections.
+//
+// Everything here is a pure function of its arguments; nothing reads input or
+// writes output. Course equality is courseEq throughout: only two catalogue
+// courses with the same name are equal, so a Dummy, NullC or BlockC is never
+// found by a membership test or removed by a list difference.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lazy/lazy.hpp"
+#include "model/Zor_Lib.hpp"
+#include "rules/credit.hpp"
+
+namespace zor {
+
+// =====================================================================
+// Course relations and priorities
+// =====================================================================
+
+// A list-valued field of an entry (incs, nexts, nevers, exempts, ...).
+using CourseListField = std::function<const Courses&(const Course&)>;
+
+// Is c (for a block: one of its basis courses, `exempts`) among sel(x)?
+bool elemX(const Course& c, const CourseListField& sel, const Course& x);
+// Does x list c as incompatible? One-sided: only x's `incs` is read.
+bool elemInc(const Course& c, const Course& x);
+// Does x list some entry of cs as incompatible?
+bool elemsInc(const Courses& cs, const Course& x);
+// Does c count as done in the list (a block in the list stands for its basis courses)?
+bool elemC(const Course& c, const Courses& done);
+// Does one requisite item hold over the list?
+bool pcItemHolds(const PCitem& item, const Courses& done);
+// Prerequisites: true for no alternatives, else some alternative has all its pre items done.
+bool eachP(const Courses& done, const std::vector<PC>& alts);
+// Prerequisites and co-requisites: some alternative has all pre then all comp items done.
+bool eachPC(const Courses& done, const std::vector<PC>& alts);
+// The membership test a priority entry stands for (a course: equality with it).
+CoursePred getset(const SymbolRef& r);
+// One membership test per entry of the definition's priorities, in order.
+std::vector<CoursePred> priosets(const HP& hp);
+// Is c a priority of the definition?
+bool priopred(const HP& hp, const Course& c);
+// The priority entries of the list, order and repetitions kept.
+Courses priosfrom(const HP& hp, const Courses& cs);
+// The candidates left once the chosen entries' incompatibilities (both ways)
+// and the chosen entries themselves are taken out; candidate order kept.
+Courses remincs(const Courses& cands, const Courses& chosen);
+// Is c the block credit of the named set (a BlockC with exactly that name)?
+bool isBlockPart(const Course& c, const std::string& setName);
+// e in place of the first limit of the same set name, or appended.
+std::vector<SetLimit> xupdate1(const SetLimit& e, const std::vector<SetLimit>& list);
+// xupdate1 folded from the right: the last of confLimits is applied first, the
+// first last (so a configuration's first limit for a set is the one that stays).
+std::vector<SetLimit> xupdateFold(const std::vector<SetLimit>& confLimits, std::vector<SetLimit> setlims);
+
+// List difference a \\ b: each entry of b removes the first equal entry of a.
+Courses courseListDiff(Courses a, const Courses& b);
+// Is c equal to some entry of the list?
+bool courseElem(const Course& c, const Courses& cs);
+
+inline bool elemInc(CourseRef c, CourseRef x) { return elemInc(*c, *x); }
+inline bool elemsInc(const Courses& cs, CourseRef x) { return elemsInc(cs, *x); }
+inline bool elemC(CourseRef c, const Courses& done) { return elemC(*c, done); }
+inline bool priopred(const HP& hp, CourseRef c) { return priopred(hp, *c); }
+inline bool isBlockPart(CourseRef c, const std::string& setName) { return isBlockPart(*c, setName); }
+
+// =====================================================================
+// Set credit totals, limit tests, mutual exclusion
+// =====================================================================
+
+// Running credit totals, position by position with a list of limits. Totals
+// and limits are always paired up to the end of the shorter list.
+using Totals = std::vector<Credit>;
+
+// One mutual-exclusion group (one test of `mutexsets`) with the number of the
+// term's courses counted in it.
+struct MutexCounter {
+    CoursePred test;
+    std::int64_t count = 0;
+};
+using MutexCounters = std::vector<MutexCounter>;
+
+// Sum of the credit of every entry, any kind, every occurrence (saturating).
+Credit credits(const Courses& cs);
+// For each limit, the credit of the entries its test accepts.
+Totals getsofars(const std::vector<SetLimit>& lims, const Courses& cs);
+// `xsofars'`: each paired total plus c's credit where the limit's test accepts c.
+Totals xsofarsP(const Totals& totals, const std::vector<SetLimit>& lims, const Course& c);
+// Every paired total within its minimum and maximum (inclusive).
+bool xnowok(const std::vector<SetLimit>& lims, const Totals& totals);
+// Every paired total at most its maximum (inclusive).
+bool xcouldok(const std::vector<SetLimit>& lims, const Totals& totals);
+// xcouldok once c is added with xsofarsP.
+bool xnextok(const Course& c, const std::vector<SetLimit>& lims, const Totals& totals);
+// `mutex'`: every counter whose test accepts c counts one more.
+MutexCounters mutexP(const MutexCounters& counters, const Course& c);
+// Every count below 2.
+bool mutexok(const MutexCounters& counters);
+// The visible sets of the table in name order, each with the credit of the
+// entries it accepts (hidden sets only when isSet(PowerUser)).
+std::vector<std::pair<std::string, Credit>> outsets(const IsSet& isSet, const Symtree& table, const Courses& cs);
+
+inline Totals xsofarsP(const Totals& t, const std::vector<SetLimit>& l, CourseRef c) { return xsofarsP(t, l, *c); }
+inline bool xnextok(CourseRef c, const std::vector<SetLimit>& l, const Totals& t) { return xnextok(*c, l, t); }
+inline MutexCounters mutexP(const MutexCounters& m, CourseRef c) { return mutexP(m, *c); }
+
+// =====================================================================
+// Enumeration of a term's selections
+// =====================================================================
+
+// One first-pass selection and the credit it leaves of the budget.
+using Choice1 = std::pair<Courses, Credit>;
+
+// Every selection of candidates (appended to `selection`, candidate order)
+// whose credit is exactly `budget`, depth-first, taking a candidate before
+// leaving it out. Lazy: each selection is computed when first asked for, and
+// an interrupted enumeration resumes where it stopped.
+List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, Totals totals,
+                     std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
+                     CoursePred ok, Courses candidates);
+
+// As csub12, but a branch that runs out of candidates with 0 <= budget <= slack
+// left also gives its selection; each result carries the budget left over.
+List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Totals totals,
+                    std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
+                    CoursePred ok, Courses candidates, Credit slack);
+
+// =====================================================================
+// Offering windows and term succession
+// =====================================================================
+
+// Does the optional bound come no later than (t, y)? Absent: true.
+bool cstimeLE(const std::vector<std::string>& seq, const std::optional<When>& bound, const std::string& t,
+              std::int64_t y);
+// Does (t, y) come no later than the optional bound? Absent: true.
+bool cftimeGE(const std::vector<std::string>& seq, const std::string& t, std::int64_t y,
+              const std::optional<When>& bound);
+// Is c offered in the term: its offered-in test, then its first and last terms.
+bool offered(const HP& hp, const Course& c, const When& w);
+// The courses of the list offered in the term, list order kept.
+Courses courses(const HP& hp, const Courses& cs, const When& w);
+
+// Where a term name stands in the term sequence.
+struct SsqResult {
+    enum class Kind { NotFound, Last, Next };
+    Kind kind = Kind::NotFound;
+    std::string next;  // Next only: the name that follows
+};
+SsqResult ssq(const std::vector<std::string>& seq, const std::string& t);
+// The term after w; a name outside the sequence is an internal error
+// "can't find <name> in nsy/ssq".
+When nsy(const std::vector<std::string>& seq, const When& w);
+
+inline bool offered(const HP& hp, CourseRef c, const When& w) { return offered(hp, *c, w); }
+
+}  // namespace zor
