@@ -65,11 +65,19 @@ void installInterruptHandler() {
         }
         detail::wakeRead = fds[0];
         detail::wakeWrite = fds[1];
+        // Presses recorded before the pipe existed get their wake-up bytes.
+        char b = 'i';
+        for (std::uint32_t n = detail::pendingPresses.load(); n != 0; --n)
+            if (::write(detail::wakeWrite, &b, 1) != 1) break;
     }
     struct sigaction sa {};
     sa.sa_handler = detail::onSigint;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns and notices the press
+    // SA_RESTART keeps a press from failing a write in progress (which would
+    // put the output stream into its error state for good). Waits for input
+    // still notice the press: they wait in poll(2), which a signal always
+    // interrupts, and the self-pipe wakes them besides.
+    sa.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &sa, nullptr);
 }
 
