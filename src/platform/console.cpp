@@ -18,12 +18,16 @@ namespace {
 // when the program switches between them.
 std::string inputBuffer;
 std::size_t inputPos = 0;
+// Once the input has ended, it stays ended: a terminal would otherwise wait
+// again after CTRL-D, and a caller retrying after the end would never stop.
+bool inputEnded = false;
 
 // Reads once more from standard input into the buffer, waiting on standard
 // input and the interrupt pipe together. Returns false at end of input (a
 // read error, a hang-up or a closed descriptor count as end too: retrying
 // them would never end).
 bool fillBuffer() {
+    if (inputEnded) return false;
     for (;;) {
         if (consumePress()) throw UserInterrupt{};
         pollfd fds[2] = {{0, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}};
@@ -31,6 +35,7 @@ bool fillBuffer() {
         int ready = ::poll(fds, count, -1);
         if (ready < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;  // a press is noticed at the top
+            inputEnded = true;
             return false;
         }
         if (count == 2 && (fds[1].revents & POLLIN)) {
@@ -49,8 +54,8 @@ bool fillBuffer() {
             inputBuffer.append(chunk, static_cast<std::size_t>(n));
             return true;
         }
-        if (n == 0) return false;
-        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        inputEnded = true;
         return false;
     }
 }
@@ -154,6 +159,7 @@ void clearScreen() {
 void resetInputBuffer() {
     inputBuffer.clear();
     inputPos = 0;
+    inputEnded = false;
 }
 
 }  // namespace zor::platform

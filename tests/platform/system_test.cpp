@@ -1,0 +1,118 @@
+// File system, program name and clock.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/system.hpp"
+
+namespace zor::platform {
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/trevanic-platform-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        for (const std::string& f : made_) ::unlink(f.c_str());
+        ::rmdir((dir_ + "/sub").c_str());
+        ::rmdir(dir_.c_str());
+    }
+    std::string path(const std::string& name) {
+        made_.push_back(dir_ + "/" + name);
+        return made_.back();
+    }
+    static void writeFile(const std::string& p, const std::string& content) {
+        std::ofstream(p, std::ios::binary) << content;
+    }
+    std::string dir_;
+    std::vector<std::string> made_;
+};
+
+TEST_F(TempDir, CreateExclusiveWritesNewFileAndClosesOnDestruction) {
+    std::string p = path("new.txt");
+    std::string big(10000, 'q');  // more than one buffer's worth, never flushed by hand
+    {
+        auto made = createExclusive(p);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<std::ostream>>(made));
+        std::ostream& f = *std::get<std::unique_ptr<std::ostream>>(made);
+        f << "first line\n" << big;
+        EXPECT_TRUE(f.good());
+    }
+    EXPECT_EQ(readWholeFile(p), "first line\n" + big);
+}
+
+TEST_F(TempDir, CreateExclusiveNeverReplacesAndStatesTheReason) {
+    std::string existing = path("plan.txt");
+    writeFile(existing, "keep me\r\n");
+    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    struct Case {
+        std::string target;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {existing, "File exists"},
+        {dir_ + "/sub", "File exists"},
+        {dir_ + "/missing/plan.txt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto made = createExclusive(c.target);
+        ASSERT_TRUE(std::holds_alternative<CreateError>(made));
+        EXPECT_EQ(std::get<CreateError>(made).reason, c.reason);
+    }
+    EXPECT_EQ(readWholeFile(existing), "keep me\r\n");
+    EXPECT_FALSE(pathExists(dir_ + "/missing"));
+}
+
+TEST_F(TempDir, ExistenceAndWholeFileReads) {
+    std::string file = path("data.dds");
+    std::string content = std::string("a\r\nb\0c", 6) + "\n";
+    writeFile(file, content);
+    std::string empty = path("empty");
+    writeFile(empty, "");
+    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+
+    EXPECT_TRUE(pathExists(file));
+    EXPECT_TRUE(pathExists(dir_ + "/sub"));  // a directory is an entry too
+    EXPECT_FALSE(pathExists(dir_ + "/nothing"));
+    EXPECT_EQ(readWholeFile(file), content);  // byte for byte
+    EXPECT_EQ(readWholeFile(empty), "");
+    EXPECT_EQ(readWholeFile(dir_ + "/nothing"), std::nullopt);
+    EXPECT_EQ(readWholeFile(dir_ + "/sub"), std::nullopt);
+}
+
+TEST(ProgramName, BaseNameLessExe) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"trevanic", "trevanic"},
+        {"/usr/local/bin/prog.exe", "prog"},
+        {"./build/zor", "zor"},
+        {"prog.exe.exe", "prog.exe"},
+        {"PROG.EXE", "PROG.EXE"},
+        {"my.tool", "my.tool"},
+    };
+    for (const auto& [argv0, name] : cases) {
+        setProgramName(argv0);
+        EXPECT_EQ(programName(), name) << argv0;
+    }
+    setProgramName("kept");
+    setProgramName("");
+    EXPECT_EQ(programName(), "kept") << "no argv[0]: the name stays";
+}
+
+TEST(Clock, UtcYearAndLocalTimeAgree) {
+    std::int64_t year = currentUtcYear();
+    std::tm local = localNow();
+    EXPECT_GE(year, 2024);
+    // Local and UTC dates differ by at most a day, so the years by at most one.
+    EXPECT_LE(std::llabs(year - (local.tm_year + 1900)), 1);
+    EXPECT_GE(local.tm_mday, 1);
+}
+
+}  // namespace
+}  // namespace zor::platform
