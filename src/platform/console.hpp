@@ -7,7 +7,9 @@
 
 namespace zor::platform {
 
-// End of standard input: its own condition at every reader.
+// End of standard input: its own condition at every reader. Once the input
+// has ended it stays ended (also on a terminal after CTRL-D): every later
+// read throws EndOfInput again.
 struct EndOfInput {};
 
 // The one output stream everything is written to. It is flushed before every
@@ -34,7 +36,8 @@ void clearScreen();
 
 bool stdoutIsTerminal();
 
-// Tests: forget buffered input (after replacing file descriptor 0).
+// Tests: forget buffered input and a seen end (after replacing file
+// descriptor 0).
 void resetInputBuffer();
 
 }  // namespace zor::platform
