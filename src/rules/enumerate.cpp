@@ -1,0 +1,329 @@
+// The two enumerators of a term's candidate selections.
+//
+// The search is a depth-first walk of the binary tree of take/leave-out
+// decisions over the candidates, taking a candidate before leaving it out. It
+// is the innermost loop of plan generation, so:
+//
+// * Everything about a candidate that does not depend on the path (its
+//   credit, the candidate test, its membership in each limited set and each
+//   mutual-exclusion group, whether it is exempt, which of the term's courses
+//   and earlier candidates it never combines with) is worked out once per
+//   call. The tests are pure, so asking them once gives the same answers as
+//   asking them at every visit.
+// * The walk's position is a candidate index and a persistent stack of taken
+//   candidates; each stack frame holds the budget, running totals and counts
+//   after its take. Frames are shared and never changed, so producing the next
+//   selection copies two words, a branch sees exactly the values of its own
+//   path, and an interrupt (a poll point at every candidate tried) can never
+//   leave the walk half-advanced: the list cell simply computes again.
+// * A subtree is skipped only when it provably yields nothing and raises
+//   nothing: every candidate left that could be taken has a credit of at
+//   least 0 (so the budget can only fall) and carries a never-combine list (so
+//   visiting it cannot raise the missing-field error), and the budget is
+//   already below 0, or cannot be brought down to the target by all those
+//   candidates together. Candidates that can never be taken (refused by the
+//   candidate test, never-combined with a course of the term, or in a group
+//   the counters already fill) are passed over without a visit.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "rules/rules.hpp"
+
+namespace zor {
+
+namespace {
+
+using Wide = __int128;  // exact sums of any number of credits
+
+// The path-independent facts of one call.
+struct Ctx {
+    bool firstPass = false;  // csub1 (pairs with remainders) rather than csub12
+    Credit slack = 0;
+    Courses selection;  // given selection, put in front of every result
+    Courses cands;
+    std::size_t n = 0;
+    std::vector<Credit> maxima;  // per limit, up to the longer of the two paired total lists
+    std::size_t nA = 0, nB = 0, nG = 0;
+    std::vector<Credit> credit;
+    std::vector<unsigned char> ok;         // the candidate test
+    std::vector<unsigned char> hasNevers;  // kind carries a never-combine list
+    std::vector<unsigned char> neverTerm;  // never combines with a course of the given term list
+    std::vector<unsigned char> exempt;
+    std::vector<unsigned char> inLimit;  // n x nL
+    std::vector<unsigned char> inGroup;  // n x nG
+    std::vector<std::uint32_t> neverFrom, neverIdx;  // per candidate: earlier candidates it never combines with
+    // Next candidate at or after k worth a visit (n: none).
+    std::vector<std::uint32_t> nextVisit;
+    // From k on, all candidates worth a visit can be taken safely and have credit >= 0.
+    std::vector<unsigned char> monotone;
+    // From k on, the credit of all candidates that may be taken.
+    std::vector<Wide> reach;
+    std::size_t nL = 0;
+};
+
+// One take: the candidate and the path's values after it. The root frame
+// (parent null) holds the values the call was given.
+struct Frame {
+    std::shared_ptr<const Frame> parent;
+    std::uint32_t idx = 0;
+    Credit budget = 0;
+    std::vector<Credit> vals;  // nA totals, nB second totals, nG counts
+};
+using FrameP = std::shared_ptr<const Frame>;
+
+// The walk's position: the node where candidate k is next to decide, below
+// the takes of the stack top. A null top means the walk is over.
+struct Cursor {
+    std::shared_ptr<const Ctx> ctx;
+    FrameP top;
+    std::uint32_t k = 0;
+};
+
+std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, const Courses& term,
+                                    const MutexCounters& counters, const Totals& totals,
+                                    const std::vector<SetLimit>& limits, const Totals& second,
+                                    const Courses& exemptList, const CoursePred& okTest, Courses cands,
+                                    FrameP& root, Credit budget) {
+    auto ctx = std::make_shared<Ctx>();
+    Ctx& x = *ctx;
+    x.firstPass = firstPass;
+    x.slack = slack;
+    x.selection = std::move(selection);
+    x.cands = std::move(cands);
+    x.n = x.cands.size();
+    x.nA = std::min(totals.size(), limits.size());
+    x.nB = std::min(second.size(), limits.size());
+    x.nL = std::max(x.nA, x.nB);
+    x.nG = counters.size();
+    for (std::size_t l = 0; l < x.nL; ++l) x.maxima.push_back(t4of4(limits[l]));
+
+    const std::size_t n = x.n;
+    x.credit.resize(n);
+    x.ok.resize(n);
+    x.hasNevers.resize(n);
+    x.neverTerm.resize(n);
+    x.exempt.resize(n);
+    x.inLimit.resize(n * x.nL);
+    x.inGroup.resize(n * x.nG);
+    x.neverFrom.resize(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        platform::poll();  // a long candidate list is worked through interruptibly
+        const Course& c = *x.cands[i];
+        x.credit[i] = zor::credit(c);
+        x.ok[i] = okTest(c);
+        x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
+        x.exempt[i] = courseElem(c, exemptList);
+        for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
+        for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = counters[g].test(c);
+        x.neverFrom[i] = static_cast<std::uint32_t>(x.neverIdx.size());
+        if (x.hasNevers[i]) {
+            const Courses& nv = nevers(c);
+            x.neverTerm[i] = std::any_of(nv.begin(), nv.end(), [&](CourseRef v) { return courseElem(*v, term); });
+            for (std::size_t j = 0; j < i; ++j)
+                if (courseElem(*x.cands[j], nv)) x.neverIdx.push_back(static_cast<std::uint32_t>(j));
+        }
+    }
+    x.neverFrom[n] = static_cast<std::uint32_t>(x.neverIdx.size());
+
+    // Counts only grow along a path, so a candidate whose groups are already
+    // full (or with any group over-full) can never be taken.
+    std::vector<unsigned char> groupsFull(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t g = 0; g < x.nG; ++g)
+            if (addCredit(counters[g].count, x.inGroup[i * x.nG + g]) >= 2) groupsFull[i] = 1;
+
+    x.nextVisit.resize(n + 1);
+    x.monotone.resize(n + 1);
+    x.reach.resize(n + 1);
+    x.nextVisit[n] = static_cast<std::uint32_t>(n);
+    x.monotone[n] = 1;
+    x.reach[n] = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        // Reading the never-combine list of a kind that lacks it raises an
+        // error; such a candidate must be visited and makes skipping unsafe.
+        const bool raises = x.ok[i] && !x.hasNevers[i];
+        const bool takeable = x.ok[i] && x.hasNevers[i] && !x.neverTerm[i] && !groupsFull[i];
+        const bool visit = raises || takeable;
+        x.nextVisit[i] = visit ? static_cast<std::uint32_t>(i) : x.nextVisit[i + 1];
+        x.monotone[i] = x.monotone[i + 1] && !raises && (!takeable || x.credit[i] >= 0);
+        x.reach[i] = x.reach[i + 1] + (takeable ? Wide(x.credit[i]) : Wide(0));
+    }
+
+    auto r = std::make_shared<Frame>();
+    r->budget = budget;
+    r->vals.reserve(x.nA + x.nB + x.nG);
+    for (std::size_t l = 0; l < x.nA; ++l) r->vals.push_back(totals[l]);
+    for (std::size_t l = 0; l < x.nB; ++l) r->vals.push_back(second[l]);
+    for (const MutexCounter& m : counters) r->vals.push_back(m.count);
+    root = std::move(r);
+    return ctx;
+}
+
+// Can a node with budget r, candidates from k on, still yield something?
+// Only asked where ctx.monotone[k] holds.
+bool canYield(const Ctx& x, Credit r, std::size_t k) {
+    if (r == 0) return true;
+    if (r < 0) return false;
+    // r > 0: the budget can fall by at most reach[k]; it yields on the way
+    // when it meets 0, and (first pass) at the end when it lies within the slack.
+    if (x.firstPass) return Wide(r) - x.reach[k] <= Wide(std::max<Credit>(x.slack, 0));
+    return x.reach[k] >= Wide(r);
+}
+
+bool taken(const Frame* f, std::uint32_t j) {
+    for (; f->parent != nullptr && f->idx >= j; f = f->parent.get())
+        if (f->idx == j) return true;
+    return false;
+}
+
+// The tests of a take after the candidate test, in their order.
+// Only candidates that passed the candidate test are ever visited.
+bool acceptable(const Ctx& x, const Frame& f, std::uint32_t k) {
+    if (!x.hasNevers[k]) (void)nevers(*x.cands[k]);  // raises the missing-field error
+    if (x.neverTerm[k]) return false;
+    for (std::uint32_t p = x.neverFrom[k]; p < x.neverFrom[k + 1]; ++p)
+        if (taken(&f, x.neverIdx[p])) return false;
+    const Credit* v = f.vals.data();
+    const Credit* counts = v + x.nA + x.nB;
+    const unsigned char* grp = &x.inGroup[std::size_t(k) * x.nG];
+    for (std::size_t g = 0; g < x.nG; ++g)
+        if (addCredit(counts[g], grp[g]) >= 2) return false;
+    const Credit c = x.credit[k];
+    const unsigned char* lim = &x.inLimit[std::size_t(k) * x.nL];
+    for (std::size_t l = 0; l < x.nA; ++l)
+        if ((lim[l] ? addCredit(v[l], c) : v[l]) > x.maxima[l]) return false;
+    if (!x.exempt[k]) {
+        const Credit* b = v + x.nA;
+        for (std::size_t l = 0; l < x.nB; ++l)
+            if ((lim[l] ? addCredit(b[l], c) : b[l]) > x.maxima[l]) return false;
+    }
+    return true;
+}
+
+FrameP take(const Ctx& x, const FrameP& f, std::uint32_t k) {
+    auto t = std::make_shared<Frame>();
+    t->parent = f;
+    t->idx = k;
+    const Credit c = x.credit[k];
+    t->budget = subCredit(f->budget, c);
+    t->vals = f->vals;
+    Credit* v = t->vals.data();
+    const unsigned char* lim = &x.inLimit[std::size_t(k) * x.nL];
+    for (std::size_t l = 0; l < x.nA; ++l)
+        if (lim[l]) v[l] = addCredit(v[l], c);
+    if (!x.exempt[k]) {
+        Credit* b = v + x.nA;
+        for (std::size_t l = 0; l < x.nB; ++l)
+            if (lim[l]) b[l] = addCredit(b[l], c);
+    }
+    Credit* counts = v + x.nA + x.nB;
+    const unsigned char* grp = &x.inGroup[std::size_t(k) * x.nG];
+    for (std::size_t g = 0; g < x.nG; ++g)
+        if (grp[g]) counts[g] = addCredit(counts[g], 1);
+    return t;
+}
+
+Courses selectionOf(const Ctx& x, const Frame* f) {
+    std::size_t depth = 0;
+    for (const Frame* p = f; p->parent != nullptr; p = p->parent.get()) ++depth;
+    Courses out(x.selection.size() + depth);
+    std::copy(x.selection.begin(), x.selection.end(), out.begin());
+    std::size_t at = out.size();
+    for (const Frame* p = f; p->parent != nullptr; p = p->parent.get()) out[--at] = x.cands[p->idx];
+    return out;
+}
+
+// The node after the subtree of (top, any k) is done: leave out the last take.
+void backtrack(Cursor& cur) {
+    if (cur.top->parent == nullptr) {
+        cur.top = nullptr;
+        return;
+    }
+    cur.k = cur.top->idx + 1;
+    cur.top = cur.top->parent;
+}
+
+struct Found {
+    Courses selection;
+    Credit remainder = 0;
+};
+
+// Walks from the cursor to the next result. Works on its own copy of the
+// cursor; the caller's stays as it was if an interrupt or error lands.
+std::optional<std::pair<Found, Cursor>> next(const Cursor& from) {
+    Cursor cur = from;
+    const Ctx& x = *cur.ctx;
+    while (cur.top != nullptr) {
+        const Credit r = cur.top->budget;
+        if (r == 0) {
+            Found f{selectionOf(x, cur.top.get()), 0};
+            backtrack(cur);
+            return std::make_pair(std::move(f), std::move(cur));
+        }
+        cur.k = x.nextVisit[cur.k];
+        if (cur.k == x.n) {
+            if (x.firstPass && r >= 0 && r <= x.slack) {
+                Found f{selectionOf(x, cur.top.get()), r};
+                backtrack(cur);
+                return std::make_pair(std::move(f), std::move(cur));
+            }
+            backtrack(cur);
+            continue;
+        }
+        const bool monotone = x.monotone[cur.k];
+        if (monotone && !canYield(x, r, cur.k)) {
+            backtrack(cur);
+            continue;
+        }
+        platform::poll();
+        const std::uint32_t k = cur.k;
+        // Take k, unless its subtree would yield nothing.
+        if (!monotone || canYield(x, subCredit(r, x.credit[k]), k + 1)) {
+            if (acceptable(x, *cur.top, k)) {
+                cur.top = take(x, cur.top, k);
+                cur.k = k + 1;
+                continue;
+            }
+        }
+        cur.k = k + 1;  // leave k out
+    }
+    return std::nullopt;
+}
+
+template <class T, class Make>
+List<T> walk(Cursor start, Make make) {
+    return lunfold<T>(std::move(start), [make](const Cursor& c) -> std::optional<std::pair<T, Cursor>> {
+        auto r = next(c);
+        if (!r) return std::nullopt;
+        return std::make_pair(make(std::move(r->first)), std::move(r->second));
+    });
+}
+
+}  // namespace
+
+List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, Totals totals,
+                     std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget, CoursePred ok,
+                     Courses candidates) {
+    // The call's facts are worked out when the first selection is asked for.
+    return List<Courses>::delay([=]() {
+        Cursor start;
+        start.ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, ok, candidates,
+                             start.top, budget);
+        return walk<Courses>(std::move(start), [](Found f) { return std::move(f.selection); });
+    });
+}
+
+List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Totals totals,
+                    std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget, CoursePred ok,
+                    Courses candidates, Credit slack) {
+    return List<Choice1>::delay([=]() {
+        Cursor start;
+        start.ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, ok,
+                             candidates, start.top, budget);
+        return walk<Choice1>(std::move(start),
+                             [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
+    });
+}
+
+}  // namespace zor
