@@ -1,0 +1,276 @@
+// Lazy values and lazy lists: computed on demand and once, nothing ahead of
+// demand, failures leave cells resumable, re-entrancy is an error, copies share.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lazy/lazy.hpp"
+
+namespace zor {
+namespace {
+
+using Ints = std::vector<int>;
+
+// 0, 1, 2, ... without end; counts the steps taken.
+List<int> naturals(std::shared_ptr<int> steps) {
+    return lunfold<int>(0, [steps](int s) -> std::optional<std::pair<int, int>> {
+        ++*steps;
+        return std::make_pair(s, s + 1);
+    });
+}
+
+// ---- Lazy ----
+
+TEST(Lazy, ComputesOnFirstReadOnlyAndShares) {
+    int runs = 0;
+    Lazy<std::string> a([&runs] {
+        ++runs;
+        return std::string("value");
+    });
+    Lazy<std::string> b = a;
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(b.forced());
+    EXPECT_EQ(a.get(), "value");
+    EXPECT_TRUE(b.forced());
+    EXPECT_EQ(*b, "value");
+    EXPECT_EQ(b->size(), 5u);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(&a.get(), &b.get());
+    Lazy<int> r = Lazy<int>::ready(3);
+    EXPECT_TRUE(r.forced());
+    EXPECT_EQ(r.get(), 3);
+}
+
+TEST(Lazy, WithoutValueReadIsInternalError) {
+    Lazy<bool> none;
+    EXPECT_FALSE(static_cast<bool>(none));
+    EXPECT_FALSE(none.forced());
+    EXPECT_THROW(none.get(), ZorError);
+    EXPECT_THROW(*none, ZorError);
+}
+
+TEST(Lazy, FailureKeepsThunkAndSuccessReleasesIt) {
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = token;
+    int attempts = 0;
+    Lazy<int> l([token, &attempts]() -> int {
+        if (++attempts == 1) throw std::runtime_error("first attempt fails");
+        if (attempts == 2) throw platform::UserInterrupt{};
+        return *token + 5;
+    });
+    token.reset();
+    EXPECT_THROW(l.get(), std::runtime_error);
+    EXPECT_FALSE(l.forced());
+    EXPECT_FALSE(watch.expired());
+    EXPECT_THROW(l.get(), platform::UserInterrupt);
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(l.get(), 5);
+    EXPECT_EQ(attempts, 3);
+    EXPECT_TRUE(watch.expired()) << "the computation's captures outlive its success";
+    EXPECT_EQ(l.get(), 5);
+    EXPECT_EQ(attempts, 3);
+}
+
+TEST(Lazy, ReadDuringOwnComputationIsInternalErrorAndRetryable) {
+    auto self = std::make_shared<Lazy<int>>();
+    bool reenter = true;
+    *self = Lazy<int>([weak = std::weak_ptr<Lazy<int>>(self), &reenter] {
+        if (reenter) return weak.lock()->get() + 1;
+        return 42;
+    });
+    EXPECT_THROW(self->get(), ZorError);
+    EXPECT_FALSE(self->forced());
+    reenter = false;
+    EXPECT_EQ(self->get(), 42);
+}
+
+// ---- lists: construction, access, errors ----
+
+TEST(List, ConsAndPrependForceNothing) {
+    auto steps = std::make_shared<int>(0);
+    List<int> rest = naturals(steps);
+    List<int> l = List<int>::prepend({7, 8}, List<int>::cons(9, rest));
+    EXPECT_EQ(*steps, 0);
+    EXPECT_TRUE(l.produced());
+    EXPECT_EQ(l.take(3), (Ints{7, 8, 9}));
+    EXPECT_EQ(*steps, 0);
+    EXPECT_FALSE(rest.produced());
+    EXPECT_EQ(l.take(5), (Ints{7, 8, 9, 0, 1}));
+    EXPECT_EQ(*steps, 2);
+}
+
+TEST(List, AccessAndEmptyListErrors) {
+    List<int> l = List<int>::fromVector({1, 2, 3});
+    EXPECT_EQ(l.size(), 3u);
+    EXPECT_EQ(l.at(2), 3);
+    EXPECT_EQ(l.at(3), std::nullopt);
+    EXPECT_EQ(l.take(), (Ints{1, 2, 3}));
+    Ints seen;
+    for (int x : l) seen.push_back(x);
+    EXPECT_EQ(seen, (Ints{1, 2, 3}));
+    List<int> nil;
+    EXPECT_TRUE(nil.empty());
+    EXPECT_TRUE(nil.produced());
+    EXPECT_THROW(nil.head(), ZorError);
+    EXPECT_THROW(nil.tail(), ZorError);
+    EXPECT_FALSE(nil.step().cons.has_value());
+    EXPECT_EQ(nil.begin(), nil.end());
+    EXPECT_TRUE(List<int>::fromVector({}).empty());
+}
+
+// ---- nothing ahead of demand ----
+
+TEST(List, NothingProducedAheadOfDemand) {
+    struct Case {
+        const char* name;
+        // Builds the list over the counted infinite source, counting user calls.
+        std::function<List<int>(List<int>, std::shared_ptr<int>)> build;
+        Ints first;  // the first two elements
+        int sourceSteps;
+        int userCalls;
+    };
+    const std::vector<Case> cases = {
+        {"map", [](List<int> xs, std::shared_ptr<int> n) { return lmap(xs, [n](int x) { return ++*n, x * 2; }); },
+         {0, 2}, 2, 2},
+        {"filter",
+         [](List<int> xs, std::shared_ptr<int> n) { return lfilter(xs, [n](int x) { return ++*n, x % 5 == 4; }); },
+         {4, 9}, 10, 10},
+        {"append front", [](List<int> xs, std::shared_ptr<int>) { return lappend(xs, List<int>::fromVector({-1})); },
+         {0, 1}, 2, 0},
+        {"append back", [](List<int> xs, std::shared_ptr<int>) { return lappend(List<int>::fromVector({-1}), xs); },
+         {-1, 0}, 1, 0},
+        {"concatMap",
+         [](List<int> xs, std::shared_ptr<int> n) {
+             return lconcatMap(xs, [n](int x) {
+                 ++*n;
+                 return List<int>::fromVector(Ints(static_cast<std::size_t>(x % 2), x));
+             });
+         },
+         {1, 3}, 4, 4},
+        {"concat of infinite inner",
+         [](List<int> xs, std::shared_ptr<int>) { return lconcat(List<List<int>>::fromVector({List<int>(), xs, xs})); },
+         {0, 1}, 2, 0},
+        {"delay", [](List<int> xs, std::shared_ptr<int> n) { return List<int>::delay([xs, n] { return ++*n, xs; }); },
+         {0, 1}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto steps = std::make_shared<int>(0);
+        auto calls = std::make_shared<int>(0);
+        List<int> l = c.build(naturals(steps), calls);
+        EXPECT_FALSE(l.produced());
+        EXPECT_EQ(*steps, 0);
+        EXPECT_EQ(*calls, 0);
+        EXPECT_EQ(l.take(2), c.first);
+        EXPECT_EQ(*steps, c.sourceSteps);
+        EXPECT_EQ(*calls, c.userCalls);
+        EXPECT_FALSE(l.tail().tail().produced());
+        EXPECT_EQ(l.take(2), c.first);  // remembered: no more work
+        EXPECT_EQ(*steps, c.sourceSteps);
+        EXPECT_EQ(*calls, c.userCalls);
+    }
+}
+
+TEST(List, FirstElementOfMapOverInfiniteUnfoldRunsFunctionOnce) {
+    auto steps = std::make_shared<int>(0);
+    int calls = 0;
+    List<int> m = lmap(naturals(steps), [&calls](int x) { return ++calls, x + 100; });
+    EXPECT_EQ(m.head(), 100);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(*steps, 1);
+}
+
+// ---- failures, re-entrancy, releasing the generator ----
+
+TEST(List, FailedGeneratorIsKeptAndSucceededOneReleased) {
+    auto token = std::make_shared<int>(4);
+    std::weak_ptr<int> watch = token;
+    int attempts = 0;
+    List<int> l = List<int>::lazy([token, &attempts]() -> Step<int> {
+        if (++attempts == 1) throw std::runtime_error("fails once");
+        if (attempts == 2) throw platform::UserInterrupt{};
+        return Step<int>::of(*token, List<int>());
+    });
+    token.reset();
+    EXPECT_THROW(l.empty(), std::runtime_error);
+    EXPECT_FALSE(l.produced());
+    EXPECT_THROW(l.head(), platform::UserInterrupt);
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(l.take(), (Ints{4}));
+    EXPECT_TRUE(watch.expired()) << "a produced cell keeps its generator's captures";
+    EXPECT_EQ(attempts, 3);
+}
+
+TEST(List, ForcingCellDuringItsOwnProductionIsInternalErrorAndRetryable) {
+    List<int> l;
+    bool reenter = true;
+    l = List<int>::lazy([&l, &reenter]() -> Step<int> {
+        if (reenter) return Step<int>::of(l.head(), List<int>());
+        return Step<int>::of(1, List<int>());
+    });
+    EXPECT_THROW(l.empty(), ZorError);
+    EXPECT_FALSE(l.produced());
+    reenter = false;
+    EXPECT_EQ(l.take(), (Ints{1}));
+}
+
+TEST(List, CellReturnedFromGeneratorsOnlyReferenceSurvivesRelease) {
+    // The generator holds the only reference to the list whose cells it
+    // re-yields; releasing it after success must not free them.
+    auto make = [] {
+        List<std::string> inner = List<std::string>::fromVector({"first", "second", "third"});
+        return List<std::string>::lazy([inner] { return inner.step(); });
+    };
+    List<std::string> l = make();
+    EXPECT_EQ(l.take(), (std::vector<std::string>{"first", "second", "third"}));
+    List<std::string> d = List<std::string>::delay([] { return List<std::string>::fromVector({"x", "y"}); });
+    EXPECT_EQ(d.take(), (std::vector<std::string>{"x", "y"}));
+    // A delayed list whose function keeps failing after it has built the list.
+    int built = 0;
+    List<int> source = List<int>::lazy([]() -> Step<int> { throw platform::UserInterrupt{}; });
+    List<int> e = List<int>::delay([&built, source] { return ++built, source; });
+    EXPECT_THROW(e.empty(), platform::UserInterrupt);
+    EXPECT_THROW(e.empty(), platform::UserInterrupt);
+    EXPECT_EQ(built, 1) << "the delayed list is rebuilt after an interrupt";
+}
+
+// ---- sharing ----
+
+TEST(List, CopiesShareProducedCells) {
+    auto steps = std::make_shared<int>(0);
+    List<int> a = lmap(naturals(steps), [](int x) { return x * x; });
+    List<int> b = a;
+    EXPECT_TRUE(a.sameAs(b));
+    EXPECT_EQ(a.take(4), (Ints{0, 1, 4, 9}));
+    EXPECT_TRUE(b.produced());
+    EXPECT_TRUE(b.tail().tail().tail().produced());
+    EXPECT_TRUE(a.tail().sameAs(b.tail()));
+    EXPECT_FALSE(a.sameAs(a.tail()));
+    EXPECT_EQ(b.take(4), (Ints{0, 1, 4, 9}));
+    EXPECT_EQ(*steps, 4);
+    // A suffix taken before production sees what a later walk produced.
+    List<int> suffix = b.tail().tail();
+    EXPECT_EQ(a.take(6).back(), 25);
+    EXPECT_TRUE(suffix.tail().tail().tail().produced());
+    EXPECT_EQ(*steps, 6);
+    // Appending an empty list on either side yields the other list itself.
+    List<int> nil;
+    EXPECT_TRUE(lappend(nil, a).sameAs(a));
+    EXPECT_TRUE(lappend(a, nil).sameAs(a));
+    // The tail of a cons is the list it was given.
+    EXPECT_TRUE(List<int>::cons(1, a).tail().sameAs(a));
+}
+
+TEST(List, CellRecordIsSmall) {
+    // Head and tail share storage with the generator, so a produced cell of
+    // a list of shared pointers is five words.
+    EXPECT_LE(List<std::shared_ptr<int>>::cellRecordSize(), 5 * sizeof(void*));
+}
+
+}  // namespace
+}  // namespace zor
