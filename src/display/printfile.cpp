@@ -1,0 +1,139 @@
+#include "display/printfile.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "model/Zor_Lib.hpp"
+#include "platform/console.hpp"
+#include "platform/system.hpp"
+
+namespace zor {
+
+std::pair<std::string, std::string> stripext(const std::string& name) {
+    // The counter belongs to the file's own name: a '.' in a folder part
+    // ("./out/p.txt") would put it into the folder's name.
+    std::size_t slash = name.find_last_of('/');
+    std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = name.find('.', from);
+    if (dot == std::string::npos) return {name, ""};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+std::string counted(const std::string& name, std::uint64_t n) {
+    if (n == 0) return name;
+    auto [before, rest] = stripext(name);
+    return before + "(" + std::to_string(n) + ")" + rest;
+}
+
+// Every candidate is built from the given name, so counters never pile up.
+std::uint64_t freeCounter(const std::string& name, std::uint64_t n) {
+    while (platform::pathExists(counted(name, n))) {
+        if (n == UINT64_MAX) throw ZorError("no free file name for " + name + " in uniqfname");
+        ++n;
+    }
+    return n;
+}
+
+std::string uniqfname(const std::string& name) { return counted(name, freeCounter(name)); }
+
+std::variant<CreatedFile, CreateFailure> createReportFile(const std::string& name, std::uint64_t from) {
+    for (std::uint64_t n = from;; ++n) {
+        n = freeCounter(name, n);
+        std::string candidate = counted(name, n);
+        auto made = platform::createExclusive(candidate);
+        if (auto* stream = std::get_if<0>(&made))
+            return CreatedFile{candidate, std::shared_ptr<std::ostream>(std::move(*stream))};
+        const std::string& reason = std::get<1>(made).reason;
+        // Someone took the name since the test: never touch that file, try
+        // the next counter.
+        bool taken = platform::pathExists(candidate) || reason == std::strerror(EEXIST);
+        if (!taken) return CreateFailure{candidate, reason};
+        if (n == UINT64_MAX) throw ZorError("no free file name for " + name + " in uniqfname");
+    }
+}
+
+std::string createFailureText(const CreateFailure& f) {
+    return "could not create file: " + f.name + " (" + f.reason + ")";
+}
+
+std::string dateLine(const std::tm& local, long nanos) {
+    char buf[64];
+    long long year = static_cast<long long>(local.tm_year) + 1900;
+    std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d %02d:%02d:%02d", year, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour, local.tm_min, local.tm_sec);
+    std::string line = buf;
+    if (nanos > 0 && nanos < 1000000000L) {
+        std::snprintf(buf, sizeof buf, "%09ld", nanos);
+        std::string frac = buf;
+        frac.erase(frac.find_last_not_of('0') + 1);
+        line += "." + frac;
+    }
+    std::string zone = local.tm_zone ? local.tm_zone : "";
+    if (zone.empty()) {
+        long off = local.tm_gmtoff;
+        char sign = off < 0 ? '-' : '+';
+        long mins = (off < 0 ? -off : off) / 60;
+        std::snprintf(buf, sizeof buf, "%c%02ld%02ld", sign, mins / 60, mins % 60);
+        zone = buf;
+    }
+    line += " " + zone;
+    return line;
+}
+
+std::string localDateLine() {
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    std::tm local{};
+    std::time_t secs = now.tv_sec;
+    ::localtime_r(&secs, &local);
+    return dateLine(local, now.tv_nsec);
+}
+
+std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFileState& printFile) {
+    if (const auto* open = std::get_if<PrintOpened>(&printFile)) {
+        PrintOpened result = *open;
+        if (!result.handle) throw ZorError("print file used after closing in gethandle");
+        if (!open->configWritten) {
+            *result.handle << kRule << '\n' << confText << '\n';
+            result.handle->flush();
+            result.configWritten = true;
+        }
+        return result;
+    }
+    const std::string& stem = std::get<PrintUnopened>(printFile).stem;
+    std::string base = stem + ".txt";
+    std::uint64_t offeredCounter = freeCounter(base);
+    std::string offered = counted(base, offeredCounter);
+    platform::out() << "replace default study plan report file name (" << offered
+                    << ": enter new name; or newline to retain)? ";
+    std::string answer = platform::readLine();
+    // A typed name is taken as typed: blanks stay, nothing is appended.
+    auto made = answer.empty() ? createReportFile(base, offeredCounter) : createReportFile(answer);
+    if (auto* failed = std::get_if<CreateFailure>(&made)) {
+        platform::out() << createFailureText(*failed) << '\n';
+        return std::nullopt;
+    }
+    CreatedFile& file = std::get<CreatedFile>(made);
+    std::ostream& os = *file.handle;
+    os << "Saving study plan reports to: " << file.name << '\n';
+    os << localDateLine() << '\n';
+    os << '\n' << kRule << '\n';
+    os << confText << '\n';
+    os.flush();
+    return PrintOpened{file.name, file.handle, true};
+}
+
+PrintFileState renewPass(PrintFileState printFile) {
+    if (auto* open = std::get_if<PrintOpened>(&printFile)) open->configWritten = false;
+    return printFile;
+}
+
+void closePrintFile(PrintFileState& printFile) {
+    if (auto* open = std::get_if<PrintOpened>(&printFile)) {
+        if (open->handle) open->handle->flush();
+        open->handle.reset();
+    }
+}
+
+}  // namespace zor

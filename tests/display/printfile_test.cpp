@@ -1,0 +1,241 @@
+// Report file names, exclusive creation and the study-plan print file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+
+#include "display/display_support.hpp"
+#include "display/printfile.hpp"
+
+namespace zor {
+namespace {
+
+using testing_display::Console;
+using testing_display::TempDirTest;
+namespace fs = std::filesystem;
+
+TEST(Stripext, SplitsAtFirstDotOfLastComponent) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"plan.txt", "plan", ".txt"},
+        {"my.plan.txt", "my", ".plan.txt"},
+        {"notes", "notes", ""},
+        {"./out/p.txt", "./out/p", ".txt"},
+        {"a.b/c", "a.b/c", ""},
+        {"dir/.hidden", "dir/", ".hidden"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        auto [before, rest] = stripext(c.name);
+        EXPECT_EQ(before, c.before) << c.name;
+        EXPECT_EQ(rest, c.rest) << c.name;
+    }
+}
+
+class Uniq : public TempDirTest {};
+
+TEST_F(Uniq, Table) {
+    fs::create_directory("out");
+    fs::create_directory("taken.txt");  // a directory counts as taken
+    touch("plan.txt");
+    for (int i = 1; i <= 9; ++i) touch("plan(" + std::to_string(i) + ").txt");
+    touch("my.plan.txt");
+    touch("notes");
+    touch("out/p.txt");
+    touch("prog.txt");
+    touch("prog(1).txt");
+    struct Case {
+        const char* name;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"free.txt", "free.txt"},
+        {"plan.txt", "plan(10).txt"},
+        {"my.plan.txt", "my(1).plan.txt"},
+        {"notes", "notes(1)"},
+        {"./out/p.txt", "./out/p(1).txt"},
+        {"out/q.txt", "out/q.txt"},
+        {"taken.txt", "taken(1).txt"},
+        {"prog.txt", "prog(2).txt"},
+        {"missing/x.txt", "missing/x.txt"},
+        {" plan.txt", " plan.txt"},  // blanks are part of the name
+    };
+    for (const Case& c : cases) EXPECT_EQ(uniqfname(c.name), c.want) << c.name;
+    EXPECT_EQ(counted("plan.txt", 10), "plan(10).txt");
+}
+
+TEST_F(Uniq, CreateNeverTouchesAnExistingFile) {
+    touch("r.txt", "keep");
+    auto made = createReportFile("r.txt");
+    ASSERT_EQ(made.index(), 0u);
+    EXPECT_EQ(std::get<CreatedFile>(made).name, "r(1).txt");
+    EXPECT_EQ(slurp("r.txt"), "keep");
+    // A dangling link is an entry too: never created through.
+    fs::create_symlink("target.txt", "s.txt");
+    auto linked = createReportFile("s.txt");
+    ASSERT_EQ(linked.index(), 0u);
+    EXPECT_EQ(std::get<CreatedFile>(linked).name, "s(1).txt");
+    EXPECT_FALSE(fs::exists("target.txt"));
+}
+
+TEST_F(Uniq, CreateFailureNamesFileAndReason) {
+    auto made = createReportFile("nowhere/x.txt");
+    ASSERT_EQ(made.index(), 1u);
+    const auto& f = std::get<CreateFailure>(made);
+    EXPECT_EQ(createFailureText(f), "could not create file: nowhere/x.txt (No such file or directory)");
+}
+
+TEST(DateLine, Form) {
+    std::tm t{};
+    t.tm_year = 2019 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 9;
+    t.tm_min = 41;
+    t.tm_sec = 27;
+    t.tm_isdst = 0;
+    t.tm_gmtoff = 3600;
+    t.tm_zone = "CET";
+    EXPECT_EQ(dateLine(t, 81445200), "2019-03-05 09:41:27.0814452 CET");
+    EXPECT_EQ(dateLine(t, 0), "2019-03-05 09:41:27 CET");
+    EXPECT_EQ(dateLine(t, 500000000), "2019-03-05 09:41:27.5 CET");
+    t.tm_zone = "";
+    EXPECT_EQ(dateLine(t, 0), "2019-03-05 09:41:27 +0100");
+    t.tm_year = 999 - 1900;
+    t.tm_gmtoff = -(5 * 3600 + 30 * 60);
+    EXPECT_EQ(dateLine(t, 0), "0999-03-05 09:41:27 -0530");
+    EXPECT_TRUE(std::regex_match(localDateLine(),
+                                 std::regex(R"(\d{4,}-\d\d-\d\d \d\d:\d\d:\d\d(\.\d*[1-9])? \S+)")));
+}
+
+class PrintFile : public TempDirTest {};
+
+const std::string kRule42(42, '=');
+
+// Everything after the date line, and the date line checked on its own.
+std::string withoutDate(const std::string& text) {
+    std::size_t first = text.find('\n');
+    std::size_t second = text.find('\n', first + 1);
+    EXPECT_TRUE(std::regex_match(text.substr(first + 1, second - first - 1),
+                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d(\.\d+)? \S+)")));
+    return text.substr(0, first + 1) + "<date>" + text.substr(second);
+}
+
+TEST_F(PrintFile, HeaderOnceThenRenewalOncePerPass) {
+    touch("prog.txt");
+    touch("prog(1).txt");
+    PrintFileState st = PrintUnopened{"prog"};
+    std::optional<PrintOpened> open;
+    {
+        Console con("\n");
+        open = gethandle("CONF ONE", st);
+        EXPECT_EQ(con.output(),
+                  "replace default study plan report file name (prog(2).txt: enter new name; or newline to "
+                  "retain)? ");
+    }
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->fileName, "prog(2).txt");
+    EXPECT_TRUE(open->configWritten);
+    const std::string header = "Saving study plan reports to: prog(2).txt\n<date>\n\n" + kRule42 + "\nCONF ONE\n";
+    EXPECT_EQ(withoutDate(slurp("prog(2).txt")), header);  // flushed when written
+    EXPECT_EQ(slurp("prog.txt"), "old");
+
+    st = *open;
+    {
+        Console con("");  // the second 'f' asks nothing and writes nothing
+        auto again = gethandle("CONF ONE", st);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->handle, open->handle);
+        EXPECT_EQ(con.output(), "");
+    }
+    EXPECT_EQ(withoutDate(slurp("prog(2).txt")), header);
+
+    st = renewPass(st);
+    ASSERT_FALSE(std::get<PrintOpened>(st).configWritten);
+    auto next = gethandle("CONF TWO\nline 2", st);
+    ASSERT_TRUE(next && next->configWritten);
+    auto third = gethandle("CONF TWO\nline 2", *next);
+    ASSERT_TRUE(third);
+    const std::string renewed = header + kRule42 + "\nCONF TWO\nline 2\n";
+    EXPECT_EQ(withoutDate(slurp("prog(2).txt")), renewed);
+
+    // Unopened states are not touched by the renewal.
+    PrintFileState un = renewPass(PrintUnopened{"x"});
+    EXPECT_EQ(std::get<PrintUnopened>(un).stem, "x");
+
+    st = *third;
+    *third->handle << "plan\n";
+    open.reset();
+    next.reset();
+    third.reset();
+    closePrintFile(st);
+    EXPECT_EQ(withoutDate(slurp("prog(2).txt")), renewed + "plan\n");
+}
+
+TEST_F(PrintFile, TypedNameIsTakenAsTypedAndMadeUnique) {
+    touch("my.plan.txt");
+    {
+        Console con("my.plan.txt\n");
+        auto open = gethandle("C", PrintUnopened{"prog"});
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->fileName, "my(1).plan.txt");
+    }
+    {
+        Console con("notes\n");
+        auto open = gethandle("C", PrintUnopened{"prog"});
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->fileName, "notes");
+        EXPECT_EQ(slurp("notes").rfind("Saving study plan reports to: notes\n", 0), 0u);
+    }
+    EXPECT_EQ(slurp("my.plan.txt"), "old");
+    EXPECT_FALSE(fs::exists("prog.txt"));
+}
+
+TEST_F(PrintFile, CreateFailureLeavesStateUnopened) {
+    fs::create_directory("locked");
+    ::chmod("locked", 0500);
+    PrintFileState st = PrintUnopened{"prog"};
+    {
+        Console con("nowhere/p.txt\n");
+        EXPECT_FALSE(gethandle("C", st));
+        EXPECT_EQ(con.output(),
+                  "replace default study plan report file name (prog.txt: enter new name; or newline to retain)? "
+                  "could not create file: nowhere/p.txt (No such file or directory)\n");
+    }
+    if (::geteuid() != 0) {
+        Console con("locked/p.txt\n");
+        EXPECT_FALSE(gethandle("C", st));
+        EXPECT_NE(con.output().find("could not create file: locked/p.txt (Permission denied)\n"), std::string::npos);
+    }
+    // The state is still the unopened one: the next 'f' asks again.
+    {
+        Console con("\n");
+        auto open = gethandle("C", st);
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->fileName, "prog.txt");
+    }
+}
+
+TEST_F(PrintFile, DefaultNameTakenByADirectoryIsSkipped) {
+    fs::create_directory("prog.txt");
+    Console con("\n");
+    auto open = gethandle("C", PrintUnopened{"prog"});
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->fileName, "prog(1).txt");
+    EXPECT_TRUE(fs::is_directory("prog.txt"));
+}
+
+TEST_F(PrintFile, EndOfInputAtTheQuestionCreatesNothing) {
+    Console con("");
+    EXPECT_THROW(gethandle("C", PrintUnopened{"prog"}), platform::EndOfInput);
+    EXPECT_TRUE(fs::is_empty("."));
+}
+
+}  // namespace
+}  // namespace zor
