@@ -51,9 +51,9 @@ inline CoursePred memberOf(Courses members) {
 }
 
 inline std::string names(const Courses& cs) {
-    std::string s;
-    for (CourseRef c : cs) s += (s.empty() ? "" : ",") + nameof(*c);
-    return "[" + s + "]";
+    std::string s = "[";
+    for (std::size_t i = 0; i < cs.size(); ++i) s += (i == 0 ? "" : ",") + nameof(*cs[i]);
+    return s + "]";
 }
 
 template <class F>
