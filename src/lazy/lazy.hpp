@@ -55,6 +55,10 @@ public:
     // Has this Lazy been given a value or a computation?
     explicit operator bool() const { return cell_ != nullptr; }
 
+    // Bytes of one cell's own record (the shared-pointer control block and
+    // the thunk's captures come on top); for benchmarks and tests.
+    static constexpr std::size_t cellRecordSize() { return sizeof(Cell); }
+
 private:
     struct Running {};
     struct Cell {
