@@ -1,0 +1,166 @@
+#include "display/render.hpp"
+
+#include <sstream>
+
+#include "display/showtext.hpp"
+#include "platform/console.hpp"
+
+namespace zor {
+
+namespace {
+
+const PlantNode& nodeOf(const Plant& p, const char* where) {
+    if (!p) throw ZorError(std::string("missing Plant in ") + where);
+    return *p;
+}
+
+// A level of the walk: the siblings still to come, and what to restore when
+// the level is done.
+struct Level {
+    Plants rest;
+    std::size_t depth;
+    std::size_t pathSize;
+};
+
+}  // namespace
+
+std::string tabs(std::size_t n) { return std::string(n, '\t'); }
+
+void dplant(std::ostream& os, std::size_t depth, const Courses& start, const Plant& root) {
+    Courses path = start;
+    std::vector<Level> stack;
+    auto visit = [&](const Plant& p, std::size_t d) {
+        const PlantNode& node = nodeOf(p, "dplant");
+        if (const auto* n = std::get_if<PlantI>(&node.v)) {
+            os << '\n' << tabs(d) << (n->validBelow.get() ? "Validated Plan <" : "Not Validated Plan <");
+            os << n->label.get() << '>' << courseListShow(n->selection);
+            stack.push_back(Level{n->children, d + 1, path.size()});
+            path.insert(path.end(), n->selection.begin(), n->selection.end());
+        } else if (const auto* e = std::get_if<EndPlant>(&node.v)) {
+            os << '\n' << courseListShow(path) << " Credit " << e->totalCredit << " Elective "
+               << showSetCredits(e->setCredits.get()) << '\n';
+        } else if (const auto* b = std::get_if<BadPlant>(&node.v)) {
+            os << "\nBadPlant " << b->reason << '\n';
+        } else {
+            os << '\n' << tabs(d) << "Suspension\n";
+        }
+    };
+    visit(root, depth);
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.rest.empty()) {
+            path.resize(top.pathSize);
+            stack.pop_back();
+            continue;
+        }
+        Plant next = top.rest.head();
+        top.rest = top.rest.tail();
+        std::size_t d = top.depth;
+        visit(next, d);  // may grow the stack: top is not used after this
+    }
+}
+
+std::string plantShow(const Plant& node) {
+    std::ostringstream os;
+    dplant(os, 0, {}, node);
+    return os.str();
+}
+
+std::uint64_t numplants(bool validOnly, std::uint64_t n, const Plants& trees) {
+    std::vector<Plants> stack{trees};
+    while (!stack.empty()) {
+        if (stack.back().empty()) {
+            stack.pop_back();
+            continue;
+        }
+        Plant p = stack.back().head();
+        stack.back() = stack.back().tail();
+        const PlantNode& node = nodeOf(p, "numplants");
+        if (const auto* i = std::get_if<PlantI>(&node.v)) {
+            if (validOnly && !i->validBelow.get()) continue;  // the node and its subtree add nothing
+            ++n;
+            stack.push_back(i->children);
+        } else if (std::holds_alternative<SPlant>(node.v)) {
+            ++n;  // what it wraps is not looked at
+        }
+    }
+    return n;
+}
+
+std::uint64_t numplant(bool validOnly, std::uint64_t start, const Plant& tree) {
+    return numplants(validOnly, start, Plants::cons(tree, Plants()));
+}
+
+void osemsx(std::ostream& os, const List<When>& terms, const std::vector<Courses>& rows, bool suspended) {
+    List<When> t = terms;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // The next term is looked at only when there is a row for it.
+        if (i > 0) t = t.tail();
+        if (t.empty()) throw ZorError("terms exhausted in osemsx");
+        const When& w = t.head();
+        os << w.wyr << '/' << w.wsm << ": ";
+        for (CourseRef c : rows[i]) os << courseShow(*c) << ' ';
+        os << '\n';
+    }
+    if (suspended) os << "SUSPENDED\n";
+}
+
+void osems(const List<When>& terms, const PlanRows& plan) {
+    std::ostream& os = platform::out();
+    os << '\n';
+    osemsx(os, terms, plan.rows, plan.form == PlanForm::Suspended);
+    os.flush();
+}
+
+void osemsh(std::ostream& handle, const List<When>& terms, const PlanRows& plan) {
+    handle << '\n';
+    osemsx(handle, terms, plan.rows, plan.form == PlanForm::Suspended);
+    handle.flush();
+}
+
+void dplanc(bool validOnly, const std::vector<Courses>& start, const IsSet& isSet, const Plant& root) {
+    std::ostream& os = platform::out();
+    std::vector<Courses> path = start;
+    std::vector<Level> stack;
+    auto entry = [&](const std::string& closing) {
+        if (isSet(Options::Windows)) platform::clearScreen();
+        std::string text;
+        for (const Courses& row : path) text += courseListShow(row) + '\n';
+        os << text << closing << '\n';
+    };
+    auto visit = [&](const Plant& p) {
+        const PlantNode& node = nodeOf(p, "dplanc");
+        if (const auto* n = std::get_if<PlantI>(&node.v)) {
+            if (!n->validBelow.get() && validOnly) return;
+            stack.push_back(Level{n->children, 0, path.size()});
+            path.push_back(n->selection);
+        } else if (const auto* e = std::get_if<EndPlant>(&node.v)) {
+            entry("Elective " + showSetCredits(e->setCredits.get()) + '\n');
+        } else if (const auto* b = std::get_if<BadPlant>(&node.v)) {
+            entry("BadPlant " + b->reason + '\n');
+        } else {
+            if (isSet(Options::Windows)) platform::clearScreen();
+            os << "SUSPENDED node\n\n";
+        }
+    };
+    visit(root);
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.rest.empty()) {
+            path.resize(top.pathSize);
+            stack.pop_back();
+            continue;
+        }
+        Plant next = top.rest.head();
+        top.rest = top.rest.tail();
+        visit(next);
+    }
+}
+
+void dumpPlans(bool validOnly, const IsSet& isSet, const Plants& trees) {
+    platform::out() << "Enter newline when ready to proceed: ";
+    platform::readLine();
+    mapio([&](const Plant& t) { dplanc(validOnly, {}, isSet, t); }, trees);
+}
+
+}  // namespace zor
