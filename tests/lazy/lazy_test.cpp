@@ -239,6 +239,54 @@ TEST(List, CellReturnedFromGeneratorsOnlyReferenceSurvivesRelease) {
     EXPECT_EQ(built, 1) << "the delayed list is rebuilt after an interrupt";
 }
 
+// A value whose n-th move from now throws.
+struct Fragile {
+    static inline int movesLeft = 0;  // 0: moves never throw
+    int v = 0;
+    explicit Fragile(int x) : v(x) {}
+    Fragile(const Fragile&) = default;
+    Fragile(Fragile&& o) : v(o.v) {
+        if (movesLeft > 0 && --movesLeft == 0) throw std::runtime_error("move fails");
+    }
+    Fragile& operator=(const Fragile&) = default;
+    Fragile& operator=(Fragile&& o) {
+        if (movesLeft > 0 && --movesLeft == 0) throw std::runtime_error("move fails");
+        v = o.v;
+        return *this;
+    }
+};
+
+TEST(Lazy, ThrowingMoveOfTheResultLeavesCellsRetryable) {
+    // Every move on the way from the computation into the cell fails once in turn.
+    bool lazyDone = false, listDone = false;
+    for (int n = 1; n < 40 && !(lazyDone && listDone); ++n) {
+        SCOPED_TRACE(n);
+        int runs = 0;
+        Lazy<Fragile> value([&runs] { return ++runs, Fragile(7); });
+        List<Fragile> list = List<Fragile>::lazy([&runs] { return ++runs, Step<Fragile>::of(Fragile(8), List<Fragile>()); });
+        Fragile::movesLeft = n;
+        try {
+            value.get();
+            lazyDone = true;
+        } catch (const std::runtime_error&) {
+            EXPECT_FALSE(value.forced());
+        }
+        Fragile::movesLeft = n;
+        try {
+            list.empty();
+            listDone = true;
+        } catch (const std::runtime_error&) {
+            EXPECT_FALSE(list.produced());
+        }
+        Fragile::movesLeft = 0;
+        EXPECT_EQ(value.get().v, 7);
+        EXPECT_EQ(list.head().v, 8);
+        EXPECT_TRUE(list.tail().empty());
+        EXPECT_LE(runs, 4);
+    }
+    EXPECT_TRUE(lazyDone && listDone);
+}
+
 // ---- sharing ----
 
 TEST(List, CopiesShareProducedCells) {
