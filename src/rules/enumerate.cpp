@@ -60,6 +60,7 @@ struct Ctx {
     // From k on, the credit of all candidates that may be taken.
     std::vector<Wide> reach;
     std::size_t nL = 0;
+    std::size_t nV = 0;  // values per frame
 };
 
 // One take: the candidate and the path's values after it. The root frame
@@ -68,7 +69,18 @@ struct Frame {
     std::shared_ptr<const Frame> parent;
     std::uint32_t idx = 0;
     Credit budget = 0;
-    std::vector<Credit> vals;  // nA totals, nB second totals, nG counts
+    // nA totals, nB second totals, nG counts; held in the frame itself when
+    // they fit (the definition has a handful of limits and groups), so that a
+    // take costs one allocation.
+    static constexpr std::size_t kInline = 16;
+    Credit inlineVals[kInline];
+    std::unique_ptr<Credit[]> heapVals;
+
+    explicit Frame(std::size_t nV) {
+        if (nV > kInline) heapVals = std::make_unique<Credit[]>(nV);
+    }
+    Credit* vals() { return heapVals ? heapVals.get() : inlineVals; }
+    const Credit* vals() const { return heapVals ? heapVals.get() : inlineVals; }
 };
 using FrameP = std::shared_ptr<const Frame>;
 
@@ -150,12 +162,13 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
         x.reach[i] = x.reach[i + 1] + (takeable ? Wide(x.credit[i]) : Wide(0));
     }
 
-    auto r = std::make_shared<Frame>();
+    x.nV = x.nA + x.nB + x.nG;
+    auto r = std::make_shared<Frame>(x.nV);
     r->budget = budget;
-    r->vals.reserve(x.nA + x.nB + x.nG);
-    for (std::size_t l = 0; l < x.nA; ++l) r->vals.push_back(totals[l]);
-    for (std::size_t l = 0; l < x.nB; ++l) r->vals.push_back(second[l]);
-    for (const MutexCounter& m : counters) r->vals.push_back(m.count);
+    Credit* v = r->vals();
+    for (std::size_t l = 0; l < x.nA; ++l) *v++ = totals[l];
+    for (std::size_t l = 0; l < x.nB; ++l) *v++ = second[l];
+    for (const MutexCounter& m : counters) *v++ = m.count;
     root = std::move(r);
     return ctx;
 }
@@ -184,13 +197,13 @@ bool acceptable(const Ctx& x, const Frame& f, std::uint32_t k) {
     if (x.neverTerm[k]) return false;
     for (std::uint32_t p = x.neverFrom[k]; p < x.neverFrom[k + 1]; ++p)
         if (taken(&f, x.neverIdx[p])) return false;
-    const Credit* v = f.vals.data();
+    const Credit* v = f.vals();
     const Credit* counts = v + x.nA + x.nB;
-    const unsigned char* grp = &x.inGroup[std::size_t(k) * x.nG];
+    const unsigned char* grp = x.inGroup.data() + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
         if (addCredit(counts[g], grp[g]) >= 2) return false;
     const Credit c = x.credit[k];
-    const unsigned char* lim = &x.inLimit[std::size_t(k) * x.nL];
+    const unsigned char* lim = x.inLimit.data() + std::size_t(k) * x.nL;
     for (std::size_t l = 0; l < x.nA; ++l)
         if ((lim[l] ? addCredit(v[l], c) : v[l]) > x.maxima[l]) return false;
     if (!x.exempt[k]) {
@@ -202,14 +215,14 @@ bool acceptable(const Ctx& x, const Frame& f, std::uint32_t k) {
 }
 
 FrameP take(const Ctx& x, const FrameP& f, std::uint32_t k) {
-    auto t = std::make_shared<Frame>();
+    auto t = std::make_shared<Frame>(x.nV);
     t->parent = f;
     t->idx = k;
     const Credit c = x.credit[k];
     t->budget = subCredit(f->budget, c);
-    t->vals = f->vals;
-    Credit* v = t->vals.data();
-    const unsigned char* lim = &x.inLimit[std::size_t(k) * x.nL];
+    Credit* v = t->vals();
+    std::copy(f->vals(), f->vals() + x.nV, v);
+    const unsigned char* lim = x.inLimit.data() + std::size_t(k) * x.nL;
     for (std::size_t l = 0; l < x.nA; ++l)
         if (lim[l]) v[l] = addCredit(v[l], c);
     if (!x.exempt[k]) {
@@ -218,7 +231,7 @@ FrameP take(const Ctx& x, const FrameP& f, std::uint32_t k) {
             if (lim[l]) b[l] = addCredit(b[l], c);
     }
     Credit* counts = v + x.nA + x.nB;
-    const unsigned char* grp = &x.inGroup[std::size_t(k) * x.nG];
+    const unsigned char* grp = x.inGroup.data() + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
         if (grp[g]) counts[g] = addCredit(counts[g], 1);
     return t;

@@ -338,13 +338,16 @@ struct RandomCall {
                 if (chance(percent)) s.push_back(c);
             return s;
         };
-        for (int l = 0, nl = pick(0, 3); l < nl; ++l) {
+        // Now and then more limits and groups than a stack frame holds inline.
+        const bool many = chance(10);
+        const int nLimits = many ? pick(6, 10) : pick(0, 3);
+        for (int l = 0; l < nLimits; ++l) {
             const Credit max = chance(20) ? kUnlimited : pick(-1, 8);
             env.limits.push_back(SetLimit{"L" + std::to_string(l), memberOf(subset(50)), 0, max});
         }
-        for (int l = 0, nt = pick(0, 4); l < nt; ++l) env.totals.push_back(pick(-2, 4));
-        for (int l = 0, nt = pick(0, 4); l < nt; ++l) env.second.push_back(pick(-2, 4));
-        for (int g = 0, ng = pick(0, 2); g < ng; ++g)
+        for (int l = 0, nt = pick(0, nLimits + 1); l < nt; ++l) env.totals.push_back(pick(-2, 4));
+        for (int l = 0, nt = pick(0, nLimits + 1); l < nt; ++l) env.second.push_back(pick(-2, 4));
+        for (int g = 0, ng = many ? pick(2, 4) : pick(0, 2); g < ng; ++g)
             env.counters.push_back({memberOf(subset(40)), chance(80) ? pick(0, 1) : pick(-1, 2)});
         env.exempt = subset(30);
         env.term = term;
