@@ -1,0 +1,88 @@
+// First-pass trees as plan trees, and the pruning of dominated first-pass
+// alternatives (longests mode).
+#include "generate/detail.hpp"
+
+namespace zor {
+
+Plant pp2p(const IsSet& isSet, const When& start, const PPlant& p) {
+    if (const auto* n = std::get_if<PPlantI>(&p->v)) {
+        const Credit reserve = n->reserve;
+        Courses sel = n->prioSelection;
+        if (reserve != 0) sel.push_back(dummyOf(reserve));
+        std::string first = n->label;
+        Lazy<std::string> label([first, reserve]() { return first + "(" + std::to_string(reserve) + ")"; });
+        return mkPlant(gen::falseFlag(), std::move(label), std::move(sel), pp2ps(isSet, start, n->children));
+    }
+    if (const auto* e = std::get_if<EndPPlant>(&p->v))
+        return mkEndPlant(unsetComplete(), e->totalCredit, Lazy<SetCredits>::ready(e->setTotals));
+    return mkBadPlant(std::get<BadPPlant>(p->v).reason);
+}
+
+Plants pp2ps(const IsSet& isSet, const When& start, const PPlants& ps) {
+    return lmap(ps, [isSet, start](const PPlant& p) { return pp2p(isSet, start, p); });
+}
+
+namespace {
+bool dominates(const PPlantI& q, const PPlantI& p) {
+    return q.reserve >= p.reserve && subseq(p.prioSelection, q.prioSelection);
+}
+
+// The kept alternatives of a level, most recent first, shared between steps.
+struct Kept {
+    PPlant p;
+    mutable std::shared_ptr<const Kept> next;  // mutable only for the release below
+    // A long chain is released iteratively, never by recursion.
+    ~Kept() {
+        std::shared_ptr<const Kept> t = std::move(next);
+        while (t && t.use_count() == 1) {
+            std::shared_ptr<const Kept> n = std::move(t->next);
+            t = std::move(n);
+        }
+    }
+};
+using KeptP = std::shared_ptr<const Kept>;
+
+bool keeps(const KeptP& kept, const PPlant& p) {
+    const auto* pi = std::get_if<PPlantI>(&p->v);
+    if (pi == nullptr) return true;
+    for (const Kept* k = kept.get(); k != nullptr; k = k->next.get()) {
+        const auto* qi = std::get_if<PPlantI>(&k->p->v);
+        // Dominance is defined between term nodes only; anything else kept
+        // before (never produced by the first pass) is passed over.
+        if (qi != nullptr && dominates(*qi, *pi)) return false;
+    }
+    return true;
+}
+
+PPlants lppFrom(PPlants rest, KeptP kept) {
+    return PPlants::lazy([rest = std::move(rest), kept = std::move(kept)]() -> Step<PPlant> {
+        for (PPlants l = rest; !l.empty(); l = l.tail()) {
+            const PPlant& p = l.head();
+            if (keeps(kept, p)) {
+                auto k = std::make_shared<const Kept>(Kept{p, kept});
+                return Step<PPlant>::of(p, lppFrom(l.tail(), std::move(k)));
+            }
+            platform::poll();
+        }
+        return Step<PPlant>::nil();
+    });
+}
+}  // namespace
+
+bool okPP(const std::vector<PPlant>& keptNewestFirst, const PPlant& p) {
+    KeptP k;
+    for (std::size_t i = keptNewestFirst.size(); i-- > 0;) k = std::make_shared<const Kept>(Kept{keptNewestFirst[i], k});
+    return keeps(k, p);
+}
+
+PPlants lPP(PPlants level) { return lppFrom(std::move(level), nullptr); }
+
+PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p) {
+    const auto* n = std::get_if<PPlantI>(&p->v);
+    if (n == nullptr) return p;
+    ++genStats().pplants;
+    PPlants kids = lPP(lmap(n->children, [isSet, start](const PPlant& c) { return pptrim(isSet, start, c); }));
+    return mkPPlant(n->label, n->prioSelection, n->reserve, std::move(kids));
+}
+
+}  // namespace zor

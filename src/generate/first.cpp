@@ -1,0 +1,209 @@
+// The first pass: for every term the priority courses it holds and the
+// credit it reserves for everything else.
+#include <algorithm>
+
+#include "generate/detail.hpp"
+
+namespace zor {
+
+using gen::concat;
+using gen::memoDelay;
+using gen::single;
+
+List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
+    if (!xcouldok(hp.setlims, a.totals)) return List<Choice1>();
+    const Credit c = addCredit(addCredit(credits(a.prio), a.other), a.placeholder);
+    const Credit r = subCredit(hp.totalC, a.creditAfter);
+    const Credit upper = std::max<Credit>(0, std::min(subCredit(hp.creditPerSem, a.placeholder), r));
+    const Credit lower = std::max<Credit>(0, std::min(subCredit(hp.minCPS, c), r));
+    if (upper < lower) return List<Choice1>();
+    if (hp.creditDelta <= 0) throw ZorError("credit granularity must be positive in g1semsH");
+
+    // Shared by every target: the candidates and the alternatives' common parts.
+    struct Shared {
+        const HP* hp;
+        G1SemsArgs a;
+        Courses cands;
+        CoursePred notPrio;
+        Credit lower;
+    };
+    auto sh = std::make_shared<Shared>();
+    sh->hp = &hp;
+    for (CourseRef x : courses(hp, a.pool, a.term))
+        if (eachP(a.done, pcs(*x))) sh->cands.push_back(x);
+    Courses prio = a.prio;
+    sh->notPrio = CoursePred([prio](const Course& x) { return !courseElem(x, prio); });
+    sh->lower = lower;
+    sh->a = std::move(a);
+    std::shared_ptr<const Shared> s = sh;
+
+    // One list per target, from the upper bound down; target 0 ends the descent.
+    auto perTarget = lunfold<List<Choice1>>(std::optional<Credit>(upper), [s](const std::optional<Credit>& t)
+                                                -> std::optional<std::pair<List<Choice1>, std::optional<Credit>>> {
+        if (!t || *t < s->lower) return std::nullopt;
+        const Credit target = *t;
+        List<Choice1> raws;
+        std::optional<Credit> next;
+        if (target == 0) {
+            raws = single(Choice1{Courses(), 0});
+        } else {
+            const G1SemsArgs& a = s->a;
+            raws = csub1(Courses(), a.prio, a.counters, a.totals, s->hp->setlims, a.projected, a.outstanding, target,
+                         s->notPrio, s->cands, a.slack);
+            next = target - s->hp->creditDelta;
+        }
+        List<Choice1> alts = lfilter(lmap(raws,
+                                          [s](const Choice1& raw) {
+                                              return Choice1{concat(s->a.prio, raw.first),
+                                                             addCredit(raw.second, s->a.other)};
+                                          }),
+                                     [s](const Choice1& alt) { return selok(s->a.done, alt.first); });
+        return std::make_pair(std::move(alts), next);
+    });
+    return lconcat(std::move(perTarget));
+}
+
+bool futilePP(const PPlant& p) {
+    const auto* n = std::get_if<PPlantI>(&p->v);
+    if (n == nullptr) return false;
+    if (n->children.empty()) return true;
+    if (!std::holds_alternative<BadPPlant>(n->children.head()->v)) return false;
+    return n->children.tail().empty();
+}
+
+namespace {
+
+// What one call derives from its arguments, once, shared by its tests, its
+// alternatives and all their children.
+struct G1State {
+    G1Args a;
+    Lazy<std::string> label;
+};
+
+PPlants g1children(G1Args a);
+
+PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
+    ++genStats().pplants;
+    const std::string label = st->a.env->debug ? st->label.get() : std::string();
+    Courses cs = alt.first;
+    const Credit reserve = alt.second;
+    PPlants children = memoDelay<PPlant>([st, cs, reserve]() {
+        const G1Args& a = st->a;
+        const HP& hp = *a.env->hp;
+        G1Args c;
+        c.env = a.env;
+        c.pool = remincs(a.pool, cs);
+        c.allowance = subCredit(a.allowance, reserve);
+        c.rows = a.rows.rest();
+        c.done = a.done;
+        c.done.reserve(a.done.size() + cs.size() + 1);
+        c.done.insert(c.done.end(), cs.begin(), cs.end());
+        c.done.push_back(dummyOf(reserve));
+        c.prev = cs;
+        c.credit = addCredit(addCredit(a.credit, credits(cs)), reserve);
+        c.totals = gen::advance(a.totals, hp.setlims, cs);
+        c.projected = gen::advanceExcept(a.projected, hp.setlims, cs, a.outstanding);
+        c.term = nsy(hp.semseq, a.term);
+        c.termsLeft = subCredit(a.termsLeft, 1);
+        c.outstanding = courseListDiff(a.outstanding, cs);
+        c.depth = addCredit(a.depth, 1);
+        return g1children(std::move(c));
+    });
+    return mkPPlant(label, std::move(cs), reserve, std::move(children));
+}
+
+// The level of one call, as a list that is not yet forced.
+PPlants g1level(G1Args a) {
+    ++genStats().levels1;
+    const HP& hp = *a.env->hp;
+    // The term's committed entries and the previous term's follow-on courses.
+    Courses uchoice1;
+    for (const Item& it : a.rows.first())
+        if (it.isCourse()) uchoice1.push_back(it.course);
+    for (CourseRef p : a.prev) {
+        const Courses& nx = nexts(*p);
+        uchoice1.insert(uchoice1.end(), nx.begin(), nx.end());
+    }
+    uchoice1 = dedupCourses(uchoice1);
+
+    MutexCounters counters = a.env->mutex0;
+    for (CourseRef c : uchoice1) counters = mutexP(counters, *c);
+    if (!mutexok(counters)) return single(mkBadPPlant("mutex requirement violated by uchoice in g1plantsH"));
+
+    const Courses prio = priosfrom(hp, uchoice1);
+    for (CourseRef c : prio)
+        if (courseElem(*c, a.done) || !xnextok(*c, hp.setlims, a.totals) || !eachP(a.done, pcs(*c)))
+            return single(mkBadPPlant(
+                "uchoice1 member either - done in prior1; would exceed set limits; or doesn't have prereqs - in  "
+                "g1plantsH"));
+
+    if (a.credit >= hp.totalC) {
+        if (sumCredits(tdiffsets(a.env->prionames, hp.setlims, a.totals)) > 0)
+            return single(mkBadPPlant("priorities left undone when credit exhausted"));
+        if (a.outstanding.empty()) return single(mkEndPPlant(a.credit, namedTotals(hp.setlims, a.totals)));
+        return single(mkBadPPlant("commitments not satisfied"));
+    }
+    if (a.allowance < 0) return single(mkBadPPlant("out of secondary allowance in g1plantsH"));
+    if (a.termsLeft <= 0) return single(mkBadPPlant("duration limit exceeded in g1plantsH"));
+
+    Credit placeholder = 0;
+    for (const Item& it : a.rows.first())
+        if (it.isCourse() && isNullC(*it.course)) placeholder = addCredit(placeholder, credit(*it.course));
+    const Credit prioCredit = credits(prio);
+    const Credit other = std::max<Credit>(0, subCredit(subCredit(credits(uchoice1), prioCredit), placeholder));
+
+    G1SemsArgs s;
+    const Courses nextsOfPrev = [&] {
+        Courses f;
+        for (CourseRef p : a.prev) {
+            const Courses& nx = nexts(*p);
+            f.insert(f.end(), nx.begin(), nx.end());
+        }
+        return f;
+    }();
+    s.pool = courseListDiff(a.pool, nextsOfPrev);
+    s.slack = a.allowance;
+    s.prio = prio;
+    s.other = other;
+    s.placeholder = placeholder;
+    s.term = a.term;
+    s.done = a.done;
+    s.creditAfter = addCredit(addCredit(a.credit, prioCredit), other);
+    s.totals = gen::advance(a.totals, hp.setlims, prio);
+    s.projected = gen::advanceExcept(a.projected, hp.setlims, prio, a.outstanding);
+    s.outstanding = a.outstanding;
+    s.counters = std::move(counters);
+    List<Choice1> alts = g1semsH(hp, std::move(s));
+
+    auto st = std::make_shared<G1State>();
+    if (a.env->debug) {
+        const Env env = a.env;
+        const Totals totals = a.totals;
+        st->label = Lazy<std::string>([env, totals]() {
+            return "Priority Sets: " + showCredits(tdiffsets(env->prionames, env->hp->setlims, totals));
+        });
+    }
+    st->a = std::move(a);
+    std::shared_ptr<const G1State> cst = st;
+    return lmap(std::move(alts), [cst](const Choice1& alt) { return makeNode(cst, alt); });
+}
+
+// A child level: the call's result without the futile nodes; in debug mode
+// an emptied level says so.
+PPlants g1children(G1Args a) {
+    const bool debug = a.env->debug;
+    PPlants kept = lfilter(g1plantsH(std::move(a)), [](const PPlant& p) { return !futilePP(p); });
+    if (!debug) return kept;
+    return PPlants::lazy([kept]() {
+        if (kept.empty()) return Step<PPlant>::of(mkBadPPlant("no valid sub-PPs"), PPlants());
+        return kept.step();
+    });
+}
+
+}  // namespace
+
+PPlants g1plantsH(G1Args a) {
+    return memoDelay<PPlant>([a = std::move(a)]() { return g1level(a); });
+}
+
+}  // namespace zor

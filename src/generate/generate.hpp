@@ -1,0 +1,215 @@
+// Plan generation: the first pass (priority courses and reserved credit per
+// term), the second pass (concrete courses filling every reserve), the
+// validation that marks nodes with a valid plan below, the conversion of
+// first-pass trees into plan trees and the pruning of dominated first-pass
+// alternatives.
+//
+// Every result is an on-demand, remembered list (lazy/lazy.hpp): a call
+// returns at once, and each node, children list, label and flag is computed
+// the first time a consumer asks for it. A CTRL-C (platform::UserInterrupt)
+// may land at any poll; what was finished stays remembered and asking again
+// yields exactly what an uninterrupted run yields.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/showtext.hpp"
+#include "generate/plant.hpp"
+#include "lazy/lazy.hpp"
+#include "model/Zor_Lib.hpp"
+#include "rules/rules.hpp"
+
+namespace zor {
+
+// ---- prescribed rows ----
+
+// One entry of a prescribed row (and of the forbidden items): a course (a
+// catalogue course or a placeholder) or a membership test.
+struct Item {
+    CourseRef course = nullptr;
+    CoursePred test;
+    static Item ofCourse(CourseRef c) { return Item{c, {}}; }
+    static Item ofTest(CoursePred p) { return Item{nullptr, std::move(p)}; }
+    bool isCourse() const { return course != nullptr; }
+    // Does the item match the course (a course item by course equality)?
+    bool matches(const Course& c) const { return course != nullptr ? courseEq(*course, c) : test(c); }
+};
+using Row = std::vector<Item>;
+
+// The prescribed rows from the current term on. The rows themselves are
+// shared by the whole search; dropping the first row only moves the offset.
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(std::vector<Row> rows) : all_(std::make_shared<const std::vector<Row>>(std::move(rows))) {}
+    // The first row, or an empty row when the rows are exhausted.
+    const Row& first() const;
+    // The rows less the first (an empty list stays empty).
+    Rows rest() const;
+    bool exhausted() const { return !all_ || at_ >= all_->size(); }
+
+private:
+    std::shared_ptr<const std::vector<Row>> all_;
+    std::size_t at_ = 0;
+};
+
+// ---- what a search shares with every call ----
+
+// The definition and option predicate of one search, with the few values
+// derived from them that every level needs.
+struct GenEnv {
+    std::shared_ptr<const HP> hp;
+    IsSet isSet;
+    bool debug = false;
+    std::vector<std::string> prionames;  // prionamed(hp)
+    MutexCounters mutex0;                // mutex0(hp)
+};
+using Env = std::shared_ptr<const GenEnv>;
+Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet);
+
+// ---- small helpers ----
+
+Credit tdiff(Credit x, Credit y);
+// For each name, the shortfall of the first limit of that name paired with
+// its total ("can't find set/partitions name in tdiffsets", "(setlims
+// hp,xsofars) exhausted in tdiffsets").
+std::vector<Credit> tdiffsets(const std::vector<std::string>& names, const std::vector<SetLimit>& lims,
+                              const Totals& totals);
+// Saturating sum of a list of credit values.
+Credit sumCredits(const std::vector<Credit>& xs);
+// Ordered matching of tests to distinct elements at increasing positions.
+bool psinc(const std::vector<CoursePred>& tests, const Courses& cs);
+// Is xs a subsequence of ys under course equality?
+bool subseq(const Courses& xs, const Courses& ys);
+// The mutual-exclusion counters of a term before any course is counted.
+MutexCounters mutex0(const HP& hp);
+inline const std::string& t1of4(const SetLimit& l) { return l.name; }
+// A resolved name as a forbidden or prescribed item: a course stays a course,
+// of a set or pattern only the test remains.
+Item wash(const SymbolRef& r);
+// The whole-term consistency of a selection x after the courses done.
+bool selok(const Courses& done, const Courses& x);
+// Can the tests be given to pairwise distinct courses of the selection less
+// the courses the term requires (some ordering of the tests matches)?
+bool patfit(const std::vector<CoursePred>& tests, const Courses& required, const Courses& selection);
+// Later duplicates removed (course equality; non-catalogue entries all stay).
+Courses dedupCourses(const Courses& cs);
+// (set name, total) for every limit paired with a total, in limit order.
+SetCredits namedTotals(const std::vector<SetLimit>& lims, const Totals& totals);
+// A list of credit values in list notation, as the debug labels show it
+// (the shown forms of texts and per-set lists: display/showtext.hpp).
+std::string showCredits(const std::vector<Credit>& xs);
+
+// ---- first pass ----
+
+struct G1SemsArgs {
+    Courses pool;  // the priority pool less the follow-on courses
+    Credit slack = 0;
+    Courses prio;  // the term's committed priority courses
+    Credit other = 0;
+    Credit placeholder = 0;
+    When term;
+    Courses done;
+    Credit creditAfter = 0;
+    Totals totals;
+    Totals projected;
+    Courses outstanding;
+    MutexCounters counters;
+};
+// The term's first-pass alternatives (priority courses, reserve), on demand.
+List<Choice1> g1semsH(const HP& hp, G1SemsArgs a);
+
+struct G1Args {
+    Env env;
+    Courses pool;
+    Credit allowance = 0;
+    Rows rows;
+    Courses done;
+    Courses prev;
+    Credit credit = 0;
+    Totals totals;
+    Totals projected;
+    When term;
+    std::int64_t termsLeft = 0;
+    Courses outstanding;
+    std::int64_t depth = 0;
+};
+PPlants g1plantsH(G1Args a);
+bool futilePP(const PPlant& p);
+
+// ---- second pass ----
+
+List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
+                      const When& term, const Courses& done, const Totals& totals, const Totals& projected,
+                      const Courses& outstanding, const MutexCounters& counters);
+
+struct G12Args {
+    Env env;
+    Courses pool;
+    Rows rows;
+    Courses done;
+    Courses prev;
+    Credit credit = 0;
+    Totals totals;
+    Totals projected;
+    When term;
+    PPlants level;
+    Courses outstanding;
+};
+Plants g12plants(G12Args a);
+
+// ---- validation ----
+
+struct ValidEnv {
+    Env env;
+    Symtree symtab;
+};
+// The nodes validated, dead ends dropped. A node's flag is its own
+// `validBelow` (or, for an end node, `complete`): see validFlag.
+Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes);
+Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run,
+              const std::shared_ptr<const Courses>& done, const Plant& node);
+// The flag of a validated node: validBelow of a Plant, complete of an end,
+// false for a dead end.
+bool validFlag(const Plant& p);
+
+// ---- conversion and pruning of first-pass trees ----
+
+Plant pp2p(const IsSet& isSet, const When& start, const PPlant& p);
+Plants pp2ps(const IsSet& isSet, const When& start, const PPlants& ps);
+// The kept list of a level is held most recent first.
+bool okPP(const std::vector<PPlant>& keptNewestFirst, const PPlant& p);
+PPlants lPP(PPlants level);
+PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p);
+
+// ---- node constructors ----
+
+Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children);
+Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits);
+Plant mkBadPlant(std::string reason);
+Plant mkSPlant(Plant inner);
+PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children);
+PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals);
+PPlant mkBadPPlant(std::string reason);
+// The completion flag of an end node that no validation has settled;
+// reading it is an internal error.
+Lazy<bool> unsetComplete();
+
+// ---- production counters (tests and benchmarks) ----
+
+struct GenStats {
+    std::uint64_t pplants = 0;   // first-pass nodes built
+    std::uint64_t plants = 0;    // second-pass nodes built
+    std::uint64_t vplants = 0;   // validated nodes built
+    std::uint64_t levels1 = 0;   // first-pass levels examined
+    std::uint64_t levels2 = 0;   // second-pass levels examined
+    std::uint64_t flags = 0;     // validity flags computed
+};
+GenStats& genStats();
+
+}  // namespace zor

@@ -1,0 +1,204 @@
+// Small pure helpers of plan generation: shortfalls, ordered matching, the
+// whole-term test, duplicate removal, shown forms for labels, node builders.
+#include <algorithm>
+#include <cstdio>
+
+#include "generate/generate.hpp"
+
+namespace zor {
+
+const Row& Rows::first() const {
+    static const Row empty;
+    return exhausted() ? empty : (*all_)[at_];
+}
+
+Rows Rows::rest() const {
+    Rows r = *this;
+    if (!exhausted()) ++r.at_;
+    return r;
+}
+
+Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet) {
+    auto e = std::make_shared<GenEnv>();
+    e->debug = isSet && isSet(Options::Debug);
+    e->isSet = std::move(isSet);
+    e->prionames = prionamed(*hp);
+    e->mutex0 = mutex0(*hp);
+    e->hp = std::move(hp);
+    return e;
+}
+
+GenStats& genStats() {
+    static GenStats s;
+    return s;
+}
+
+Credit tdiff(Credit x, Credit y) { return x < y ? 0 : subCredit(x, y); }
+
+std::vector<Credit> tdiffsets(const std::vector<std::string>& names, const std::vector<SetLimit>& lims,
+                              const Totals& totals) {
+    std::vector<Credit> out;
+    if (names.empty()) return out;
+    const std::size_t n = std::min(lims.size(), totals.size());
+    if (n == 0) throw ZorError("(setlims hp,xsofars) exhausted in tdiffsets");
+    out.reserve(names.size());
+    for (const std::string& name : names) {
+        std::size_t i = 0;
+        while (i < n && lims[i].name != name) ++i;
+        if (i == n) throw ZorError("can't find set/partitions name in tdiffsets");
+        out.push_back(tdiff(lims[i].minC, totals[i]));
+    }
+    return out;
+}
+
+Credit sumCredits(const std::vector<Credit>& xs) {
+    Credit s = 0;
+    for (Credit x : xs) s = addCredit(s, x);
+    return s;
+}
+
+// Giving every test the earliest course after the previous match decides
+// the same question as trying every way, without backtracking.
+bool psinc(const std::vector<CoursePred>& tests, const Courses& cs) {
+    std::size_t j = 0;
+    for (const CoursePred& t : tests) {
+        while (j < cs.size() && !t(*cs[j])) ++j;
+        if (j == cs.size()) return false;
+        ++j;
+    }
+    return true;
+}
+
+bool subseq(const Courses& xs, const Courses& ys) {
+    std::size_t j = 0;
+    for (CourseRef x : xs) {
+        while (j < ys.size() && !courseEq(*x, *ys[j])) ++j;
+        if (j == ys.size()) return false;
+        ++j;
+    }
+    return true;
+}
+
+MutexCounters mutex0(const HP& hp) {
+    MutexCounters out;
+    out.reserve(hp.mutexsets.size());
+    for (const CoursePred& p : hp.mutexsets) out.push_back(MutexCounter{p, 0});
+    return out;
+}
+
+Item wash(const SymbolRef& r) {
+    if (const CourseRef* c = std::get_if<CourseRef>(&r)) return Item::ofCourse(*c);
+    return Item::ofTest(std::get<SetRef>(r).sspred);
+}
+
+bool selok(const Courses& done, const Courses& x) {
+    Courses dx;
+    dx.reserve(done.size() + x.size());
+    dx.insert(dx.end(), done.begin(), done.end());
+    dx.insert(dx.end(), x.begin(), x.end());
+    for (CourseRef y : x) {
+        if (!eachPC(dx, pcs(*y))) return false;
+        for (CourseRef z : dx)
+            if (elemInc(*z, *y)) return false;
+    }
+    for (CourseRef z : dx)
+        if (elemsInc(x, *z)) return false;
+    return true;
+}
+
+namespace {
+// Kuhn's augmenting paths: can test t (and the tests displaced from their
+// courses) be given a course of its own?
+bool augment(std::size_t t, const std::vector<std::vector<std::size_t>>& fits, std::vector<int>& owner,
+             std::vector<char>& seen) {
+    for (std::size_t c : fits[t]) {
+        if (seen[c]) continue;
+        seen[c] = 1;
+        if (owner[c] < 0 || augment(static_cast<std::size_t>(owner[c]), fits, owner, seen)) {
+            owner[c] = static_cast<int>(t);
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+// Some ordering of the tests matches at increasing positions exactly when
+// the tests can be given pairwise distinct courses: a bipartite matching.
+bool patfit(const std::vector<CoursePred>& tests, const Courses& required, const Courses& selection) {
+    if (tests.empty()) return true;
+    const Courses rest = courseListDiff(selection, required);
+    if (rest.size() < tests.size()) return false;
+    std::vector<std::vector<std::size_t>> fits(tests.size());
+    for (std::size_t t = 0; t < tests.size(); ++t)
+        for (std::size_t c = 0; c < rest.size(); ++c)
+            if (tests[t](*rest[c])) fits[t].push_back(c);
+    std::vector<int> owner(rest.size(), -1);
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+        std::vector<char> seen(rest.size(), 0);
+        if (!augment(t, fits, owner, seen)) return false;
+    }
+    return true;
+}
+
+Courses dedupCourses(const Courses& cs) {
+    Courses out;
+    out.reserve(cs.size());
+    for (CourseRef c : cs)
+        if (!courseElem(*c, out)) out.push_back(c);
+    return out;
+}
+
+SetCredits namedTotals(const std::vector<SetLimit>& lims, const Totals& totals) {
+    SetCredits out;
+    const std::size_t n = std::min(lims.size(), totals.size());
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) out.emplace_back(lims[i].name, totals[i]);
+    return out;
+}
+
+std::string showCredits(const std::vector<Credit>& xs) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(xs[i]);
+    }
+    return out + "]";
+}
+
+// ---- node builders ----
+
+Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children) {
+    return std::make_shared<const PlantNode>(
+        PlantNode{PlantI{std::move(validBelow), std::move(label), std::move(selection), std::move(children)}});
+}
+
+Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits) {
+    return std::make_shared<const PlantNode>(
+        PlantNode{EndPlant{std::move(complete), totalCredit, std::move(setCredits)}});
+}
+
+Plant mkBadPlant(std::string reason) {
+    return std::make_shared<const PlantNode>(PlantNode{BadPlant{std::move(reason)}});
+}
+
+Plant mkSPlant(Plant inner) { return std::make_shared<const PlantNode>(PlantNode{SPlant{std::move(inner)}}); }
+
+PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children) {
+    return std::make_shared<const PPlantNode>(
+        PPlantNode{PPlantI{std::move(label), std::move(prioSelection), reserve, std::move(children)}});
+}
+
+PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals) {
+    return std::make_shared<const PPlantNode>(PPlantNode{EndPPlant{totalCredit, std::move(setTotals)}});
+}
+
+PPlant mkBadPPlant(std::string reason) {
+    return std::make_shared<const PPlantNode>(PPlantNode{BadPPlant{std::move(reason)}});
+}
+
+// A Lazy that was never given a value: reading it is an internal error, and
+// it costs no allocation.
+Lazy<bool> unsetComplete() { return Lazy<bool>(); }
+
+}  // namespace zor

@@ -1,0 +1,166 @@
+// The second pass: every first-pass reserve filled with concrete courses,
+// level by level, with the checks the first pass does not make.
+#include "generate/detail.hpp"
+
+namespace zor {
+
+using gen::concat;
+using gen::memoDelay;
+using gen::single;
+
+List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
+                      const When& term, const Courses& done, const Totals& totals, const Totals& projected,
+                      const Courses& outstanding, const MutexCounters& counters) {
+    if (!xcouldok(hp.setlims, totals)) return List<Courses>();
+    auto d = std::make_shared<const Courses>(done);
+    auto keep = [d](const Courses& x) { return selok(*d, x); };
+    if (allowance <= 0) return lfilter(single(committed), keep);
+    Courses cands;
+    for (CourseRef x : courses(hp, pool, term))
+        if (eachP(done, pcs(*x))) cands.push_back(x);
+    Courses fixed = committed;
+    CoursePred notFixed([fixed](const Course& x) { return !courseElem(x, fixed); });
+    List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected, outstanding, allowance,
+                                 std::move(notFixed), std::move(cands));
+    auto c = std::make_shared<const Courses>(committed);
+    return lfilter(lmap(std::move(picks), [c](const Courses& s) { return concat(*c, s); }), keep);
+}
+
+namespace {
+
+// What one level derives once and shares between all its first-pass nodes.
+struct Level {
+    G12Args a;
+    std::vector<CoursePred> rowTests;
+    Courses followOns;
+    Courses requiredNow;
+    Courses requiredOthers;
+    Lazy<std::string> label;  // the same for every node of the level
+};
+using LevelP = std::shared_ptr<const Level>;
+
+Plant makePlant(const LevelP& lv, Courses x, const PPlants& below) {
+    ++genStats().plants;
+    Courses sel = x;
+    Plants children = memoDelay<Plant>([lv, x = std::move(x), below]() {
+        const G12Args& a = lv->a;
+        const HP& hp = *a.env->hp;
+        G12Args c;
+        c.env = a.env;
+        c.pool = remincs(a.pool, x);
+        c.rows = a.rows.rest();
+        c.done = concat(a.done, x);
+        c.prev = x;
+        c.credit = addCredit(a.credit, credits(x));
+        c.totals = gen::advance(a.totals, hp.setlims, x);
+        c.projected = gen::advanceExcept(a.projected, hp.setlims, x, a.outstanding);
+        c.term = nsy(hp.semseq, a.term);
+        c.level = below;
+        c.outstanding = courseListDiff(a.outstanding, x);
+        return g12plants(std::move(c));
+    });
+    return mkPlant(gen::falseFlag(), lv->label, std::move(sel), std::move(children));
+}
+
+// What one first-pass node of the level yields.
+Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
+    const G12Args& a = lv->a;
+    const HP& hp = *a.env->hp;
+    if (const auto* bad = std::get_if<BadPPlant>(&pp->v)) {
+        ++genStats().plants;
+        return single(mkBadPlant(bad->reason));
+    }
+    if (std::holds_alternative<EndPPlant>(pp->v)) {
+        ++genStats().plants;
+        if (!xnowok(hp.setlims, a.totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
+        if (!a.outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
+        return single(mkEndPlant(unsetComplete(), a.credit,
+                                 Lazy<SetCredits>::ready(namedTotals(hp.setlims, a.totals))));
+    }
+    return memoDelay<Plant>([lv, pp]() -> Plants {
+        const auto& node = std::get<PPlantI>(pp->v);
+        if (node.children.empty()) return Plants();
+        const G12Args& a = lv->a;
+        const HP& hp = *a.env->hp;
+        const Courses fixed = concat(node.prioSelection, lv->requiredOthers);
+        MutexCounters counters = a.env->mutex0;
+        for (CourseRef c : fixed) counters = mutexP(counters, *c);
+        if (!mutexok(counters)) {
+            ++genStats().plants;
+            return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
+        }
+        const Credit allowance = subCredit(node.reserve, credits(lv->requiredOthers));
+        const Courses pool = courseListDiff(a.pool, lv->followOns);
+        const Totals totals = gen::advance(a.totals, hp.setlims, fixed);
+        const Totals projected = gen::advance(a.projected, hp.setlims, courseListDiff(fixed, a.outstanding));
+        List<Courses> fillings =
+            g12sems(hp, allowance, pool, fixed, a.term, a.done, totals, projected, a.outstanding, counters);
+        if (!lv->rowTests.empty())
+            fillings = lfilter(std::move(fillings),
+                               [lv](const Courses& x) { return patfit(lv->rowTests, lv->requiredNow, x); });
+        PPlants below = node.children;
+        return lmap(std::move(fillings), [lv, below](const Courses& x) { return makePlant(lv, x, below); });
+    });
+}
+
+Plants g12level(G12Args a) {
+    if (a.level.empty()) return Plants();
+    ++genStats().levels2;
+    const HP& hp = *a.env->hp;
+    auto lv = std::make_shared<Level>();
+    Courses rowCourses;
+    for (const Item& it : a.rows.first()) {
+        if (it.isCourse()) rowCourses.push_back(it.course);
+        else lv->rowTests.push_back(it.test);
+    }
+    Courses f;
+    for (CourseRef p : a.prev) {
+        const Courses& nx = nexts(*p);
+        f.insert(f.end(), nx.begin(), nx.end());
+    }
+    lv->followOns = dedupCourses(f);
+    Courses req;
+    for (CourseRef c : rowCourses)
+        if (!isNullC(*c)) req.push_back(c);
+    req.insert(req.end(), lv->followOns.begin(), lv->followOns.end());
+    lv->requiredNow = dedupCourses(req);
+    for (CourseRef c : lv->requiredNow)
+        if (!priopred(hp, *c)) lv->requiredOthers.push_back(c);
+
+    for (CourseRef c : lv->requiredNow)
+        if (courseElem(*c, a.done) || !xnextok(*c, hp.setlims, a.totals) || !eachP(a.done, pcs(*c))) {
+            ++genStats().plants;
+            return single(mkBadPlant(
+                "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "
+                "g2plants"));
+        }
+    const Credit toGo = subCredit(hp.totalC, a.credit);
+    if (toGo < sumCredits(tdiffsets(hp.partitions, hp.setlims, a.totals))) {
+        ++genStats().plants;
+        return single(mkBadPlant("#partitions foreshadowed undoable in g12plants"));
+    }
+
+    if (a.env->debug) {
+        const Env env = a.env;
+        const Totals totals = a.totals;
+        lv->label = Lazy<std::string>([env, totals]() {
+            const HP& h = *env->hp;
+            return "Partitions: " + showCredits(tdiffsets(h.partitions, h.setlims, totals)) + "\n" +
+                   "Limited Sets: " + showSetCredits(namedTotals(h.setlims, totals));
+        });
+    } else {
+        lv->label = gen::emptyLabel();
+    }
+    PPlants level = a.level;
+    lv->a = std::move(a);
+    LevelP clv = lv;
+    return lconcatMap(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
+}
+
+}  // namespace
+
+Plants g12plants(G12Args a) {
+    return memoDelay<Plant>([a = std::move(a)]() { return g12level(a); });
+}
+
+}  // namespace zor

@@ -1,0 +1,71 @@
+// Validation: which nodes have a complete plan below them that satisfies the
+// completion rule, the texts of the nodes that have none, and the completed
+// end nodes.
+#include "generate/detail.hpp"
+
+namespace zor {
+
+using gen::memoDelay;
+
+bool validFlag(const Plant& p) {
+    if (const auto* n = std::get_if<PlantI>(&p->v)) return n->validBelow.get();
+    if (const auto* e = std::get_if<EndPlant>(&p->v)) return e->complete.get();
+    return false;
+}
+
+Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run,
+              const std::shared_ptr<const Courses>& done, const Plant& node) {
+    if (const auto* n = std::get_if<PlantI>(&node->v)) {
+        ++genStats().vplants;
+        const bool nullTerm = n->selection.empty();
+        const auto termNames = static_cast<std::int64_t>(venv->env->hp->semseq.size());
+        const bool tooMany = nullTerm && run >= termNames - 1;
+        Plants below = n->children;
+        Courses sel = n->selection;
+        // One validated children list, shared by the flag, the label and the node.
+        Plants kids = memoDelay<Plant>([venv, run, done, nullTerm, sel, below]() {
+            if (nullTerm) return vplantsH(venv, addCredit(run, 1), *done, below);
+            Courses d = *done;
+            d.insert(d.end(), sel.begin(), sel.end());
+            return vplantsH(venv, 0, std::move(d), below);
+        });
+        Lazy<bool> flag([kids, tooMany]() {
+            bool any = false;
+            if (!tooMany)
+                for (Plants l = kids; !l.empty(); l = l.tail())
+                    if (validFlag(l.head())) {
+                        any = true;
+                        break;
+                    }
+            ++genStats().flags;
+            return any;
+        });
+        Lazy<std::string> oldLabel = n->label;
+        Lazy<std::string> label([kids, tooMany, nullTerm, oldLabel]() -> std::string {
+            if (tooMany) return "too many null semesters in vplantH";
+            if (kids.empty())
+                return nullTerm ? "empty list of valid (sub-)Plants (of null semester)"
+                                : "empty list of valid (sub-)Plants (of non-null semester)";
+            return oldLabel.get();
+        });
+        return mkPlant(std::move(flag), std::move(label), std::move(sel), std::move(kids));
+    }
+    if (const auto* e = std::get_if<EndPlant>(&node->v)) {
+        ++genStats().vplants;
+        const HP* hp = venv->env->hp.get();
+        Lazy<bool> complete([venv, hp, done]() { return hp->valid(*done); });
+        Lazy<SetCredits> sets([venv, done]() { return outsets(venv->env->isSet, venv->symtab, *done); });
+        return mkEndPlant(std::move(complete), e->totalCredit, std::move(sets));
+    }
+    if (std::holds_alternative<BadPlant>(node->v)) return node;
+    // A suspended node shows at depth 0 as a line break, "Suspension" and a line break.
+    throw ZorError("weird Plant in vplantH: \nSuspension\n");
+}
+
+Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {
+    auto d = std::make_shared<const Courses>(std::move(done));
+    Plants kept = lfilter(std::move(nodes), [](const Plant& p) { return !std::holds_alternative<BadPlant>(p->v); });
+    return lmap(std::move(kept), [venv = std::move(venv), run, d](const Plant& p) { return vplantH(venv, run, d, p); });
+}
+
+}  // namespace zor

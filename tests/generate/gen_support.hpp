@@ -1,0 +1,191 @@
+// Small hand-made definitions and a test-only tree printer for the
+// generator tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "generate/generate.hpp"
+#include "model/Zor_Lib.hpp"
+#include "rules/rules.hpp"
+
+namespace zor::gentest {
+
+// A definition under construction: courses live as long as the object.
+struct Def {
+    std::deque<Course> store;
+    HP hp;
+
+    Def() {
+        hp.totalC = 8;
+        hp.creditPerSem = 4;
+        hp.minCPS = 2;
+        hp.creditDelta = 2;
+        hp.semseq = {"s1", "s2"};
+        hp.semstart = "s1";
+        hp.valid = [](const Courses&) { return true; };
+    }
+
+    CourseRef course(const std::string& name, Credit cr, Courses incs = {}, std::vector<PC> pcs = {},
+                     Courses nexts = {}, TermPred offered = {}) {
+        if (!offered) offered = [](const std::string&, std::int64_t) { return true; };
+        store.push_back(makeCourse(name, name, cr, std::move(incs), std::move(pcs), std::move(offered), std::nullopt,
+                                   std::nullopt, std::move(nexts), {}));
+        store.back().id = static_cast<int>(store.size()) - 1;
+        return &store.back();
+    }
+    CourseRef nullc(const std::string& name, Credit cr) {
+        store.push_back(makeNullC(name, name, cr, {}, {}, [](const std::string&, std::int64_t) { return true; }, {},
+                                  {}));
+        return &store.back();
+    }
+    std::shared_ptr<const HP> share() const { return std::make_shared<const HP>(hp); }
+};
+
+inline CoursePred memberOf(Courses cs) {
+    return CoursePred([cs](const Course& c) { return courseElem(c, cs); });
+}
+
+inline IsSet options(std::set<Options> on) {
+    return [on](Options o) { return on.count(o) > 0; };
+}
+
+inline std::string names(const Courses& cs) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        if (i) out += ",";
+        const Course& c = *cs[i];
+        if (c.kind == CourseKind::Dummy) out += "~" + std::to_string(credit(c));
+        else out += nameof(c);
+    }
+    return out + "]";
+}
+
+inline std::string oneLine(std::string s) {
+    std::string out;
+    for (char ch : s) out += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    return out;
+}
+
+inline std::string showSets(const SetCredits& sc) {
+    std::string out;
+    for (const auto& [n, v] : sc) out += " " + n + "=" + std::to_string(v);
+    return out;
+}
+
+// The whole first-pass tree, one node per line, two blanks per level.
+inline void printPP(std::string& out, const PPlants& level, int depth) {
+    for (const PPlant& p : level) {
+        out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+        if (const auto* n = std::get_if<PPlantI>(&p->v)) {
+            out += "PP " + names(n->prioSelection) + " r" + std::to_string(n->reserve);
+            if (!n->label.empty()) out += " <" + oneLine(n->label) + ">";
+            out += "\n";
+            printPP(out, n->children, depth + 1);
+        } else if (const auto* e = std::get_if<EndPPlant>(&p->v)) {
+            out += "End " + std::to_string(e->totalCredit) + showSets(e->setTotals) + "\n";
+        } else {
+            out += "Bad " + std::get<BadPPlant>(p->v).reason + "\n";
+        }
+    }
+}
+inline std::string showPP(const PPlants& level) {
+    std::string out;
+    printPP(out, level, 0);
+    return out;
+}
+
+// The whole plan tree; with `validated` the flags and completion are shown.
+inline void printP(std::string& out, const Plants& level, int depth, bool validated) {
+    for (const Plant& p : level) {
+        out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+        if (const auto* n = std::get_if<PlantI>(&p->v)) {
+            out += "P ";
+            if (validated) out += n->validBelow.get() ? "+ " : "- ";
+            out += names(n->selection);
+            const std::string& l = n->label.get();
+            if (!l.empty()) out += " <" + oneLine(l) + ">";
+            out += "\n";
+            printP(out, n->children, depth + 1, validated);
+        } else if (const auto* e = std::get_if<EndPlant>(&p->v)) {
+            out += "End ";
+            if (validated) out += e->complete.get() ? "complete " : "incomplete ";
+            out += std::to_string(e->totalCredit) + showSets(e->setCredits.get()) + "\n";
+        } else if (const auto* b = std::get_if<BadPlant>(&p->v)) {
+            out += "Bad " + b->reason + "\n";
+        } else {
+            out += "Suspended\n";
+        }
+    }
+}
+inline std::string showP(const Plants& level, bool validated = false) {
+    std::string out;
+    printP(out, level, 0, validated);
+    return out;
+}
+
+// Root calls of the three generators, as the plan-search driver makes them.
+struct Roots {
+    Env env;
+    Courses prioverse, secoverse, priors, ruleCommitments, genCommitments, gen1Commitments;
+    Rows rows;
+    When start{"s1", 2019};
+    std::int64_t duration = 2;
+    Symtree symtab;
+
+    G1Args first() const {
+        const HP& hp = *env->hp;
+        G1Args a;
+        a.env = env;
+        a.pool = prioverse;
+        a.allowance = credits(secoverse);
+        a.rows = rows;
+        a.done = priors;
+        a.credit = credits(priors);
+        a.totals = getsofars(hp.setlims, priors);
+        a.projected = getsofars(hp.setlims, ruleCommitments.empty() ? priors : ruleCommitments);
+        a.term = start;
+        a.termsLeft = duration;
+        a.outstanding = gen1Commitments;
+        return a;
+    }
+    PPlants firstPass() const { return g1plantsH(first()); }
+    Plants secondPass(PPlants level) const {
+        const HP& hp = *env->hp;
+        G12Args a;
+        a.env = env;
+        a.pool = secoverse;
+        a.rows = rows;
+        a.done = priors;
+        a.credit = credits(priors);
+        a.totals = getsofars(hp.setlims, priors);
+        a.projected = getsofars(hp.setlims, ruleCommitments.empty() ? priors : ruleCommitments);
+        a.term = start;
+        a.level = std::move(level);
+        a.outstanding = genCommitments;
+        return g12plants(std::move(a));
+    }
+    Plants secondPass() const { return secondPass(firstPass()); }
+    Plants valid() const {
+        auto venv = std::make_shared<const ValidEnv>(ValidEnv{env, symtab});
+        return vplantsH(venv, 0, priors, secondPass());
+    }
+};
+
+inline GenStats statsNow() { return genStats(); }
+inline bool sameStats(const GenStats& a, const GenStats& b) {
+    return a.pplants == b.pplants && a.plants == b.plants && a.vplants == b.vplants && a.levels1 == b.levels1 &&
+           a.levels2 == b.levels2 && a.flags == b.flags;
+}
+inline GenStats diffStats(const GenStats& after, const GenStats& before) {
+    return GenStats{after.pplants - before.pplants, after.plants - before.plants, after.vplants - before.vplants,
+                    after.levels1 - before.levels1, after.levels2 - before.levels2, after.flags - before.flags};
+}
+
+}  // namespace zor::gentest
