@@ -73,6 +73,12 @@ bool futilePP(const PPlant& p) {
 
 namespace {
 
+// Every first-pass node is counted once, when it is built.
+PPlant counted(PPlant p) {
+    ++genStats().pplants;
+    return p;
+}
+
 // What one call derives from its arguments, once, shared by its tests, its
 // alternatives and all their children.
 struct G1State {
@@ -128,23 +134,23 @@ PPlants g1level(G1Args a) {
 
     MutexCounters counters = a.env->mutex0;
     for (CourseRef c : uchoice1) counters = mutexP(counters, *c);
-    if (!mutexok(counters)) return single(mkBadPPlant("mutex requirement violated by uchoice in g1plantsH"));
+    if (!mutexok(counters)) return single(counted(mkBadPPlant("mutex requirement violated by uchoice in g1plantsH")));
 
     const Courses prio = priosfrom(hp, uchoice1);
     for (CourseRef c : prio)
         if (courseElem(*c, a.done) || !xnextok(*c, hp.setlims, a.totals) || !eachP(a.done, pcs(*c)))
-            return single(mkBadPPlant(
+            return single(counted(mkBadPPlant(
                 "uchoice1 member either - done in prior1; would exceed set limits; or doesn't have prereqs - in  "
-                "g1plantsH"));
+                "g1plantsH")));
 
     if (a.credit >= hp.totalC) {
         if (sumCredits(tdiffsets(a.env->prionames, hp.setlims, a.totals)) > 0)
-            return single(mkBadPPlant("priorities left undone when credit exhausted"));
-        if (a.outstanding.empty()) return single(mkEndPPlant(a.credit, namedTotals(hp.setlims, a.totals)));
-        return single(mkBadPPlant("commitments not satisfied"));
+            return single(counted(mkBadPPlant("priorities left undone when credit exhausted")));
+        if (a.outstanding.empty()) return single(counted(mkEndPPlant(a.credit, namedTotals(hp.setlims, a.totals))));
+        return single(counted(mkBadPPlant("commitments not satisfied")));
     }
-    if (a.allowance < 0) return single(mkBadPPlant("out of secondary allowance in g1plantsH"));
-    if (a.termsLeft <= 0) return single(mkBadPPlant("duration limit exceeded in g1plantsH"));
+    if (a.allowance < 0) return single(counted(mkBadPPlant("out of secondary allowance in g1plantsH")));
+    if (a.termsLeft <= 0) return single(counted(mkBadPPlant("duration limit exceeded in g1plantsH")));
 
     Credit placeholder = 0;
     for (const Item& it : a.rows.first())
@@ -195,7 +201,7 @@ PPlants g1children(G1Args a) {
     PPlants kept = lfilter(g1plantsH(std::move(a)), [](const PPlant& p) { return !futilePP(p); });
     if (!debug) return kept;
     return PPlants::lazy([kept]() {
-        if (kept.empty()) return Step<PPlant>::of(mkBadPPlant("no valid sub-PPs"), PPlants());
+        if (kept.empty()) return Step<PPlant>::of(counted(mkBadPPlant("no valid sub-PPs")), PPlants());
         return kept.step();
     });
 }
