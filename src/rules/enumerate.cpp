@@ -87,7 +87,6 @@ using FrameP = std::shared_ptr<const Frame>;
 // The walk's position: the node where candidate k is next to decide, below
 // the takes of the stack top. A null top means the walk is over.
 struct Cursor {
-    std::shared_ptr<const Ctx> ctx;
     FrameP top;
     std::uint32_t k = 0;
 };
@@ -125,11 +124,11 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
         x.credit[i] = zor::credit(c);
         x.ok[i] = okTest(c);
         x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
-        x.exempt[i] = courseElem(c, exemptList);
+        x.exempt[i] = !exemptList.empty() && courseElem(c, exemptList);
         for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
         for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = counters[g].test(c);
         x.neverFrom[i] = static_cast<std::uint32_t>(x.neverIdx.size());
-        if (x.hasNevers[i]) {
+        if (x.hasNevers[i] && !nevers(c).empty()) {
             const Courses& nv = nevers(c);
             x.neverTerm[i] = std::any_of(nv.begin(), nv.end(), [&](CourseRef v) { return courseElem(*v, term); });
             for (std::size_t j = 0; j < i; ++j)
@@ -264,9 +263,8 @@ struct Found {
 
 // Walks from the cursor to the next result. Works on its own copy of the
 // cursor; the caller's stays as it was if an interrupt or error lands.
-std::optional<std::pair<Found, Cursor>> next(const Cursor& from) {
+std::optional<std::pair<Found, Cursor>> next(const Ctx& x, const Cursor& from) {
     Cursor cur = from;
-    const Ctx& x = *cur.ctx;
     while (cur.top != nullptr) {
         const Credit r = cur.top->budget;
         if (r == 0) {
@@ -304,10 +302,12 @@ std::optional<std::pair<Found, Cursor>> next(const Cursor& from) {
     return std::nullopt;
 }
 
+// The call's facts travel with the step function, which all cells share;
+// each cell holds only its cursor.
 template <class T, class Make>
-List<T> walk(Cursor start, Make make) {
-    return lunfold<T>(std::move(start), [make](const Cursor& c) -> std::optional<std::pair<T, Cursor>> {
-        auto r = next(c);
+List<T> walk(std::shared_ptr<const Ctx> ctx, Cursor start, Make make) {
+    return lunfold<T>(std::move(start), [ctx, make](const Cursor& c) -> std::optional<std::pair<T, Cursor>> {
+        auto r = next(*ctx, c);
         if (!r) return std::nullopt;
         return std::make_pair(make(std::move(r->first)), std::move(r->second));
     });
@@ -321,9 +321,9 @@ List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, To
     // The call's facts are worked out when the first selection is asked for.
     return List<Courses>::delay([=]() {
         Cursor start;
-        start.ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, ok, candidates,
-                             start.top, budget);
-        return walk<Courses>(std::move(start), [](Found f) { return std::move(f.selection); });
+        auto ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, ok, candidates,
+                            start.top, budget);
+        return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
     });
 }
 
@@ -332,9 +332,9 @@ List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Tot
                     Courses candidates, Credit slack) {
     return List<Choice1>::delay([=]() {
         Cursor start;
-        start.ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, ok,
-                             candidates, start.top, budget);
-        return walk<Choice1>(std::move(start),
+        auto ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, ok,
+                            candidates, start.top, budget);
+        return walk<Choice1>(std::move(ctx), std::move(start),
                              [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
     });
 }
