@@ -1,0 +1,228 @@
+// The values of one search: prior study and blocks, required and forbidden
+// courses, commitments, pools, conflicts and the maximum duration.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "driver/search.hpp"
+#include "rules/rules.hpp"
+
+namespace zor {
+namespace {
+
+std::string names(const Courses& cs) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < cs.size(); ++i) out += (i ? "," : "") + nameof(*cs[i]);
+    return out + "]";
+}
+
+struct World {
+    std::deque<Course> store;
+    HP hp;
+    Symtree tab = Nsym;
+    World() {
+        hp.totalC = 64;
+        hp.creditPerSem = 8;
+        hp.minCPS = 6;
+        hp.creditDelta = 2;
+        hp.semseq = {"s1", "s2"};
+    }
+    CourseRef course(const std::string& n, Credit cr = 2, Courses incs = {}, Courses nexts = {}) {
+        store.push_back(makeCourse(n, n, cr, std::move(incs), {}, [](const std::string&, std::int64_t) { return true; },
+                                   std::nullopt, std::nullopt, std::move(nexts), {}));
+        CourseRef c = &store.back();
+        tab = incst(c, tab);
+        return c;
+    }
+    void set(const std::string& n, Courses members) {
+        tab = inpst(SS{true, SetRef{n, CoursePred([members](const Course& c) { return courseElem(c, members); })}}, tab);
+    }
+    CourseRef block(const std::string& set, Credit cr, Courses basis) {
+        store.push_back(makeBlockC(set, set, CoursePred([](const Course&) { return false; }), cr, std::move(basis), {}));
+        return &store.back();
+    }
+    SearchInputs inputs() const {
+        SearchInputs in;
+        in.hp = std::make_shared<const HP>(hp);
+        in.symtab = tab;
+        return in;
+    }
+};
+
+TEST(CloseNexts, FollowOnsAfterTheNamedCourses) {
+    World w;
+    CourseRef C = w.course("C");
+    CourseRef B = w.course("B", 2, {}, {C});
+    CourseRef A = w.course("A", 2, {}, {B});
+    CourseRef X = w.course("X");
+    auto nx = [](const Course& c) -> const Courses& { return nexts(c); };
+    EXPECT_EQ(names(closeNexts(nx, {})), "[]");
+    EXPECT_EQ(names(closeNexts(nx, {A})), "[A,B,C]");
+    EXPECT_EQ(names(closeNexts(nx, {X, A})), "[X,A,B,C]");
+    EXPECT_EQ(names(closeNexts(nx, {X, X, C})), "[X,C]");
+}
+
+TEST(SearchValues, PriorStudyAndBlocks) {
+    World w;
+    CourseRef A = w.course("A", 4), B = w.course("B", 2), C = w.course("C", 2);
+    SearchInputs in = w.inputs();
+    in.priors = {A, B, B};
+    in.blocks = {w.block("S1", 6, {B, C}), w.block("S2", 3, {C})};
+    Search s(std::move(in));
+    EXPECT_EQ(names(s.blockExempts()), "[B,C,C]");
+    EXPECT_EQ(names(s.rulePriors()), "[A,B,S1,S2]");  // one B removed, C was never prior
+    EXPECT_EQ(s.priorCredit(), 4 + 2 + 6 + 3);
+    EXPECT_EQ(names(s.priorStudy()), "[A,B,C]");
+    SearchInputs bad = w.inputs();
+    bad.blocks = {A};
+    Search sb(std::move(bad));
+    EXPECT_THROW((void)sb.rulePriors(), ZorError);
+}
+
+TEST(SearchValues, RequiredSomewhereAndTheSearchDefinition) {
+    World w;
+    CourseRef Bh = w.course("B", 2);
+    CourseRef A = w.course("A", 4, {}, {Bh});
+    CourseRef R = w.course("R", 2);
+    SearchInputs in = w.inputs();
+    in.priors = {Bh, R};
+    in.somewhereNames = {"R", "A"};
+    Search s(std::move(in));
+    // R is prior study; B is prior study but follows A, so it stays.
+    EXPECT_EQ(names(s.somewheres()), "[A,B]");
+    const auto& lims = s.searchHP()->setlims;
+    ASSERT_EQ(lims.size(), 1u);
+    EXPECT_EQ(lims[0].name, "#somewheres");
+    EXPECT_EQ(lims[0].minC, 6);
+    EXPECT_EQ(lims[0].maxC, 6);
+    EXPECT_TRUE(lims[0].pred(*A));
+    EXPECT_FALSE(lims[0].pred(*R));
+    Search none(w.inputs());
+    EXPECT_EQ(none.searchHP()->setlims.back().minC, 0);
+    SearchInputs missing = w.inputs();
+    missing.somewhereNames = {"Nope"};
+    Search sm(std::move(missing));
+    try {
+        (void)sm.somewheres();
+        ADD_FAILURE();
+    } catch (const ZorError& e) {
+        EXPECT_STREQ(e.what(), "can't find Nope in lkust");
+    }
+}
+
+TEST(SearchValues, SelectionCommitmentsAndPools) {
+    World w;
+    CourseRef P = w.course("P", 2);  // the priority course
+    CourseRef F = w.course("F", 2);
+    CourseRef S1 = w.course("S1", 2, {}, {F});  // prescribed, follow-on F
+    CourseRef D = w.course("D", 2);             // prior study
+    CourseRef Q = w.course("Q", 2);             // required somewhere
+    CourseRef X = w.course("X", 2, {D});        // lists the prior course as incompatible
+    CourseRef Y = w.course("Y", 2);
+    CourseRef Zz = w.course("Zz", 2);
+    CourseRef Fz = w.course("Fz", 2);  // forbidden by pattern
+    w.set("Set", {Y});
+    w.hp.priorities = {SymbolRef(P)};
+    w.hp.universe = {P, F, S1, D, Q, X, Y, Zz, Fz};
+    SearchInputs in = w.inputs();
+    in.priors = {D};
+    in.rows = {{SchemaItem::Name("S1"), SchemaItem::Name("NULL4"), SchemaItem::Name("Set")},
+               {SchemaItem::Pattern("Z"), SchemaItem::Name("D"), SchemaItem::Name("P")}};
+    in.somewhereNames = {"Q", "P"};
+    in.nowhereItems = {SchemaItem::Pattern("Fz"), SchemaItem::Name("Set")};
+    Search s(std::move(in));
+    ASSERT_EQ(s.selectionRows().size(), 2u);
+    EXPECT_EQ(s.selectionRows()[0].size(), 3u);
+    EXPECT_TRUE(s.selectionRows()[0][1].isCourse() && isNullC(*s.selectionRows()[0][1].course));
+    EXPECT_FALSE(s.selectionRows()[0][2].isCourse());
+    EXPECT_EQ(names(s.courseSelection()), "[S1,P,F]");  // D is prior study
+    EXPECT_EQ(names(s.doneOrSelected()), "[D,S1,P,F]");
+    EXPECT_EQ(names(s.committedStudy()), "[D,S1,P,F,Q]");
+    EXPECT_EQ(names(s.genCommitments()), "[Q,P,S1,F]");
+    EXPECT_EQ(names(s.gen1Commitments()), "[P]");
+    EXPECT_EQ(names(s.ruleCommitments()), "[D,Q,P,S1,F]");
+    // Universe less done or selected, less forbidden (Fz, the set's Y), less
+    // what a committed course excludes (X).
+    EXPECT_EQ(names(s.openCourses()), "[Q,Zz]");
+    EXPECT_EQ(names(s.prioverse()), "[P]");
+    EXPECT_EQ(names(s.secoverse()), "[Q,Zz]");
+    EXPECT_EQ(s.creditAdjust(), 4 - 2);
+    EXPECT_EQ(s.commitmentConflicts(), "");
+}
+
+TEST(Conflicts, ExactTexts) {
+    World w;
+    CourseRef B = w.course("B");
+    CourseRef A = w.course("A", 2, {B});
+    CourseRef C = w.course("C", 2, {A});
+    CourseRef Self = w.course("Self");
+    w.store.back().incs_ = {Self};  // a course that lists itself
+    const std::string l1 = "mutual incompabilities among some of prior study (#prior or # block)\n";
+    const std::string l2 = "mutual incompabilities among some of schema #course selection\n";
+    const std::string l3 = "mutual incompabilities among some of #somewheres\n";
+    const std::string l4 =
+        "mutual incompabilities between some of prior study (#prior or # block) vs schema #course selection vs "
+        "#somewheres\n";
+    const std::string l5 = "some of schema #course selection in #nowheres\n";
+    const std::string l6 = "some of #somewheres in #nowheres\n";
+    std::vector<Item> none;
+    EXPECT_EQ(conflictsOf({}, {}, {}, {}, none), "");
+    EXPECT_EQ(conflictsOf({A, B}, {}, {}, {A, B}, none), l1);
+    EXPECT_EQ(conflictsOf({B}, {}, {A}, {B, A}, none), l4);
+    EXPECT_EQ(conflictsOf({A, B}, {C}, {}, {A, B, C}, none), l1);  // line 4 not tested then
+    EXPECT_EQ(conflictsOf({}, {Self}, {}, {Self}, none), l2);
+    EXPECT_EQ(conflictsOf({}, {}, {Self}, {Self}, none), l3);
+    std::vector<Item> forbid = {Item::ofCourse(C), Item::ofTest(CoursePred([](const Course& c) { return nameof(c) == "B"; }))};
+    EXPECT_EQ(conflictsOf({A, B}, {C}, {B}, {A, B, C}, forbid), l1 + l5 + l6);
+    EXPECT_EQ(conflictsOf({C}, {}, {}, {C}, forbid), "");  // prior study is not tested against #nowhere
+}
+
+TEST(MaxDuration, TableOfTheDeliveredParameters) {
+    World w;
+    HP hp = w.hp;
+    struct Case {
+        std::optional<std::int64_t> duration;
+        Credit minCPS;
+        Credit adjust;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, 6, 0, 11},   // 64 / 6 rounds up
+        {std::nullopt, 6, -16, 8},  // 48 / 6 exactly
+        {std::nullopt, 6, 4, 12},   {std::nullopt, 6, 6, 12}, {10, 6, -12, 9},
+        {10, 6, -16, 8},            {std::nullopt, 0, 0, 64}, {std::nullopt, 6, -70, -1},
+    };
+    for (const Case& c : cases) {
+        hp.duration = c.duration;
+        hp.minCPS = c.minCPS;
+        EXPECT_EQ(maxDurationOf(hp, c.adjust), c.expected);
+    }
+    // Placeholders count at most minCPS each, every study period included.
+    const Course n8 = makeNullC("NULL8", "NULL8", 8, {}, {}, {}, {}, {});
+    const Course n4 = makeNullC("NULL4", "NULL4", 4, {}, {}, {}, {}, {});
+    EXPECT_EQ(creditAdjustOf({{Item::ofCourse(&n8)}, {Item::ofCourse(&n4)}}, 6, 3), 6 + 4 - 3);
+    // No undefined behaviour at the edges: a zero divisor is an error, a
+    // result beyond 64 bits saturates, an empty term sequence gives 0.
+    hp.duration = 10;
+    hp.creditPerSem = 0;
+    EXPECT_THROW(maxDurationOf(hp, 0), ZorError);
+    hp.duration = std::nullopt;
+    hp.minCPS = 0;
+    hp.creditDelta = 0;
+    EXPECT_THROW(maxDurationOf(hp, 0), ZorError);
+    hp.creditDelta = 2;
+    hp.semseq.clear();
+    EXPECT_EQ(maxDurationOf(hp, 0), 0);
+    hp.creditPerSem = 8;
+    hp.duration = INT64_MAX;
+    EXPECT_EQ(maxDurationOf(hp, 0), INT64_MAX);
+    hp.duration = INT64_MIN;
+    EXPECT_EQ(maxDurationOf(hp, -8), INT64_MIN);
+    hp.duration = std::nullopt;
+    hp.minCPS = 1;
+    hp.totalC = INT64_MAX;
+    EXPECT_EQ(maxDurationOf(hp, INT64_MAX), INT64_MAX);
+}
+
+}  // namespace
+}  // namespace zor
