@@ -62,10 +62,28 @@ Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run,
     throw ZorError("weird Plant in vplantH: \nSuspension\n");
 }
 
+namespace {
+// One cell per validated node: the dead ends before it are passed over in
+// the same step. A step that is interrupted moves on from where it was
+// (dead ends already passed stay passed); nothing is built until a node
+// that is not a dead end is found.
+Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, std::shared_ptr<const Courses> done,
+                 Plants nodes) {
+    return Plants::lazy([venv = std::move(venv), run, done = std::move(done), nodes = std::move(nodes)]() mutable {
+        for (;;) {
+            if (nodes.empty()) return Step<Plant>::nil();
+            if (!std::holds_alternative<BadPlant>(nodes.head()->v)) break;
+            nodes = nodes.tail();
+            platform::poll();
+        }
+        Plant v = vplantH(venv, run, done, nodes.head());
+        return Step<Plant>::of(std::move(v), validFrom(venv, run, done, nodes.tail()));
+    });
+}
+}  // namespace
+
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {
-    auto d = std::make_shared<const Courses>(std::move(done));
-    Plants kept = lfilter(std::move(nodes), [](const Plant& p) { return !std::holds_alternative<BadPlant>(p->v); });
-    return lmap(std::move(kept), [venv = std::move(venv), run, d](const Plant& p) { return vplantH(venv, run, d, p); });
+    return validFrom(std::move(venv), run, std::make_shared<const Courses>(std::move(done)), std::move(nodes));
 }
 
 }  // namespace zor
