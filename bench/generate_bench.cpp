@@ -30,11 +30,16 @@
 // ---- heap accounting through the global allocator ----
 
 namespace {
+// Counting costs a lookup per allocation, so it is on only where a figure is
+// taken (the heap now: mallinfo2; the peak: these counters).
+std::atomic<bool> gTrack{false};
 std::atomic<long long> gHeapNow{0};
 std::atomic<long long> gHeapPeak{0};
 
+long long heapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
+
 void noteAlloc(void* p) {
-    if (p == nullptr) return;
+    if (p == nullptr || !gTrack.load(std::memory_order_relaxed)) return;
     const long long now = gHeapNow.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
                           static_cast<long long>(malloc_usable_size(p));
     long long peak = gHeapPeak.load();
@@ -42,10 +47,11 @@ void noteAlloc(void* p) {
     }
 }
 void noteFree(void* p) {
-    if (p != nullptr) gHeapNow.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+    if (p != nullptr && gTrack.load(std::memory_order_relaxed)) gHeapNow.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
 }
 }  // namespace
 
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     void* p = std::malloc(n == 0 ? 1 : n);
     if (p == nullptr) throw std::bad_alloc();
@@ -151,11 +157,14 @@ void BM_FirstPlan(benchmark::State& st, Config c) {
         {
             Run run(c);
             const std::uint64_t n0 = nodesMade();
-            const long long h0 = gHeapNow.load();
-            gHeapPeak.store(h0);
+            gHeapNow.store(0);
+            gHeapPeak.store(0);
+            gTrack.store(true);
+            const long long h0 = 0;
             st.ResumeTiming();
             std::vector<Plants> path = leftmostPlan(run.roots);
             st.PauseTiming();
+            gTrack.store(false);
             terms = path.empty() ? 0 : path.size() - 1;
             nodes = nodesMade() - n0;
             peak = gHeapPeak.load() - h0;
@@ -218,14 +227,14 @@ void BM_Walk(benchmark::State& st, Config c) {
             Run run(c);
             const std::uint64_t n0 = nodesMade();
             const GenStats g0 = genStats();
-            const long long h0 = gHeapNow.load();
+            const long long h0 = heapInUse();
             const auto t0 = Clock::now();
             st.ResumeTiming();
             plans = walkPlans(run.roots, 100000);
             st.PauseTiming();
             seconds = std::chrono::duration<double>(Clock::now() - t0).count();
             // Everything the walk produced stays reachable from the roots.
-            bytes = gHeapNow.load() - h0;
+            bytes = heapInUse() - h0;
             nodes = genStats().vplants - g0.vplants;
             (void)n0;
         }

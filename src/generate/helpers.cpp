@@ -96,13 +96,16 @@ bool selok(const Courses& done, const Courses& x) {
     dx.reserve(done.size() + x.size());
     dx.insert(dx.end(), done.begin(), done.end());
     dx.insert(dx.end(), x.begin(), x.end());
+    // A course that lists nothing as incompatible makes no incompatibility
+    // test true, so its scans are skipped; the answers are the same.
     for (CourseRef y : x) {
         if (!eachPC(dx, pcs(*y))) return false;
+        if (incs(*y).empty()) continue;
         for (CourseRef z : dx)
             if (elemInc(*z, *y)) return false;
     }
     for (CourseRef z : dx)
-        if (elemsInc(x, *z)) return false;
+        if (!incs(*z).empty() && elemsInc(x, *z)) return false;
     return true;
 }
 

@@ -8,22 +8,38 @@ using gen::concat;
 using gen::memoDelay;
 using gen::single;
 
-List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
-                      const When& term, const Courses& done, const Totals& totals, const Totals& projected,
-                      const Courses& outstanding, const MutexCounters& counters) {
+namespace {
+// The candidates of a term's fillings: the pool courses offered in the term
+// whose prerequisites are done.
+Courses fillCandidates(const HP& hp, const Courses& pool, const When& term, const Courses& done) {
+    Courses cands;
+    for (CourseRef x : courses(hp, pool, term))
+        if (eachP(done, pcs(*x))) cands.push_back(x);
+    return cands;
+}
+
+List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Courses()>& candidates,
+                          const Courses& committed, const Courses& done, const Totals& totals,
+                          const Totals& projected, const Courses& outstanding, const MutexCounters& counters) {
     if (!xcouldok(hp.setlims, totals)) return List<Courses>();
     auto d = std::make_shared<const Courses>(done);
     auto keep = [d](const Courses& x) { return selok(*d, x); };
     if (allowance <= 0) return lfilter(single(committed), keep);
-    Courses cands;
-    for (CourseRef x : courses(hp, pool, term))
-        if (eachP(done, pcs(*x))) cands.push_back(x);
     Courses fixed = committed;
     CoursePred notFixed([fixed](const Course& x) { return !courseElem(x, fixed); });
     List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected, outstanding, allowance,
-                                 std::move(notFixed), std::move(cands));
+                                 std::move(notFixed), candidates());
     auto c = std::make_shared<const Courses>(committed);
     return lfilter(lmap(std::move(picks), [c](const Courses& s) { return concat(*c, s); }), keep);
+}
+}  // namespace
+
+List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
+                      const When& term, const Courses& done, const Totals& totals, const Totals& projected,
+                      const Courses& outstanding, const MutexCounters& counters) {
+    return g12semsOver(
+        hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, committed, done, totals, projected,
+        outstanding, counters);
 }
 
 namespace {
@@ -36,6 +52,9 @@ struct Level {
     Courses requiredNow;
     Courses requiredOthers;
     Lazy<std::string> label;  // the same for every node of the level
+    // The fillings' candidates: the pool less the follow-on courses, offered
+    // in the term, prerequisites done; the same for every first-pass node.
+    Lazy<Courses> candidates;
 };
 using LevelP = std::shared_ptr<const Level>;
 
@@ -90,11 +109,11 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
             return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
         }
         const Credit allowance = subCredit(node.reserve, credits(lv->requiredOthers));
-        const Courses pool = courseListDiff(a.pool, lv->followOns);
         const Totals totals = gen::advance(a.totals, hp.setlims, fixed);
         const Totals projected = gen::advance(a.projected, hp.setlims, courseListDiff(fixed, a.outstanding));
-        List<Courses> fillings =
-            g12sems(hp, allowance, pool, fixed, a.term, a.done, totals, projected, a.outstanding, counters);
+        List<Courses> fillings = g12semsOver(
+            hp, allowance, [&] { return lv->candidates.get(); }, fixed, a.done, totals, projected, a.outstanding,
+            counters);
         if (!lv->rowTests.empty())
             fillings = lfilter(std::move(fillings),
                                [lv](const Courses& x) { return patfit(lv->rowTests, lv->requiredNow, x); });
@@ -153,6 +172,11 @@ Plants g12level(G12Args a) {
     }
     PPlants level = a.level;
     lv->a = std::move(a);
+    const Level* raw = lv.get();  // the level outlives its own cell
+    lv->candidates = Lazy<Courses>([raw]() {
+        const G12Args& la = raw->a;
+        return fillCandidates(*la.env->hp, courseListDiff(la.pool, raw->followOns), la.term, la.done);
+    });
     LevelP clv = lv;
     return lconcatMap(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
 }
