@@ -30,6 +30,16 @@ const CoursePred& zorSet(int number);
 const std::string& zorSetName(int number);
 // Is the set listed in the visible sets (public) or only in power-user mode?
 bool zorSetPublic(int number);
+// One alternative of a set's test after its block test: a member course, or
+// an included set (its number).
+struct SetPart {
+    CourseRef course = nullptr;
+    int set = 0;
+};
+// The set's alternatives in the order its test tries them.
+std::vector<SetPart> zorSetParts(int number);
+// The numbers of all sixteen sets, ascending.
+std::vector<int> zorSetNumbers();
 
 inline const CoursePred& zorSet_2() { return zorSet(2); }
 inline const CoursePred& zorSet_3() { return zorSet(3); }

@@ -148,6 +148,21 @@ const std::string& zorSetName(int number) { return setNameOf(number); }
 
 bool zorSetPublic(int number) { return row(number).pub; }
 
+std::vector<SetPart> zorSetParts(int number) {
+    std::vector<SetPart> out;
+    for (const Part& p : parts(row(number))) {
+        if (const auto* c = std::get_if<CourseRef>(&p)) out.push_back(SetPart{*c, 0});
+        else out.push_back(SetPart{nullptr, std::get<int>(p)});
+    }
+    return out;
+}
+
+std::vector<int> zorSetNumbers() {
+    std::vector<int> out;
+    for (const SetRow& r : kSets) out.push_back(r.number);
+    return out;
+}
+
 Credit setCredit(const CoursePred& set, const Courses& courses) {
     Credit sum = 0;
     for (CourseRef c : courses)
