@@ -41,6 +41,52 @@ inline Totals advanceExcept(Totals t, const std::vector<SetLimit>& lims, const C
     return t;
 }
 
+// xs with every element mapped by f, keeping only the results that pass
+// keep: one cell per kept result. The generator moves past rejected elements
+// for good (the functions are pure), so an interrupted search resumes after
+// them.
+template <class U, class T, class F, class K>
+List<U> mapFilter(List<T> xs, std::shared_ptr<const std::pair<F, K>> fk) {
+    return List<U>::lazy([xs = std::move(xs), fk = std::move(fk)]() mutable -> Step<U> {
+        for (;;) {
+            if (xs.empty()) return Step<U>::nil();
+            U y = fk->first(xs.head());
+            if (fk->second(y)) return Step<U>::of(std::move(y), mapFilter<U>(xs.tail(), fk));
+            xs = xs.tail();
+            platform::poll();
+        }
+    });
+}
+template <class U, class T, class F, class K>
+List<U> lmapFilter(List<T> xs, F f, K keep) {
+    return mapFilter<U>(std::move(xs), std::make_shared<const std::pair<F, K>>(std::move(f), std::move(keep)));
+}
+
+// The concatenation of f(x) for every x of xs, one cell per element: the
+// position in the outer list and in the current inner list move on together.
+template <class U, class T, class F>
+List<U> flatFrom(List<T> outer, List<U> inner, std::shared_ptr<const F> f) {
+    return List<U>::lazy([outer = std::move(outer), inner = std::move(inner), f = std::move(f)]() mutable -> Step<U> {
+        for (;;) {
+            if (!inner.empty()) {
+                U head = inner.head();
+                return Step<U>::of(std::move(head), flatFrom<U>(outer, inner.tail(), f));
+            }
+            if (outer.empty()) return Step<U>::nil();
+            // The inner list of an element is built once: the outer list
+            // moves past the element only together with it.
+            List<U> next = (*f)(outer.head());
+            inner = std::move(next);
+            outer = outer.tail();
+            platform::poll();
+        }
+    });
+}
+template <class U, class T, class F>
+List<U> lflatMap(List<T> xs, F f) {
+    return flatFrom<U>(std::move(xs), List<U>(), std::make_shared<const F>(std::move(f)));
+}
+
 inline const Lazy<bool>& falseFlag() {
     static const Lazy<bool> f = Lazy<bool>::ready(false);
     return f;

@@ -92,8 +92,9 @@ Item wash(const SymbolRef& r) {
 }
 
 bool selok(const Courses& done, const Courses& x) {
-    Courses dx;
-    dx.reserve(done.size() + x.size());
+    // One buffer serves every call: nothing the tests below call comes back here.
+    static thread_local Courses dx;
+    dx.clear();
     dx.insert(dx.end(), done.begin(), done.end());
     dx.insert(dx.end(), x.begin(), x.end());
     // A course that lists nothing as incompatible makes no incompatibility

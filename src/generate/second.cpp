@@ -30,7 +30,8 @@ List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Co
     List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected, outstanding, allowance,
                                  std::move(notFixed), candidates());
     auto c = std::make_shared<const Courses>(committed);
-    return lfilter(lmap(std::move(picks), [c](const Courses& s) { return concat(*c, s); }), keep);
+    return gen::lmapFilter<Courses>(
+        std::move(picks), [c](const Courses& s) { return concat(*c, s); }, std::move(keep));
 }
 }  // namespace
 
@@ -178,7 +179,7 @@ Plants g12level(G12Args a) {
         return fillCandidates(*la.env->hp, courseListDiff(la.pool, raw->followOns), la.term, la.done);
     });
     LevelP clv = lv;
-    return lconcatMap(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
+    return gen::lflatMap<Plant>(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
 }
 
 }  // namespace

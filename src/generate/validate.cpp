@@ -7,6 +7,11 @@ namespace zor {
 
 using gen::memoDelay;
 
+namespace {
+Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, std::shared_ptr<const Courses> done,
+                 Courses extra, Plants nodes);
+}  // namespace
+
 bool validFlag(const Plant& p) {
     if (const auto* n = std::get_if<PlantI>(&p->v)) return n->validBelow.get();
     if (const auto* e = std::get_if<EndPlant>(&p->v)) return e->complete.get();
@@ -23,12 +28,8 @@ Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run,
         Plants below = n->children;
         Courses sel = n->selection;
         // One validated children list, shared by the flag, the label and the node.
-        Plants kids = memoDelay<Plant>([venv, run, done, nullTerm, sel, below]() {
-            if (nullTerm) return vplantsH(venv, addCredit(run, 1), *done, below);
-            Courses d = *done;
-            d.insert(d.end(), sel.begin(), sel.end());
-            return vplantsH(venv, 0, std::move(d), below);
-        });
+        Plants kids = nullTerm ? validFrom(venv, addCredit(run, 1), done, Courses(), below)
+                               : validFrom(venv, 0, done, sel, below);
         Lazy<bool> flag([kids, tooMany]() {
             bool any = false;
             if (!tooMany)
@@ -66,10 +67,18 @@ namespace {
 // One cell per validated node: the dead ends before it are passed over in
 // the same step. A step that is interrupted moves on from where it was
 // (dead ends already passed stay passed); nothing is built until a node
-// that is not a dead end is found.
+// that is not a dead end is found. `extra` (the selection of the node above)
+// is appended to the courses done when the first cell is produced.
 Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, std::shared_ptr<const Courses> done,
-                 Plants nodes) {
-    return Plants::lazy([venv = std::move(venv), run, done = std::move(done), nodes = std::move(nodes)]() mutable {
+                 Courses extra, Plants nodes) {
+    return Plants::lazy([venv = std::move(venv), run, done = std::move(done), extra = std::move(extra),
+                         nodes = std::move(nodes)]() mutable {
+        if (!extra.empty()) {
+            auto d = std::make_shared<Courses>(*done);
+            d->insert(d->end(), extra.begin(), extra.end());
+            done = std::move(d);
+            extra.clear();
+        }
         for (;;) {
             if (nodes.empty()) return Step<Plant>::nil();
             if (!std::holds_alternative<BadPlant>(nodes.head()->v)) break;
@@ -77,13 +86,14 @@ Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, std::sh
             platform::poll();
         }
         Plant v = vplantH(venv, run, done, nodes.head());
-        return Step<Plant>::of(std::move(v), validFrom(venv, run, done, nodes.tail()));
+        return Step<Plant>::of(std::move(v), validFrom(venv, run, done, Courses(), nodes.tail()));
     });
 }
 }  // namespace
 
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {
-    return validFrom(std::move(venv), run, std::make_shared<const Courses>(std::move(done)), std::move(nodes));
+    return validFrom(std::move(venv), run, std::make_shared<const Courses>(std::move(done)), Courses(),
+                     std::move(nodes));
 }
 
 }  // namespace zor
