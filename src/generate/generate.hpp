@@ -169,11 +169,19 @@ struct ValidEnv {
     Env env;
     Symtree symtab;
 };
+// The courses done above a node as a shared chain: every term adds one link
+// with its selection, so the nodes of a level share everything above them.
+struct DoneLink {
+    std::shared_ptr<const DoneLink> up;
+    Courses courses;
+};
+using Done = std::shared_ptr<const DoneLink>;
+// The chain as one list, the oldest courses first.
+Courses doneList(const Done& d);
 // The nodes validated, dead ends dropped. A node's flag is its own
 // `validBelow` (or, for an end node, `complete`): see validFlag.
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes);
-Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run,
-              const std::shared_ptr<const Courses>& done, const Plant& node);
+Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, const Done& done, const Plant& node);
 // The flag of a validated node: validBelow of a Plant, complete of an end,
 // false for a dead end.
 bool validFlag(const Plant& p);

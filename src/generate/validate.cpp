@@ -8,9 +8,21 @@ namespace zor {
 using gen::memoDelay;
 
 namespace {
-Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, std::shared_ptr<const Courses> done,
-                 Courses extra, Plants nodes);
+Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Done done, Courses extra, Plants nodes);
 }  // namespace
+
+Courses doneList(const Done& d) {
+    std::vector<const DoneLink*> links;
+    std::size_t n = 0;
+    for (const DoneLink* l = d.get(); l != nullptr; l = l->up.get()) {
+        links.push_back(l);
+        n += l->courses.size();
+    }
+    Courses out;
+    out.reserve(n);
+    for (std::size_t i = links.size(); i-- > 0;) out.insert(out.end(), links[i]->courses.begin(), links[i]->courses.end());
+    return out;
+}
 
 bool validFlag(const Plant& p) {
     if (const auto* n = std::get_if<PlantI>(&p->v)) return n->validBelow.get();
@@ -18,8 +30,7 @@ bool validFlag(const Plant& p) {
     return false;
 }
 
-Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run,
-              const std::shared_ptr<const Courses>& done, const Plant& node) {
+Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, const Done& done, const Plant& node) {
     if (const auto* n = std::get_if<PlantI>(&node->v)) {
         ++genStats().vplants;
         const bool nullTerm = n->selection.empty();
@@ -54,8 +65,8 @@ Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run,
     if (const auto* e = std::get_if<EndPlant>(&node->v)) {
         ++genStats().vplants;
         const HP* hp = venv->env->hp.get();
-        Lazy<bool> complete([venv, hp, done]() { return hp->valid(*done); });
-        Lazy<SetCredits> sets([venv, done]() { return outsets(venv->env->isSet, venv->symtab, *done); });
+        Lazy<bool> complete([venv, hp, done]() { return hp->valid(doneList(done)); });
+        Lazy<SetCredits> sets([venv, done]() { return outsets(venv->env->isSet, venv->symtab, doneList(done)); });
         return mkEndPlant(std::move(complete), e->totalCredit, std::move(sets));
     }
     if (std::holds_alternative<BadPlant>(node->v)) return node;
@@ -69,14 +80,11 @@ namespace {
 // (dead ends already passed stay passed); nothing is built until a node
 // that is not a dead end is found. `extra` (the selection of the node above)
 // is appended to the courses done when the first cell is produced.
-Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, std::shared_ptr<const Courses> done,
-                 Courses extra, Plants nodes) {
+Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Done done, Courses extra, Plants nodes) {
     return Plants::lazy([venv = std::move(venv), run, done = std::move(done), extra = std::move(extra),
                          nodes = std::move(nodes)]() mutable {
         if (!extra.empty()) {
-            auto d = std::make_shared<Courses>(*done);
-            d->insert(d->end(), extra.begin(), extra.end());
-            done = std::move(d);
+            done = std::make_shared<const DoneLink>(DoneLink{std::move(done), std::move(extra)});
             extra.clear();
         }
         for (;;) {
@@ -92,8 +100,8 @@ Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, std::sh
 }  // namespace
 
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {
-    return validFrom(std::move(venv), run, std::make_shared<const Courses>(std::move(done)), Courses(),
-                     std::move(nodes));
+    return validFrom(std::move(venv), run, std::make_shared<const DoneLink>(DoneLink{nullptr, std::move(done)}),
+                     Courses(), std::move(nodes));
 }
 
 }  // namespace zor
