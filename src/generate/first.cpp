@@ -209,7 +209,9 @@ PPlants g1children(G1Args a) {
 }  // namespace
 
 PPlants g1plantsH(G1Args a) {
-    return memoDelay<PPlant>([a = std::move(a)]() { return g1level(a); });
+    // g1level polls nowhere, so the arguments are taken over rather than
+    // copied (an internal error on the way ends the run, and nothing asks again).
+    return memoDelay<PPlant>([a = std::move(a)]() mutable { return g1level(std::move(a)); });
 }
 
 }  // namespace zor

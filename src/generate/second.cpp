@@ -123,8 +123,10 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
     });
 }
 
+// Called once the level is known not to be empty; from here on nothing
+// polls, so the arguments can be taken over rather than copied (an internal
+// error on the way ends the run, and nothing asks again).
 Plants g12level(G12Args a) {
-    if (a.level.empty()) return Plants();
     ++genStats().levels2;
     const HP& hp = *a.env->hp;
     auto lv = std::make_shared<Level>();
@@ -185,7 +187,10 @@ Plants g12level(G12Args a) {
 }  // namespace
 
 Plants g12plants(G12Args a) {
-    return memoDelay<Plant>([a = std::move(a)]() { return g12level(a); });
+    return memoDelay<Plant>([a = std::move(a)]() mutable {
+        if (a.level.empty()) return Plants();
+        return g12level(std::move(a));
+    });
 }
 
 }  // namespace zor
