@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "generate/generate.hpp"
@@ -11,9 +12,14 @@ namespace zor::gen {
 // A list computed as a whole on first demand; the computed list is
 // remembered even when producing its first cell is interrupted, so the
 // function runs at most once to completion.
+// (List::delay with the function held directly in the generator: one
+// allocation less per list.)
 template <class T, class F>
 List<T> memoDelay(F f) {
-    return List<T>::delay(std::function<List<T>()>(std::move(f)));
+    return List<T>::lazy([f = std::move(f), got = std::optional<List<T>>()]() mutable -> Step<T> {
+        if (!got) got.emplace(f());
+        return got->step();
+    });
 }
 
 template <class T>

@@ -173,7 +173,7 @@ struct ValidEnv {
 // with its selection, so the nodes of a level share everything above them.
 struct DoneLink {
     std::shared_ptr<const DoneLink> up;
-    Courses courses;
+    Selection courses;
 };
 using Done = std::shared_ptr<const DoneLink>;
 // The chain as one list, the oldest courses first.
@@ -198,6 +198,7 @@ PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p);
 // ---- node constructors ----
 
 Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children);
+Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Selection selection, Plants children);
 Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits);
 Plant mkBadPlant(std::string reason);
 Plant mkSPlant(Plant inner);

@@ -173,6 +173,10 @@ std::string showCredits(const std::vector<Credit>& xs) {
 // ---- node builders ----
 
 Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children) {
+    return mkPlant(std::move(validBelow), std::move(label), Selection(std::move(selection)), std::move(children));
+}
+
+Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Selection selection, Plants children) {
     return std::make_shared<const PlantNode>(
         PlantNode{PlantI{std::move(validBelow), std::move(label), std::move(selection), std::move(children)}});
 }

@@ -16,6 +16,31 @@ namespace zor {
 
 using SetCredits = std::vector<std::pair<std::string, Credit>>;
 
+// A term's courses, shared rather than copied by the nodes that show the
+// term and by the courses-done chain below them. Reads as a const Courses;
+// the empty selection (a null term) costs no allocation.
+class Selection {
+public:
+    Selection() = default;
+    Selection(Courses cs) {
+        if (!cs.empty()) p_ = std::make_shared<const Courses>(std::move(cs));
+    }
+    const Courses& get() const { return p_ ? *p_ : none(); }
+    operator const Courses&() const { return get(); }
+    Courses::const_iterator begin() const { return get().begin(); }
+    Courses::const_iterator end() const { return get().end(); }
+    std::size_t size() const { return get().size(); }
+    bool empty() const { return !p_; }
+    CourseRef operator[](std::size_t i) const { return get()[i]; }
+
+private:
+    static const Courses& none() {
+        static const Courses e;
+        return e;
+    }
+    std::shared_ptr<const Courses> p_;
+};
+
 // ---- second-pass tree (the one validated, navigated, rendered) ----
 
 struct PlantNode;
@@ -26,7 +51,7 @@ using Plants = List<Plant>;
 struct PlantI {
     Lazy<bool> validBelow;
     Lazy<std::string> label;
-    Courses selection;
+    Selection selection;
     Plants children;
 };
 

@@ -61,8 +61,9 @@ using LevelP = std::shared_ptr<const Level>;
 
 Plant makePlant(const LevelP& lv, Courses x, const PPlants& below) {
     ++genStats().plants;
-    Courses sel = x;
-    Plants children = memoDelay<Plant>([lv, x = std::move(x), below]() {
+    Selection sel(std::move(x));
+    Plants children = memoDelay<Plant>([lv, sel, below]() {
+        const Courses& x = sel;
         const G12Args& a = lv->a;
         const HP& hp = *a.env->hp;
         G12Args c;

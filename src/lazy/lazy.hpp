@@ -55,19 +55,35 @@ public:
     // Has this Lazy been given a value or a computation?
     explicit operator bool() const { return cell_ != nullptr; }
 
+private:
+    struct Running {};
+
+public:
+    // One cell's record. Values computed from the same inputs can keep their
+    // cells in one allocation together with those inputs: the owner embeds
+    // the cells and hands out Lazys that share its ownership (see sharing).
+    struct Cell {
+        template <class... A>
+        explicit Cell(A&&... a) : v(std::forward<A>(a)...) {}
+        Cell(const Cell&) = delete;
+        Cell& operator=(const Cell&) = delete;
+        // The computation until it succeeds, then the value; while the
+        // computation runs it lives on the stack of the read that runs it.
+        std::variant<Thunk, T, Running> v;
+    };
+    // A Lazy over a cell that lives inside a larger shared object; `cell`
+    // is an aliasing pointer that owns that object.
+    static Lazy sharing(std::shared_ptr<Cell> cell) {
+        Lazy l;
+        l.cell_ = std::move(cell);
+        return l;
+    }
+
     // Bytes of one cell's own record (the shared-pointer control block and
     // the thunk's captures come on top); for benchmarks and tests.
     static constexpr std::size_t cellRecordSize() { return sizeof(Cell); }
 
 private:
-    struct Running {};
-    struct Cell {
-        template <class... A>
-        explicit Cell(A&&... a) : v(std::forward<A>(a)...) {}
-        // The computation until it succeeds, then the value; while the
-        // computation runs it lives on the stack of the read that runs it.
-        std::variant<Thunk, T, Running> v;
-    };
 
     const T& compute() const {
         // Keeps the cell alive through the computation whatever the thunk does

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -146,7 +147,19 @@ bool isNullC(const Course& c);
 // Equality: only two catalogue courses with the same name are equal; a Dummy,
 // NullC or BlockC equals nothing, not even itself. Deliberately not
 // operator==, so no container or algorithm picks it up by accident.
-bool courseEq(const Course& a, const Course& b);
+// Inline: the generator asks this in its innermost loops. The same entry is
+// answered without reading names, and catalogue codes that differ mostly
+// differ in their last character, so that is looked at first.
+inline bool courseEq(const Course& a, const Course& b) {
+    if (a.kind != CourseKind::Course || b.kind != CourseKind::Course) return false;
+    if (&a == &b) return true;
+    const std::string& x = a.nameof_;
+    const std::string& y = b.nameof_;
+    if (x.size() != y.size()) return false;
+    if (x.empty()) return true;
+    if (x.back() != y.back()) return false;
+    return std::memcmp(x.data(), y.data(), x.size()) == 0;
+}
 inline bool courseEq(CourseRef a, CourseRef b) { return courseEq(*a, *b); }
 
 // Ordering by name; refuses anything but catalogue courses.

@@ -161,10 +161,6 @@ bool isNullC(const Course& c) { return c.kind == CourseKind::NullC; }
 
 // ---- equality and ordering ----
 
-bool courseEq(const Course& a, const Course& b) {
-    return a.kind == CourseKind::Course && b.kind == CourseKind::Course && a.nameof_ == b.nameof_;
-}
-
 bool compareCourse(const Course& a, const Course& b) {
     if (a.kind != CourseKind::Course || b.kind != CourseKind::Course)
         throw ZorError("attempt to order an Unspecified/Null/Block course");
