@@ -144,7 +144,7 @@ PPlants g1level(G1Args a) {
                 "g1plantsH")));
 
     if (a.credit >= hp.totalC) {
-        if (sumCredits(tdiffsets(a.env->prionames, hp.setlims, a.totals)) > 0)
+        if (sumShortfalls(a.env->prionames, hp.setlims, a.totals) > 0)
             return single(counted(mkBadPPlant("priorities left undone when credit exhausted")));
         if (a.outstanding.empty()) return single(counted(mkEndPPlant(a.credit, namedTotals(hp.setlims, a.totals))));
         return single(counted(mkBadPPlant("commitments not satisfied")));

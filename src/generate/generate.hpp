@@ -80,6 +80,8 @@ Credit tdiff(Credit x, Credit y);
 // hp,xsofars) exhausted in tdiffsets").
 std::vector<Credit> tdiffsets(const std::vector<std::string>& names, const std::vector<SetLimit>& lims,
                               const Totals& totals);
+// sumCredits(tdiffsets(names, lims, totals)) without the list.
+Credit sumShortfalls(const std::vector<std::string>& names, const std::vector<SetLimit>& lims, const Totals& totals);
 // Saturating sum of a list of credit values.
 Credit sumCredits(const std::vector<Credit>& xs);
 // Ordered matching of tests to distinct elements at increasing positions.

@@ -35,20 +35,36 @@ GenStats& genStats() {
 
 Credit tdiff(Credit x, Credit y) { return x < y ? 0 : subCredit(x, y); }
 
-std::vector<Credit> tdiffsets(const std::vector<std::string>& names, const std::vector<SetLimit>& lims,
-                              const Totals& totals) {
-    std::vector<Credit> out;
-    if (names.empty()) return out;
+namespace {
+// The shortfall of the first limit of each name paired with its total, in
+// the order of the names.
+template <class F>
+void eachShortfall(const std::vector<std::string>& names, const std::vector<SetLimit>& lims, const Totals& totals,
+                   F f) {
+    if (names.empty()) return;
     const std::size_t n = std::min(lims.size(), totals.size());
     if (n == 0) throw ZorError("(setlims hp,xsofars) exhausted in tdiffsets");
-    out.reserve(names.size());
     for (const std::string& name : names) {
         std::size_t i = 0;
         while (i < n && lims[i].name != name) ++i;
         if (i == n) throw ZorError("can't find set/partitions name in tdiffsets");
-        out.push_back(tdiff(lims[i].minC, totals[i]));
+        f(tdiff(lims[i].minC, totals[i]));
     }
+}
+}  // namespace
+
+std::vector<Credit> tdiffsets(const std::vector<std::string>& names, const std::vector<SetLimit>& lims,
+                              const Totals& totals) {
+    std::vector<Credit> out;
+    out.reserve(names.size());
+    eachShortfall(names, lims, totals, [&](Credit c) { out.push_back(c); });
     return out;
+}
+
+Credit sumShortfalls(const std::vector<std::string>& names, const std::vector<SetLimit>& lims, const Totals& totals) {
+    Credit sum = 0;
+    eachShortfall(names, lims, totals, [&](Credit c) { sum = addCredit(sum, c); });
+    return sum;
 }
 
 Credit sumCredits(const std::vector<Credit>& xs) {

@@ -158,7 +158,7 @@ Plants g12level(G12Args a) {
                 "g2plants"));
         }
     const Credit toGo = subCredit(hp.totalC, a.credit);
-    if (toGo < sumCredits(tdiffsets(hp.partitions, hp.setlims, a.totals))) {
+    if (toGo < sumShortfalls(hp.partitions, hp.setlims, a.totals)) {
         ++genStats().plants;
         return single(mkBadPlant("#partitions foreshadowed undoable in g12plants"));
     }

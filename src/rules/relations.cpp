@@ -13,6 +13,7 @@ bool courseElem(const Course& c, const Courses& cs) {
 
 Courses courseListDiff(Courses a, const Courses& b) {
     for (CourseRef y : b) {
+        if (a.empty()) break;
         auto it = std::find_if(a.begin(), a.end(), [&](CourseRef x) { return courseEq(*x, *y); });
         if (it != a.end()) a.erase(it);
     }
@@ -36,7 +37,10 @@ bool elemX(const Course& c, const CourseListField& sel, const Course& x) { retur
 bool elemInc(const Course& c, const Course& x) { return standsIn(c, incs(x)); }
 
 bool elemsInc(const Courses& cs, const Course& x) {
-    return std::any_of(cs.begin(), cs.end(), [&](CourseRef c) { return elemInc(*c, x); });
+    // Most courses list nothing as incompatible: then nothing stands in x's list.
+    const Courses& listed = incs(x);
+    if (listed.empty()) return false;
+    return std::any_of(cs.begin(), cs.end(), [&](CourseRef c) { return standsIn(*c, listed); });
 }
 
 bool elemC(const Course& c, const Courses& done) {
@@ -116,11 +120,8 @@ Courses remincs(const Courses& cands, const Courses& chosen) {
     }
     Courses left = courseListDiff(cands, listed);
     // Candidates that list a chosen entry as incompatible: every occurrence goes.
-    Courses kept;
-    kept.reserve(left.size());
-    for (CourseRef x : left)
-        if (!elemsInc(chosen, *x)) kept.push_back(x);
-    return courseListDiff(std::move(kept), chosen);
+    left.erase(std::remove_if(left.begin(), left.end(), [&](CourseRef x) { return elemsInc(chosen, *x); }), left.end());
+    return courseListDiff(std::move(left), chosen);
 }
 
 bool isBlockPart(const Course& c, const std::string& setName) {

@@ -235,17 +235,27 @@ TEST(Helpers, SubseqShortfallsAndShownForms) {
     EXPECT_EQ(tdiffsets({"A", "B", "A"}, lims, {3, 7, 0}), (std::vector<Credit>{9, 0, 9}));
     EXPECT_EQ(tdiffsets({"A"}, lims, {12, 0, 0}), (std::vector<Credit>{0}));
     EXPECT_TRUE(tdiffsets({}, {}, {}).empty());
-    try {
-        tdiffsets({"A"}, {}, {});
-        ADD_FAILURE();
-    } catch (const ZorError& e) {
-        EXPECT_STREQ(e.what(), "(setlims hp,xsofars) exhausted in tdiffsets");
-    }
-    try {
-        tdiffsets({"B"}, lims, {1});  // B lies beyond the shorter list of totals
-        ADD_FAILURE();
-    } catch (const ZorError& e) {
-        EXPECT_STREQ(e.what(), "can't find set/partitions name in tdiffsets");
+    // The sum without the list: the same sums and the same errors.
+    EXPECT_EQ(sumShortfalls({"A", "B", "A"}, lims, {3, 7, 0}), 18);
+    EXPECT_EQ(sumShortfalls({"A"}, lims, {12, 0, 0}), 0);
+    EXPECT_EQ(sumShortfalls({}, {}, {}), 0);
+    for (bool summed : {false, true}) {
+        auto call = [&](const std::vector<std::string>& names, const std::vector<SetLimit>& ls, const Totals& ts) {
+            if (summed) sumShortfalls(names, ls, ts);
+            else tdiffsets(names, ls, ts);
+        };
+        try {
+            call({"A"}, {}, {});
+            ADD_FAILURE();
+        } catch (const ZorError& e) {
+            EXPECT_STREQ(e.what(), "(setlims hp,xsofars) exhausted in tdiffsets");
+        }
+        try {
+            call({"B"}, lims, {1});  // B lies beyond the shorter list of totals
+            ADD_FAILURE();
+        } catch (const ZorError& e) {
+            EXPECT_STREQ(e.what(), "can't find set/partitions name in tdiffsets");
+        }
     }
     EXPECT_EQ(showCredits({52, -1}), "[52,-1]");
 }
