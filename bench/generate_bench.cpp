@@ -275,6 +275,12 @@ void BM_Interrupt(benchmark::State& st, Config c) {
     std::uint64_t presses = 0;
     for (auto _ : st) {
         settleHeap();
+        // Declared before the run, so it runs after the run's tree is
+        // released: the next case starts timing on a settled heap, as after
+        // the other cases.
+        struct Settle {
+            ~Settle() { settleHeap(); }
+        } settleAfter;
         Run run(c);
         std::atomic<bool> stop{false};
         std::atomic<long long> pressedAt{0};
