@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <sys/stat.h>
 
@@ -15,6 +15,30 @@ namespace {
 using testing_display::Console;
 using testing_display::TempDirTest;
 namespace fs = std::filesystem;
+
+// Shape of a date line: YYYY(+)-MM-DD HH:MM:SS[.fraction] ZONE. (A hand-made
+// check: std::regex trips a false warning of this compiler.)
+bool looksLikeDateLine(const std::string& s) {
+    std::size_t i = 0;
+    auto digits = [&](std::size_t atLeast, std::size_t atMost) {
+        std::size_t n = 0;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < atMost) ++i, ++n;
+        return n >= atLeast;
+    };
+    auto ch = [&](char c) { return i < s.size() && s[i++] == c; };
+    if (!(digits(4, 99) && ch('-') && digits(2, 2) && ch('-') && digits(2, 2) && ch(' ') && digits(2, 2) &&
+          ch(':') && digits(2, 2) && ch(':') && digits(2, 2)))
+        return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        std::size_t start = i;
+        if (!digits(1, 99) || s[i - 1] == '0' || i - start > 12) return false;
+    }
+    if (!ch(' ') || i >= s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (std::isspace(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
 
 TEST(Stripext, SplitsAtFirstDotOfLastComponent) {
     struct Case {
@@ -110,8 +134,10 @@ TEST(DateLine, Form) {
     t.tm_year = 999 - 1900;
     t.tm_gmtoff = -(5 * 3600 + 30 * 60);
     EXPECT_EQ(dateLine(t, 0), "0999-03-05 09:41:27 -0530");
-    EXPECT_TRUE(std::regex_match(localDateLine(),
-                                 std::regex(R"(\d{4,}-\d\d-\d\d \d\d:\d\d:\d\d(\.\d*[1-9])? \S+)")));
+    EXPECT_TRUE(looksLikeDateLine(localDateLine())) << localDateLine();
+    EXPECT_TRUE(looksLikeDateLine("2019-03-05 09:41:27.0814452 CET"));
+    EXPECT_FALSE(looksLikeDateLine("2019-03-05 09:41:27.50 CET"));
+    EXPECT_FALSE(looksLikeDateLine("2019-3-05 09:41:27 CET"));
 }
 
 class PrintFile : public TempDirTest {};
@@ -122,8 +148,7 @@ const std::string kRule42(42, '=');
 std::string withoutDate(const std::string& text) {
     std::size_t first = text.find('\n');
     std::size_t second = text.find('\n', first + 1);
-    EXPECT_TRUE(std::regex_match(text.substr(first + 1, second - first - 1),
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d(\.\d+)? \S+)")));
+    EXPECT_TRUE(looksLikeDateLine(text.substr(first + 1, second - first - 1)));
     return text.substr(0, first + 1) + "<date>" + text.substr(second);
 }
 
