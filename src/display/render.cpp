@@ -14,38 +14,24 @@ const PlantNode& nodeOf(const Plant& p, const char* where) {
     return *p;
 }
 
-// A level of the walk: the siblings still to come, and what to restore when
-// the level is done.
-struct Level {
-    Plants rest;
-    std::size_t depth;
-    std::size_t pathSize;
-};
-
-}  // namespace
-
-std::string tabs(std::size_t n) { return std::string(n, '\t'); }
-
-void dplant(std::ostream& os, std::size_t depth, const Courses& start, const Plant& root) {
-    Courses path = start;
-    std::vector<Level> stack;
-    auto visit = [&](const Plant& p, std::size_t d) {
-        const PlantNode& node = nodeOf(p, "dplant");
-        if (const auto* n = std::get_if<PlantI>(&node.v)) {
-            os << '\n' << tabs(d) << (n->validBelow.get() ? "Validated Plan <" : "Not Validated Plan <");
-            os << n->label.get() << '>' << courseListShow(n->selection);
-            stack.push_back(Level{n->children, d + 1, path.size()});
-            path.insert(path.end(), n->selection.begin(), n->selection.end());
-        } else if (const auto* e = std::get_if<EndPlant>(&node.v)) {
-            os << '\n' << courseListShow(path) << " Credit " << e->totalCredit << " Elective "
-               << showSetCredits(e->setCredits.get()) << '\n';
-        } else if (const auto* b = std::get_if<BadPlant>(&node.v)) {
-            os << "\nBadPlant " << b->reason << '\n';
-        } else {
-            os << '\n' << tabs(d) << "Suspension\n";
-        }
+// Walks a tree depth-first, in order, with an explicit stack, so neither a
+// long sibling list nor a deep tree deepens the call stack. `visit(p, depth)`
+// writes the node and returns the interior node to descend into (after
+// extending `path` for it), or null; once a level is done, `path` is cut back
+// to its length before that descent.
+template <class Path, class Visit>
+void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
+    struct Level {
+        Plants rest;
+        std::size_t depth;
+        std::size_t pathSize;
     };
-    visit(root, depth);
+    std::vector<Level> stack;
+    auto step = [&](const Plant& p, std::size_t d) {
+        std::size_t before = path.size();
+        if (const PlantI* n = visit(p, d)) stack.push_back(Level{n->children, d + 1, before});
+    };
+    step(root, depth);
     while (!stack.empty()) {
         Level& top = stack.back();
         if (top.rest.empty()) {
@@ -55,9 +41,34 @@ void dplant(std::ostream& os, std::size_t depth, const Courses& start, const Pla
         }
         Plant next = top.rest.head();
         top.rest = top.rest.tail();
-        std::size_t d = top.depth;
-        visit(next, d);  // may grow the stack: top is not used after this
+        step(next, top.depth);  // may grow the stack: top is not used after this
     }
+}
+
+}  // namespace
+
+std::string tabs(std::size_t n) { return std::string(n, '\t'); }
+
+void dplant(std::ostream& os, std::size_t depth, const Courses& start, const Plant& root) {
+    Courses path = start;
+    walkTree(root, depth, path, [&](const Plant& p, std::size_t d) -> const PlantI* {
+        const PlantNode& node = nodeOf(p, "dplant");
+        if (const auto* n = std::get_if<PlantI>(&node.v)) {
+            os << '\n' << tabs(d) << (n->validBelow.get() ? "Validated Plan <" : "Not Validated Plan <");
+            os << n->label.get() << '>' << courseListShow(n->selection);
+            path.insert(path.end(), n->selection.begin(), n->selection.end());
+            return n;
+        }
+        if (const auto* e = std::get_if<EndPlant>(&node.v)) {
+            os << '\n' << courseListShow(path) << " Credit " << e->totalCredit << " Elective "
+               << showSetCredits(e->setCredits.get()) << '\n';
+        } else if (const auto* b = std::get_if<BadPlant>(&node.v)) {
+            os << "\nBadPlant " << b->reason << '\n';
+        } else {
+            os << '\n' << tabs(d) << "Suspension\n";
+        }
+        return nullptr;
+    });
 }
 
 std::string plantShow(const Plant& node) {
@@ -121,20 +132,20 @@ void osemsh(std::ostream& handle, const List<When>& terms, const PlanRows& plan)
 void dplanc(bool validOnly, const std::vector<Courses>& start, const IsSet& isSet, const Plant& root) {
     std::ostream& os = platform::out();
     std::vector<Courses> path = start;
-    std::vector<Level> stack;
     auto entry = [&](const std::string& closing) {
         if (isSet(Options::Windows)) platform::clearScreen();
         std::string text;
         for (const Courses& row : path) text += courseListShow(row) + '\n';
         os << text << closing << '\n';
     };
-    auto visit = [&](const Plant& p) {
+    walkTree(root, 0, path, [&](const Plant& p, std::size_t) -> const PlantI* {
         const PlantNode& node = nodeOf(p, "dplanc");
         if (const auto* n = std::get_if<PlantI>(&node.v)) {
-            if (!n->validBelow.get() && validOnly) return;
-            stack.push_back(Level{n->children, 0, path.size()});
+            if (!n->validBelow.get() && validOnly) return nullptr;
             path.push_back(n->selection);
-        } else if (const auto* e = std::get_if<EndPlant>(&node.v)) {
+            return n;
+        }
+        if (const auto* e = std::get_if<EndPlant>(&node.v)) {
             entry("Elective " + showSetCredits(e->setCredits.get()) + '\n');
         } else if (const auto* b = std::get_if<BadPlant>(&node.v)) {
             entry("BadPlant " + b->reason + '\n');
@@ -142,19 +153,8 @@ void dplanc(bool validOnly, const std::vector<Courses>& start, const IsSet& isSe
             if (isSet(Options::Windows)) platform::clearScreen();
             os << "SUSPENDED node\n\n";
         }
-    };
-    visit(root);
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.rest.empty()) {
-            path.resize(top.pathSize);
-            stack.pop_back();
-            continue;
-        }
-        Plant next = top.rest.head();
-        top.rest = top.rest.tail();
-        visit(next);
-    }
+        return nullptr;
+    });
 }
 
 void dumpPlans(bool validOnly, const IsSet& isSet, const Plants& trees) {
