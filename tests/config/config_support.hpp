@@ -9,7 +9,7 @@
 
 #include "model/Zor_Lib.hpp"
 
-namespace zor::testing {
+namespace zor::cfgtest {
 
 inline SchemaItem N(std::string s) { return SchemaItem::Name(std::move(s)); }
 inline SchemaItem P(std::string s) { return SchemaItem::Pattern(std::move(s)); }
@@ -72,4 +72,4 @@ inline std::string describe(const std::vector<Schema>& v) {
     return r;
 }
 
-}  // namespace zor::testing
+}  // namespace zor::cfgtest

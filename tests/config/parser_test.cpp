@@ -11,10 +11,10 @@
 namespace zor {
 namespace {
 
-using testing::describe;
-using testing::N;
-using testing::P;
-using testing::Sch;
+using cfgtest::describe;
+using cfgtest::N;
+using cfgtest::P;
+using cfgtest::Sch;
 
 // The result of a parse: the records, or the failure's text.
 struct Outcome {
