@@ -3,6 +3,8 @@
 # with UndefinedBehaviorSanitizer, and runs the whole suite in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+echo "== checking that folders depend one way"
+./tools/check_layers.sh
 jobs=$(nproc 2>/dev/null || echo 4)
 for variant in plain sanitize; do
   dir=build/$variant

@@ -2,13 +2,11 @@
 // credit it reserves for everything else.
 #include <algorithm>
 
-#include "generate/detail.hpp"
+#include "generate/stepping.hpp"
 
 namespace zor {
 
 using gen::concat;
-using gen::memoDelay;
-using gen::single;
 
 List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
     if (!xcouldok(hp.setlims, a.totals)) return List<Choice1>();

@@ -18,28 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "display/showtext.hpp"
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
 #include "model/Zor_Lib.hpp"
+#include "rules/lists.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
 
 // ---- prescribed rows ----
-
-// One entry of a prescribed row (and of the forbidden items): a course (a
-// catalogue course or a placeholder) or a membership test.
-struct Item {
-    CourseRef course = nullptr;
-    CoursePred test;
-    static Item ofCourse(CourseRef c) { return Item{c, {}}; }
-    static Item ofTest(CoursePred p) { return Item{nullptr, std::move(p)}; }
-    bool isCourse() const { return course != nullptr; }
-    // Does the item match the course (a course item by course equality)?
-    bool matches(const Course& c) const { return course != nullptr ? courseEq(*course, c) : test(c); }
-};
-using Row = std::vector<Item>;
 
 // The prescribed rows from the current term on. The rows themselves are
 // shared by the whole search; dropping the first row only moves the offset.
@@ -71,41 +58,6 @@ struct GenEnv {
 };
 using Env = std::shared_ptr<const GenEnv>;
 Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet);
-
-// ---- small helpers ----
-
-Credit tdiff(Credit x, Credit y);
-// For each name, the shortfall of the first limit of that name paired with
-// its total ("can't find set/partitions name in tdiffsets", "(setlims
-// hp,xsofars) exhausted in tdiffsets").
-std::vector<Credit> tdiffsets(const std::vector<std::string>& names, const std::vector<SetLimit>& lims,
-                              const Totals& totals);
-// sumCredits(tdiffsets(names, lims, totals)) without the list.
-Credit sumShortfalls(const std::vector<std::string>& names, const std::vector<SetLimit>& lims, const Totals& totals);
-// Saturating sum of a list of credit values.
-Credit sumCredits(const std::vector<Credit>& xs);
-// Ordered matching of tests to distinct elements at increasing positions.
-bool psinc(const std::vector<CoursePred>& tests, const Courses& cs);
-// Is xs a subsequence of ys under course equality?
-bool subseq(const Courses& xs, const Courses& ys);
-// The mutual-exclusion counters of a term before any course is counted.
-MutexCounters mutex0(const HP& hp);
-inline const std::string& t1of4(const SetLimit& l) { return l.name; }
-// A resolved name as a forbidden or prescribed item: a course stays a course,
-// of a set or pattern only the test remains.
-Item wash(const SymbolRef& r);
-// The whole-term consistency of a selection x after the courses done.
-bool selok(const Courses& done, const Courses& x);
-// Can the tests be given to pairwise distinct courses of the selection less
-// the courses the term requires (some ordering of the tests matches)?
-bool patfit(const std::vector<CoursePred>& tests, const Courses& required, const Courses& selection);
-// Later duplicates removed (course equality; non-catalogue entries all stay).
-Courses dedupCourses(const Courses& cs);
-// (set name, total) for every limit paired with a total, in limit order.
-SetCredits namedTotals(const std::vector<SetLimit>& lims, const Totals& totals);
-// A list of credit values in list notation, as the debug labels show it
-// (the shown forms of texts and per-set lists: display/showtext.hpp).
-std::string showCredits(const std::vector<Credit>& xs);
 
 // ---- first pass ----
 
@@ -196,20 +148,6 @@ Plants pp2ps(const IsSet& isSet, const When& start, const PPlants& ps);
 bool okPP(const std::vector<PPlant>& keptNewestFirst, const PPlant& p);
 PPlants lPP(PPlants level);
 PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p);
-
-// ---- node constructors ----
-
-Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children);
-Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Selection selection, Plants children);
-Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits);
-Plant mkBadPlant(std::string reason);
-Plant mkSPlant(Plant inner);
-PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children);
-PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals);
-PPlant mkBadPPlant(std::string reason);
-// The completion flag of an end node that no validation has settled;
-// reading it is an internal error.
-Lazy<bool> unsetComplete();
 
 // ---- production counters (tests and benchmarks) ----
 

@@ -1,12 +1,10 @@
 // The second pass: every first-pass reserve filled with concrete courses,
 // level by level, with the checks the first pass does not make.
-#include "generate/detail.hpp"
+#include "generate/stepping.hpp"
 
 namespace zor {
 
 using gen::concat;
-using gen::memoDelay;
-using gen::single;
 
 namespace {
 // The candidates of a term's fillings: the pool courses offered in the term
@@ -30,7 +28,7 @@ List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Co
     List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected, outstanding, allowance,
                                  std::move(notFixed), candidates());
     auto c = std::make_shared<const Courses>(committed);
-    return gen::lmapFilter<Courses>(
+    return lmapFilter<Courses>(
         std::move(picks), [c](const Courses& s) { return concat(*c, s); }, std::move(keep));
 }
 }  // namespace
@@ -80,7 +78,7 @@ Plant makePlant(const LevelP& lv, Courses x, const PPlants& below) {
         c.outstanding = courseListDiff(a.outstanding, x);
         return g12plants(std::move(c));
     });
-    return mkPlant(gen::falseFlag(), lv->label, std::move(sel), std::move(children));
+    return mkPlant(falseFlag(), lv->label, std::move(sel), std::move(children));
 }
 
 // What one first-pass node of the level yields.
@@ -172,7 +170,7 @@ Plants g12level(G12Args a) {
                    "Limited Sets: " + showSetCredits(namedTotals(h.setlims, totals));
         });
     } else {
-        lv->label = gen::emptyLabel();
+        lv->label = emptyLabel();
     }
     PPlants level = a.level;
     lv->a = std::move(a);
@@ -182,7 +180,7 @@ Plants g12level(G12Args a) {
         return fillCandidates(*la.env->hp, courseListDiff(la.pool, raw->followOns), la.term, la.done);
     });
     LevelP clv = lv;
-    return gen::lflatMap<Plant>(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
+    return lflatMap<Plant>(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
 }
 
 }  // namespace

@@ -235,6 +235,7 @@ struct SetLimit {
     Credit minC = 0;
     Credit maxC = kUnlimited;
 };
+inline const std::string& t1of4(const SetLimit& l) { return l.name; }
 inline const CoursePred& t2of4(const SetLimit& l) { return l.pred; }
 inline Credit t4of4(const SetLimit& l) { return l.maxC; }
 

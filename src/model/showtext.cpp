@@ -1,4 +1,4 @@
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 
 #include <cstdint>
 
@@ -66,6 +66,15 @@ std::string showSetCredits(const SetCredits& sc) {
         r += "(" + showText(sc[i].first) + "," + std::to_string(sc[i].second) + ")";
     }
     return r + "]";
+}
+
+std::string showCredits(const std::vector<Credit>& xs) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(xs[i]);
+    }
+    return out + "]";
 }
 
 }  // namespace zor
