@@ -10,6 +10,7 @@
 #include "definition/definition.hpp"
 #include "model/Zor_Lib.hpp"
 #include "rules/rules.hpp"
+#include "support/courses.hpp"
 
 namespace zor::testing {
 
@@ -33,7 +34,7 @@ inline CourseRef block(const std::string& setName, Credit cr, Courses basis = {}
 
 inline CourseRef nullc(Credit cr) {
     const std::string text = "NULL" + std::to_string(cr);
-    return keepCourse(makeNullC(text, text, cr, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}));
+    return keepCourse(makeNullC(text, text, cr, {}, {}, support::everyTerm(), {}, {}));
 }
 
 struct PlanTerm {

@@ -2,22 +2,21 @@
 // courses, commitments, pools, conflicts and the maximum duration.
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "driver/search.hpp"
 #include "rules/rules.hpp"
+#include "support/courses.hpp"
+#include "support/errors.hpp"
+#include "support/names.hpp"
 
 namespace zor {
 namespace {
 
-std::string names(const Courses& cs) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < cs.size(); ++i) out += (i ? "," : "") + nameof(*cs[i]);
-    return out + "]";
-}
+using support::expectZorError;
+using support::memberByCourseEq;
+using support::names;
 
 struct World {
-    std::deque<Course> store;
+    support::CourseStore store;
     HP hp;
     Symtree tab = Nsym;
     World() {
@@ -28,18 +27,17 @@ struct World {
         hp.semseq = {"s1", "s2"};
     }
     CourseRef course(const std::string& n, Credit cr = 2, Courses incs = {}, Courses nexts = {}) {
-        store.push_back(makeCourse(n, n, cr, std::move(incs), {}, [](const std::string&, std::int64_t) { return true; },
-                                   std::nullopt, std::nullopt, std::move(nexts), {}));
-        CourseRef c = &store.back();
+        // Kept without a catalogue id: the search must not depend on one.
+        CourseRef c = store.keep(makeCourse(n, n, cr, std::move(incs), {}, support::everyTerm(), std::nullopt,
+                                            std::nullopt, std::move(nexts), {}));
         tab = incst(c, tab);
         return c;
     }
     void set(const std::string& n, Courses members) {
-        tab = inpst(SS{true, SetRef{n, CoursePred([members](const Course& c) { return courseElem(c, members); })}}, tab);
+        tab = inpst(SS{true, SetRef{n, memberByCourseEq(std::move(members))}}, tab);
     }
     CourseRef block(const std::string& set, Credit cr, Courses basis) {
-        store.push_back(makeBlockC(set, set, CoursePred([](const Course&) { return false; }), cr, std::move(basis), {}));
-        return &store.back();
+        return store.block(set, std::move(basis), cr);
     }
     SearchInputs inputs() const {
         SearchInputs in;
@@ -102,12 +100,7 @@ TEST(SearchValues, RequiredSomewhereAndTheSearchDefinition) {
     SearchInputs missing = w.inputs();
     missing.somewhereNames = {"Nope"};
     Search sm(std::move(missing));
-    try {
-        (void)sm.somewheres();
-        ADD_FAILURE();
-    } catch (const ZorError& e) {
-        EXPECT_STREQ(e.what(), "can't find Nope in lkust");
-    }
+    expectZorError([&] { (void)sm.somewheres(); }, "can't find Nope in lkust");
 }
 
 TEST(SearchValues, SelectionCommitmentsAndPools) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -14,12 +13,20 @@
 #include "generate/generate.hpp"
 #include "model/Zor_Lib.hpp"
 #include "rules/rules.hpp"
+#include "support/courses.hpp"
+#include "support/errors.hpp"
+#include "support/names.hpp"
 
 namespace zor::gentest {
 
+using support::expectZorError;
+using support::memberByCourseEq;
+// Listings show reserved credit (a Dummy) as "~" and its credit.
+inline std::string names(const Courses& cs) { return support::names(cs, support::DummyShown::ByCredit); }
+
 // A definition under construction: courses live as long as the object.
 struct Def {
-    std::deque<Course> store;
+    support::CourseStore store;
     HP hp;
 
     Def() {
@@ -34,37 +41,14 @@ struct Def {
 
     CourseRef course(const std::string& name, Credit cr, Courses incs = {}, std::vector<PC> pcs = {},
                      Courses nexts = {}, TermPred offered = {}) {
-        if (!offered) offered = [](const std::string&, std::int64_t) { return true; };
-        store.push_back(makeCourse(name, name, cr, std::move(incs), std::move(pcs), std::move(offered), std::nullopt,
-                                   std::nullopt, std::move(nexts), {}));
-        store.back().id = static_cast<int>(store.size()) - 1;
-        return &store.back();
+        return store.course(name, cr, std::move(incs), std::move(pcs), std::move(nexts), {}, std::move(offered));
     }
-    CourseRef nullc(const std::string& name, Credit cr) {
-        store.push_back(makeNullC(name, name, cr, {}, {}, [](const std::string&, std::int64_t) { return true; }, {},
-                                  {}));
-        return &store.back();
-    }
+    CourseRef nullc(const std::string& name, Credit cr) { return store.nullc(name, cr); }
     std::shared_ptr<const HP> share() const { return std::make_shared<const HP>(hp); }
 };
 
-inline CoursePred memberOf(Courses cs) {
-    return CoursePred([cs](const Course& c) { return courseElem(c, cs); });
-}
-
 inline IsSet options(std::set<Options> on) {
     return [on](Options o) { return on.count(o) > 0; };
-}
-
-inline std::string names(const Courses& cs) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < cs.size(); ++i) {
-        if (i) out += ",";
-        const Course& c = *cs[i];
-        if (c.kind == CourseKind::Dummy) out += "~" + std::to_string(credit(c));
-        else out += nameof(c);
-    }
-    return out + "]";
 }
 
 inline std::string oneLine(std::string s) {

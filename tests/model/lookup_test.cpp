@@ -1,5 +1,3 @@
-#include <deque>
-
 #include "model/model_support.hpp"
 
 namespace zor {
@@ -9,7 +7,7 @@ using testing::cat;
 using testing::expectZorError;
 
 struct Table {
-    std::deque<Course> store;
+    support::CourseStore store;
     Symtree t = Nsym;
     Table() {
         add(cat("QRST1234", "Shown Q"));
@@ -19,10 +17,7 @@ struct Table {
         add(cat("null6"));
         add(cat("ZZZZ9999"));
     }
-    void add(Course c) {
-        store.push_back(std::move(c));
-        t = incst(&store.back(), t);
-    }
+    void add(Course c) { t = incst(store.keep(std::move(c)), t); }
 };
 
 TEST(Lookups, FoundEntriesInEachForm) {

@@ -7,31 +7,18 @@
 #include <unistd.h>
 
 #include "platform/system.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor::platform {
 namespace {
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/trevanic-platform-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        for (const std::string& f : made_) ::unlink(f.c_str());
-        ::rmdir((dir_ + "/sub").c_str());
-        ::rmdir(dir_.c_str());
-    }
-    std::string path(const std::string& name) {
-        made_.push_back(dir_ + "/" + name);
-        return made_.back();
-    }
-    static void writeFile(const std::string& p, const std::string& content) {
-        std::ofstream(p, std::ios::binary) << content;
-    }
-    std::string dir_;
-    std::vector<std::string> made_;
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+    std::string path(const std::string& name) const { return tmp_.path(name); }
+    static void writeFile(const std::string& p, const std::string& content) { support::writeFile(p, content); }
+    support::TempDir tmp_{"trevanic-platform"};
+    const std::string dir_ = tmp_.dir();
 };
 
 TEST_F(TempDir, CreateExclusiveWritesNewFileAndClosesOnDestruction) {
