@@ -200,21 +200,22 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
 
 Env searchEnv(const Search& s, const IsSet& isSet) { return makeEnv(s.searchHP(), isSet); }
 
+TermState rootTermState(const Search& s, const HP& hp, const When& start, Pass pass) {
+    RootInputs in;
+    const bool first = pass == Pass::First;
+    in.pool = first ? s.prioverse() : s.secoverse();
+    if (first) in.allowance = credits(s.secoverse());
+    in.rows = Rows(s.selectionRows());
+    in.priors = s.rulePriors();
+    in.commitments = s.ruleCommitments();
+    in.start = start;
+    if (first) in.termsLeft = s.maxDuration();
+    in.outstanding = first ? s.gen1Commitments() : s.genCommitments();
+    return rootState(hp, std::move(in));
+}
+
 PPlants firstPassTrees(const Search& s, const Env& env, const When& start) {
-    const HP& hp = *env->hp;
-    G1Args a;
-    a.env = env;
-    a.pool = s.prioverse();
-    a.allowance = credits(s.secoverse());
-    a.rows = Rows(s.selectionRows());
-    a.done = s.rulePriors();
-    a.credit = s.priorCredit();
-    a.totals = getsofars(hp.setlims, s.rulePriors());
-    a.projected = getsofars(hp.setlims, s.ruleCommitments());
-    a.term = start;
-    a.termsLeft = s.maxDuration();
-    a.outstanding = s.gen1Commitments();
-    PPlants trees = g1plantsH(std::move(a));
+    PPlants trees = g1plantsH(G1Args{env, rootTermState(s, *env->hp, start, Pass::First)});
     const IsSet& isSet = env->isSet;
     if (isSet && isSet(Options::Longests) && isSet(Options::PowerUser))
         trees = lPP(lmap(std::move(trees), [isSet, start](const PPlant& p) { return pptrim(isSet, start, p); }));
@@ -222,19 +223,7 @@ PPlants firstPassTrees(const Search& s, const Env& env, const When& start) {
 }
 
 Plants secondPassTrees(const Search& s, const Env& env, const When& start, PPlants firstPass) {
-    const HP& hp = *env->hp;
-    G12Args a;
-    a.env = env;
-    a.pool = s.secoverse();
-    a.rows = Rows(s.selectionRows());
-    a.done = s.rulePriors();
-    a.credit = s.priorCredit();
-    a.totals = getsofars(hp.setlims, s.rulePriors());
-    a.projected = getsofars(hp.setlims, s.ruleCommitments());
-    a.term = start;
-    a.level = std::move(firstPass);
-    a.outstanding = s.genCommitments();
-    return g12plants(std::move(a));
+    return g12plants(G12Args{env, rootTermState(s, *env->hp, start, Pass::Second), std::move(firstPass)});
 }
 
 Plants validTrees(const Search& s, const Env& env, Plants secondPass) {

@@ -97,6 +97,12 @@ private:
 
 // The generators' shared environment: the search definition and the options.
 Env searchEnv(const Search& s, const IsSet& isSet);
+// The state of a plan's first term in one pass: the first pass chooses from
+// the priority pool with the other courses' credit as its allowance and the
+// maximum duration as its terms; the second from the other courses. `hp` is
+// the environment's definition (the search definition).
+enum class Pass { First, Second };
+TermState rootTermState(const Search& s, const HP& hp, const When& start, Pass pass);
 // The first pass's root list; in longests mode (Longests with PowerUser)
 // pruned at every level.
 PPlants firstPassTrees(const Search& s, const Env& env, const When& start);

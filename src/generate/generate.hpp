@@ -59,6 +59,51 @@ struct GenEnv {
 using Env = std::shared_ptr<const GenEnv>;
 Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet);
 
+// ---- the state handed from one term to the next ----
+
+// Where a plan stands at the start of a term: what is left to choose from,
+// what is done, the credit and set totals so far. Both passes carry it down
+// their trees; the first pass alone reads `allowance`, `termsLeft` and `depth`.
+struct TermState {
+    Courses pool;                // candidates not yet ruled out (per pass: priority or other courses)
+    Credit allowance = 0;        // credit left for the courses outside the priority pool
+    Rows rows;                   // the prescribed rows from this term on
+    Courses done;                // courses done before this term, prior study first
+    Courses prev;                // the previous term's courses (empty before the first term)
+    Credit credit = 0;           // credit of the courses done
+    Totals totals;               // set totals of the courses done, paired with the set limits
+    Totals projected;            // the same with the commitments not yet taken counted ahead
+    When term;                   // this term
+    std::int64_t termsLeft = 0;  // terms left within the maximum duration
+    Courses outstanding;         // commitments not yet taken
+    std::int64_t depth = 0;      // terms since the first
+};
+
+// The state of the term after s once `taken` is taken in s. The first pass
+// also reserves credit for the other courses (`reserve`): it counts in the
+// credit and stands among the courses done as a Dummy of that credit, and it
+// comes off the allowance. Pure.
+TermState nextTerm(const HP& hp, const TermState& s, const Courses& taken, std::optional<Credit> reserve);
+
+// The follow-on courses of a term's courses (their `nexts`), in order,
+// repeats kept.
+Courses followOns(const Courses& prev);
+
+// What a plan starts from, before its first term.
+struct RootInputs {
+    Courses pool;
+    Credit allowance = 0;
+    Rows rows;
+    Courses priors;       // prior study: done before the first term
+    Courses commitments;  // counted ahead in the projected totals (prior study included)
+    When start;
+    std::int64_t termsLeft = 0;
+    Courses outstanding;
+};
+// The state of the first term: the prior study done, its credit and set
+// totals, nothing taken in a previous term. Pure.
+TermState rootState(const HP& hp, RootInputs in);
+
 // ---- first pass ----
 
 struct G1SemsArgs {
@@ -80,18 +125,7 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a);
 
 struct G1Args {
     Env env;
-    Courses pool;
-    Credit allowance = 0;
-    Rows rows;
-    Courses done;
-    Courses prev;
-    Credit credit = 0;
-    Totals totals;
-    Totals projected;
-    When term;
-    std::int64_t termsLeft = 0;
-    Courses outstanding;
-    std::int64_t depth = 0;
+    TermState st;
 };
 PPlants g1plantsH(G1Args a);
 bool futilePP(const PPlant& p);
@@ -104,16 +138,8 @@ List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const
 
 struct G12Args {
     Env env;
-    Courses pool;
-    Rows rows;
-    Courses done;
-    Courses prev;
-    Credit credit = 0;
-    Totals totals;
-    Totals projected;
-    When term;
-    PPlants level;
-    Courses outstanding;
+    TermState st;
+    PPlants level;  // the first-pass nodes of this term
 };
 Plants g12plants(G12Args a);
 

@@ -121,17 +121,14 @@ struct LevelPrep : ::testing::Test {
     Env env;
     G12Args base(const Courses& pool, std::vector<Row> rows, const Courses& prev, PPlants level) {
         env = makeEnv(d.share(), options({}));
-        G12Args a;
-        a.env = env;
-        a.pool = pool;
-        a.rows = Rows(std::move(rows));
-        a.done = prev;
-        a.prev = prev;
-        a.credit = credits(prev);
-        a.totals = getsofars(d.hp.setlims, prev);
-        a.projected = a.totals;
-        a.term = When{"s1", 2019};
-        a.level = std::move(level);
+        RootInputs in;
+        in.pool = pool;
+        in.rows = Rows(std::move(rows));
+        in.priors = prev;
+        in.commitments = prev;
+        in.start = When{"s1", 2019};
+        G12Args a{env, rootState(d.hp, std::move(in)), std::move(level)};
+        a.st.prev = prev;
         return a;
     }
     static PPlants withChild(const Courses& cs, Credit reserve) {
@@ -171,7 +168,7 @@ TEST_F(LevelPrep, LevelDeadEnds) {
     G12Args a = base({B}, {}, {}, withChild({}, 2));
     EXPECT_EQ(showP(g12plants(a)), "P [B]\n  Bad result doesn't make set limits (minima)\n");
     a = base({B}, {}, {}, withChild({}, 2));
-    a.credit = 1;
+    a.st.credit = 1;
     EXPECT_EQ(showP(g12plants(a)), "Bad #partitions foreshadowed undoable in g12plants\n");
     // An empty level runs no check.
     a.level = PPlants();
@@ -192,10 +189,10 @@ TEST_F(LevelPrep, EndOfPlanChecks) {
     G12Args a = base({}, {}, {}, single(mkEndPPlant(99, {})));
     EXPECT_EQ(showP(g12plants(a)), "Bad result doesn't make set limits (minima)\n");
     a = base({}, {}, {A}, single(mkEndPPlant(99, {})));
-    a.credit = 8;
-    a.outstanding = {A};
+    a.st.credit = 8;
+    a.st.outstanding = {A};
     EXPECT_EQ(showP(g12plants(a)), "Bad commitments still somehow not satisfied\n");
-    a.outstanding = {};
+    a.st.outstanding = {};
     // The second pass's own credit and totals, every set limit listed.
     EXPECT_EQ(showP(g12plants(a)), "End 8 S=2\n");
     EXPECT_THROW((void)std::get<EndPlant>(g12plants(a).head()->v).complete.get(), ZorError);

@@ -123,38 +123,21 @@ struct Roots {
     std::int64_t duration = 2;
     Symtree symtab;
 
-    G1Args first() const {
-        const HP& hp = *env->hp;
-        G1Args a;
-        a.env = env;
-        a.pool = prioverse;
-        a.allowance = credits(secoverse);
-        a.rows = rows;
-        a.done = priors;
-        a.credit = credits(priors);
-        a.totals = getsofars(hp.setlims, priors);
-        a.projected = getsofars(hp.setlims, ruleCommitments.empty() ? priors : ruleCommitments);
-        a.term = start;
-        a.termsLeft = duration;
-        a.outstanding = gen1Commitments;
-        return a;
+    TermState root(bool firstPass) const {
+        RootInputs in;
+        in.pool = firstPass ? prioverse : secoverse;
+        if (firstPass) in.allowance = credits(secoverse);
+        in.rows = rows;
+        in.priors = priors;
+        in.commitments = ruleCommitments.empty() ? priors : ruleCommitments;
+        in.start = start;
+        if (firstPass) in.termsLeft = duration;
+        in.outstanding = firstPass ? gen1Commitments : genCommitments;
+        return rootState(*env->hp, std::move(in));
     }
+    G1Args first() const { return G1Args{env, root(true)}; }
     PPlants firstPass() const { return g1plantsH(first()); }
-    Plants secondPass(PPlants level) const {
-        const HP& hp = *env->hp;
-        G12Args a;
-        a.env = env;
-        a.pool = secoverse;
-        a.rows = rows;
-        a.done = priors;
-        a.credit = credits(priors);
-        a.totals = getsofars(hp.setlims, priors);
-        a.projected = getsofars(hp.setlims, ruleCommitments.empty() ? priors : ruleCommitments);
-        a.term = start;
-        a.level = std::move(level);
-        a.outstanding = genCommitments;
-        return g12plants(std::move(a));
-    }
+    Plants secondPass(PPlants level) const { return g12plants(G12Args{env, root(false), std::move(level)}); }
     Plants secondPass() const { return secondPass(firstPass()); }
     Plants valid() const {
         auto venv = std::make_shared<const ValidEnv>(ValidEnv{env, symtab});
