@@ -57,6 +57,25 @@ TEST_F(TempDir, CreateExclusiveNeverReplacesAndStatesTheReason) {
     EXPECT_FALSE(pathExists(dir_ + "/missing"));
 }
 
+// The system would take such a name only up to the NUL byte, so an existing
+// file under that shorter name must neither count as the entry nor be read,
+// and nothing may be created under the shorter name.
+TEST_F(TempDir, ANameHoldingANulByteNamesNoEntry) {
+    const std::string prefix = path("abc");
+    writeFile(prefix, "keep");
+    const std::string nul = prefix + std::string(1, '\0') + "def";
+    EXPECT_FALSE(pathExists(nul));
+    EXPECT_EQ(readWholeFile(nul), std::nullopt);
+    auto made = createExclusive(nul);
+    ASSERT_TRUE(std::holds_alternative<CreateError>(made));
+    EXPECT_EQ(std::get<CreateError>(made).reason, "Invalid argument");
+    // Also when the shorter name is free: nothing is made under it.
+    auto fresh = createExclusive(path("new") + std::string(1, '\0'));
+    ASSERT_TRUE(std::holds_alternative<CreateError>(fresh));
+    EXPECT_FALSE(pathExists(path("new")));
+    EXPECT_EQ(readWholeFile(prefix), "keep");
+}
+
 TEST_F(TempDir, ExistenceAndWholeFileReads) {
     std::string file = path("data.dds");
     std::string content = std::string("a\r\nb\0c", 6) + "\n";
