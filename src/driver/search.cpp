@@ -104,6 +104,7 @@ Courses followedBy(const Courses& a, const Courses& b) {
 }  // namespace
 
 Search::Search(SearchInputs in) : in_(std::move(in)) {
+    if (!in_.courses) in_.courses = std::make_shared<CourseArena>();
     blockExempts_ = Lazy<Courses>([this] {
         Courses out;
         for (CourseRef b : in_.blocks) {
@@ -119,7 +120,7 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
     priorStudy_ = Lazy<Courses>([this] { return dedupCourses(followedBy(in_.priors, blockExempts())); });
     nowheres_ = Lazy<std::vector<Item>>([this] {
         std::vector<Item> out;
-        for (const SchemaItem& it : in_.nowhereItems) out.push_back(wash(prelkust(it, in_.symtab)));
+        for (const SchemaItem& it : in_.nowhereItems) out.push_back(wash(prelkust(it, in_.symtab, *in_.courses)));
         return out;
     });
     somewheres_ = Lazy<Courses>([this] {
@@ -142,7 +143,7 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
         for (const auto& row : in_.rows) {
             Row r;
             r.reserve(row.size());
-            for (const SchemaItem& it : row) r.push_back(wash(prelkust(it, in_.symtab)));
+            for (const SchemaItem& it : row) r.push_back(wash(prelkust(it, in_.symtab, *in_.courses)));
             out.push_back(std::move(r));
         }
         return out;
@@ -198,7 +199,7 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
     maxDuration_ = Lazy<std::int64_t>([this] { return maxDurationOf(*in_.hp, creditAdjust()); });
 }
 
-Env searchEnv(const Search& s, const IsSet& isSet) { return makeEnv(s.searchHP(), isSet); }
+Env searchEnv(const Search& s, const IsSet& isSet) { return makeEnv(s.searchHP(), isSet, s.inputs().courses); }
 
 TermState rootTermState(const Search& s, const HP& hp, const When& start, Pass pass) {
     RootInputs in;

@@ -22,9 +22,14 @@ struct SearchInputs {
     Symtree symtab;
     std::vector<std::vector<SchemaItem>> rows;  // prescribed entries, one row per study period
     Courses priors;                             // catalogue courses, configuration order
-    Courses blocks;                             // one BlockC per block
+    Courses blocks;                             // one BlockC per block, kept in `courses`
     std::vector<std::string> somewhereNames;
     std::vector<SchemaItem> nowhereItems;
+    // Where the values made for this search alone live: its blocks, and the
+    // placeholders the search resolves (a search without one makes its own).
+    // The search holds it, and so does every generator environment made from
+    // the search, so they go when the search and its plan trees are gone.
+    std::shared_ptr<CourseArena> courses;
 };
 
 // The list followed by the follow-on courses of its members, first

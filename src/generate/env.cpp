@@ -15,8 +15,9 @@ Rows Rows::rest() const {
     return r;
 }
 
-Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet) {
+Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses) {
     auto e = std::make_shared<GenEnv>();
+    e->courses = std::move(courses);
     e->debug = isSet && isSet(Options::Debug);
     e->isSet = std::move(isSet);
     e->prionames = prionamed(*hp);

@@ -55,9 +55,12 @@ struct GenEnv {
     bool debug = false;
     std::vector<std::string> prionames;  // prionamed(hp)
     MutexCounters mutex0;                // mutex0(hp)
+    // The run-time values of the search (its blocks), kept alive for as long
+    // as anything of the trees that may refer to them.
+    std::shared_ptr<const CourseArena> courses;
 };
 using Env = std::shared_ptr<const GenEnv>;
-Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet);
+Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses = {});
 
 // ---- the state handed from one term to the next ----
 

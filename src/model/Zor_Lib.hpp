@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,11 +122,38 @@ Course makeNullC(std::string dispname, std::string nameof, Credit credit, Course
 Course makeBlockC(std::string dispname, std::string nameof, CoursePred setof, Credit credit,
                   Courses exempts, Courses incs);
 
-// Values made while the program runs (placeholders, blocks, unspecified
-// credit) are kept here for the whole run, so references to them stay valid
-// like references to catalogue entries. A Dummy of a given credit is made once.
+// ---- values made while the program runs ----
+//
+// Course lists hold plain references, so a run-time value must live as long
+// as the lists and plans that refer to it. Values that are the same for every
+// search live in one run-long store, each made once (a Dummy per credit);
+// values made for one search (its placeholders and blocks) live in that
+// search's CourseArena and go with it, so many searches leave the run-long
+// store as it was.
+
+// Keeps c in the run-long store for the rest of the run; the reference stays
+// valid like that of a catalogue entry. Never raises.
 CourseRef keepCourse(Course c);
+// The number of values in the run-long store (tests: it must stay flat).
+std::size_t keptCourseCount();
+// The Dummy of a given credit (unspecified credit of a term), made once per
+// credit in the run-long store. Never raises.
 CourseRef dummyOf(Credit credit);
+
+// Run-time values that belong to one owner (the placeholders and blocks of
+// one search): references stay valid while the arena lives and go with it.
+class CourseArena {
+public:
+    CourseArena() = default;
+    CourseArena(const CourseArena&) = delete;
+    CourseArena& operator=(const CourseArena&) = delete;
+    // Keeps c for the arena's lifetime. Never raises.
+    CourseRef keep(Course c);
+    std::size_t size() const { return courses_.size(); }
+
+private:
+    std::deque<Course> courses_;
+};
 
 // Field accessors; a field the alternative lacks is an internal error naming it.
 const std::string& dispname(const Course& c);
@@ -332,6 +360,7 @@ SS lkustss(const std::string& name, const Symtree& t);
 
 bool substring(const std::string& pattern, const std::string& text);
 SymbolRef prelkust(const SchemaItem& element, const Symtree& t);
+SymbolRef prelkust(const SchemaItem& element, const Symtree& t, CourseArena& placeholders);
 
 // The fast path of a membership test: a remembered answer of a catalogue
 // course costs one index and one compare. Courses made at run time (no id)

@@ -2,6 +2,7 @@
 // courses, commitments, pools, conflicts and the maximum duration.
 #include <gtest/gtest.h>
 
+#include "definition/definition.hpp"
 #include "driver/search.hpp"
 #include "rules/rules.hpp"
 #include "support/courses.hpp"
@@ -141,6 +142,49 @@ TEST(SearchValues, SelectionCommitmentsAndPools) {
     EXPECT_EQ(names(s.secoverse()), "[Q,Zz]");
     EXPECT_EQ(s.creditAdjust(), 4 - 2);
     EXPECT_EQ(s.commitmentConflicts(), "");
+}
+
+// Run-time courses made for a search go with it: many searches of the
+// delivered definition, each with placeholders in its rows and its forbidden
+// items and a block of its own, leave the run-long store as it was, and each
+// search's arena goes with the search and its plan trees.
+TEST(RunTimeCourses, ManySearchesLeaveTheRunLongStoreFlat) {
+    const When start{"s1", 2019};
+    const IsSet isSet = [](Options o) { return o == Options::Windows; };
+    auto onePass = [&]() -> std::weak_ptr<CourseArena> {
+        SearchInputs in;
+        in.hp = std::make_shared<const HP>(programHP());
+        in.symtab = programSymtab();
+        in.courses = std::make_shared<CourseArena>();
+        const std::string set = zorSetName(5);
+        in.blocks = {in.courses->keep(makeBlockC(set, set, zorSet(5), 2, {lkustc("DATA2002", in.symtab)}, {}))};
+        in.rows = {{SchemaItem::Name("NULL2")}, {SchemaItem::Name("NULL4"), SchemaItem::Name("COMP1100")}};
+        in.nowhereItems = {SchemaItem::Name("NULL6")};
+        std::weak_ptr<CourseArena> arena = in.courses;
+        Search s(std::move(in));
+        Env env = searchEnv(s, isSet);
+        Plants roots = validTrees(s, env, secondPassTrees(s, env, start, firstPassTrees(s, env, start)));
+        // Force the first plan's first terms: placeholders, blocks and
+        // reserved credit all take part.
+        Plants level = roots;
+        int depth = 0;
+        for (; depth < 3 && !level.empty(); ++depth) {
+            const auto* node = std::get_if<PlantI>(&level.head()->v);
+            if (node == nullptr) break;
+            level = node->children;
+        }
+        EXPECT_EQ(depth, 3);
+        EXPECT_EQ(s.selectionRows().size(), 2u);
+        EXPECT_EQ(arena.lock()->size(), 4u);  // the block and the three placeholders
+        return arena;
+    };
+    EXPECT_TRUE(onePass().expired());  // the first pass makes the Dummy values it needs
+    const std::size_t kept = keptCourseCount();
+    for (int i = 0; i < 50; ++i) {
+        std::weak_ptr<CourseArena> arena = onePass();
+        EXPECT_TRUE(arena.expired()) << "pass " << i;
+    }
+    EXPECT_EQ(keptCourseCount(), kept);
 }
 
 TEST(Conflicts, ExactTexts) {
