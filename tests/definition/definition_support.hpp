@@ -9,6 +9,7 @@
 
 #include "definition/definition.hpp"
 #include "model/Zor_Lib.hpp"
+#include "rules/lists.hpp"
 #include "rules/rules.hpp"
 #include "support/courses.hpp"
 
@@ -56,8 +57,7 @@ inline Courses checkPlan(const std::vector<PlanTerm>& plan, const Courses& prior
         const Courses sel = byNames(term.courses);
         Courses doneAndSel = done;
         doneAndSel.insert(doneAndSel.end(), sel.begin(), sel.end());
-        MutexCounters mutex;
-        for (const CoursePred& p : hp.mutexsets) mutex.push_back(MutexCounter{p, 0});
+        MutexCounters mutex = mutex0(hp);
         Credit termCredit = 0;
         for (CourseRef c : sel) {
             SCOPED_TRACE(nameof(*c));
