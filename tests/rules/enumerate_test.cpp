@@ -205,7 +205,7 @@ TEST(Csub, MissingNeverCombineListOfAVisitedCandidateIsAnInternalError) {
 TEST(Csub, FirstSelectionComesWithoutTheRest) {
     World w;
     Courses cands;
-    for (int i = 0; i < 32; ++i) cands.push_back(w.cat("K" + std::to_string(i), 2));
+    for (int i = 0; i < 32; ++i) cands.push_back(w.cat(std::string("K").append(std::to_string(i)), 2));
     Env e;
     const std::uint64_t before = platform::pollsSoFar();
     List<Choice1> l = run1(e, 8, cands, 64);
