@@ -95,12 +95,6 @@ std::string conflictsOf(const Courses& priorStudy, const Courses& courseSelectio
 
 namespace {
 const Courses& nextsOf(const Course& c) { return nexts(c); }
-
-Courses followedBy(const Courses& a, const Courses& b) {
-    Courses out = a;
-    out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
 }  // namespace
 
 Search::Search(SearchInputs in) : in_(std::move(in)) {
@@ -115,9 +109,9 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
         return out;
     });
     rulePriors_ = Lazy<Courses>(
-        [this] { return followedBy(courseListDiff(in_.priors, blockExempts()), in_.blocks); });
+        [this] { return concatCourses(courseListDiff(in_.priors, blockExempts()), in_.blocks); });
     priorCredit_ = Lazy<Credit>([this] { return credits(rulePriors()); });
-    priorStudy_ = Lazy<Courses>([this] { return dedupCourses(followedBy(in_.priors, blockExempts())); });
+    priorStudy_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(in_.priors, blockExempts())); });
     nowheres_ = Lazy<std::vector<Item>>([this] {
         std::vector<Item> out;
         for (const SchemaItem& it : in_.nowhereItems) out.push_back(wash(prelkust(it, in_.symtab, *in_.courses)));
@@ -155,11 +149,11 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
                 if (it.isCourse() && isCourseC(*it.course)) named.push_back(it.course);
         return closeNexts(nextsOf, courseListDiff(named, priorStudy()));
     });
-    doneOrSelected_ = Lazy<Courses>([this] { return dedupCourses(followedBy(priorStudy(), courseSelection())); });
-    committedStudy_ = Lazy<Courses>([this] { return dedupCourses(followedBy(doneOrSelected(), somewheres())); });
-    genCommitments_ = Lazy<Courses>([this] { return dedupCourses(followedBy(somewheres(), courseSelection())); });
+    doneOrSelected_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(priorStudy(), courseSelection())); });
+    committedStudy_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(doneOrSelected(), somewheres())); });
+    genCommitments_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(somewheres(), courseSelection())); });
     gen1Commitments_ = Lazy<Courses>([this] { return priosfrom(*in_.hp, genCommitments()); });
-    ruleCommitments_ = Lazy<Courses>([this] { return dedupCourses(followedBy(rulePriors(), genCommitments())); });
+    ruleCommitments_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(rulePriors(), genCommitments())); });
     openCourses_ = Lazy<Courses>([this] {
         const Courses& committed = committedStudy();
         Courses listed;

@@ -6,7 +6,6 @@
 
 namespace zor {
 
-using gen::concat;
 
 List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
     if (!xcouldok(hp.setlims, a.totals)) return List<Choice1>();
@@ -52,7 +51,7 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
         }
         List<Choice1> alts = lfilter(lmap(raws,
                                           [s](const Choice1& raw) {
-                                              return Choice1{concat(s->a.prio, raw.first),
+                                              return Choice1{concatCourses(s->a.prio, raw.first),
                                                              addCredit(raw.second, s->a.other)};
                                           }),
                                      [s](const Choice1& alt) { return selok(s->a.done, alt.first); });

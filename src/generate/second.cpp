@@ -4,7 +4,6 @@
 
 namespace zor {
 
-using gen::concat;
 
 namespace {
 // The candidates of a term's fillings: the pool courses offered in the term
@@ -29,7 +28,7 @@ List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Co
                                  std::move(notFixed), candidates());
     auto c = std::make_shared<const Courses>(committed);
     return lmapFilter<Courses>(
-        std::move(picks), [c](const Courses& s) { return concat(*c, s); }, std::move(keep));
+        std::move(picks), [c](const Courses& s) { return concatCourses(*c, s); }, std::move(keep));
 }
 }  // namespace
 
@@ -87,7 +86,7 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
         if (node.children.empty()) return Plants();
         const G12Args& a = lv->a;
         const HP& hp = *a.env->hp;
-        const Courses fixed = concat(node.prioSelection, lv->requiredOthers);
+        const Courses fixed = concatCourses(node.prioSelection, lv->requiredOthers);
         MutexCounters counters = a.env->mutex0;
         for (CourseRef c : fixed) counters = mutexP(counters, *c);
         if (!mutexok(counters)) {

@@ -1,5 +1,5 @@
 // How the passes move from one term to the next, shared by their
-// translation units: course lists joined and set totals advanced in place.
+// translation units: set totals advanced in place.
 #pragma once
 
 #include <vector>
@@ -8,14 +8,6 @@
 #include "lazy/combinators.hpp"
 
 namespace zor::gen {
-
-inline Courses concat(const Courses& a, const Courses& b) {
-    Courses out;
-    out.reserve(a.size() + b.size());
-    out.insert(out.end(), a.begin(), a.end());
-    out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
 
 // xsofarsP(t, lims, c) in place: the totals paired with a limit, each
 // advanced by the course's credit when the course is in the limit's set.

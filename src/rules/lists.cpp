@@ -134,6 +134,14 @@ bool patfit(const std::vector<CoursePred>& tests, const Courses& required, const
     return true;
 }
 
+Courses concatCourses(const Courses& a, const Courses& b) {
+    Courses out;
+    out.reserve(a.size() + b.size());
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
 Courses dedupCourses(const Courses& cs) {
     Courses out;
     out.reserve(cs.size());

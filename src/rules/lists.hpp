@@ -49,6 +49,8 @@ bool psinc(const std::vector<CoursePred>& tests, const Courses& cs);
 bool patfit(const std::vector<CoursePred>& tests, const Courses& required, const Courses& selection);
 // Is xs a subsequence of ys under course equality?
 bool subseq(const Courses& xs, const Courses& ys);
+// a followed by b. Never raises.
+Courses concatCourses(const Courses& a, const Courses& b);
 // Later duplicates removed (course equality; non-catalogue entries all stay).
 Courses dedupCourses(const Courses& cs);
 // The mutual-exclusion counters of a term before any course is counted.
