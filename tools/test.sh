@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== checking that folders depend one way"
 ./tools/check_layers.sh
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}  # JOBS=n to share the machine
 for variant in plain sanitize; do
   dir=build/$variant
   flag=OFF

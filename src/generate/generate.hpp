@@ -55,8 +55,8 @@ struct GenEnv {
     bool debug = false;
     std::vector<std::string> prionames;  // prionamed(hp)
     MutexCounters mutex0;                // mutex0(hp)
-    // The run-time values of the search (its blocks), kept alive for as long
-    // as anything of the trees that may refer to them.
+    // The run-time values of the search (its placeholders and blocks), kept
+    // alive for as long as anything of the trees that may refer to them.
     std::shared_ptr<const CourseArena> courses;
 };
 using Env = std::shared_ptr<const GenEnv>;
@@ -66,7 +66,7 @@ Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const Cou
 
 // Where a plan stands at the start of a term: what is left to choose from,
 // what is done, the credit and set totals so far. Both passes carry it down
-// their trees; the first pass alone reads `allowance`, `termsLeft` and `depth`.
+// their trees; only the first pass reads `allowance` and `termsLeft`.
 struct TermState {
     Courses pool;                // candidates not yet ruled out (per pass: priority or other courses)
     Credit allowance = 0;        // credit left for the courses outside the priority pool
@@ -79,7 +79,7 @@ struct TermState {
     When term;                   // this term
     std::int64_t termsLeft = 0;  // terms left within the maximum duration
     Courses outstanding;         // commitments not yet taken
-    std::int64_t depth = 0;      // terms since the first
+    std::int64_t depth = 0;      // terms since the first (no pass decides by it)
 };
 
 // The state of the term after s once `taken` is taken in s. The first pass
