@@ -37,7 +37,9 @@ struct Setting {
         for (int l = 0; l < 5; ++l) {
             Courses members;
             for (int i = l % 2; i < n; i += 2) members.push_back(cands[i]);
-            limits.push_back(SetLimit{std::string("S").append(std::to_string(l)), CoursePred([members](const Course& c) {
+            std::string name = "S";
+            name += std::to_string(l);
+            limits.push_back(SetLimit{std::move(name), CoursePred([members](const Course& c) {
                                           for (CourseRef m : members)
                                               if (courseEq(*m, c)) return true;
                                           return false;

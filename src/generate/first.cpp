@@ -6,7 +6,6 @@
 
 namespace zor {
 
-
 List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
     if (!xcouldok(hp.setlims, a.totals)) return List<Choice1>();
     const Credit c = addCredit(addCredit(credits(a.prio), a.other), a.placeholder);
@@ -154,7 +153,7 @@ PPlants g1level(G1Args a) {
     auto st = std::make_shared<G1State>();
     if (a.env->debug) {
         const Env env = a.env;
-        const Totals totals = a.st.totals;
+        const Totals totals = t.totals;
         st->label = Lazy<std::string>([env, totals]() {
             return "Priority Sets: " + showCredits(tdiffsets(env->prionames, env->hp->setlims, totals));
         });

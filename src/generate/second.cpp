@@ -4,7 +4,6 @@
 
 namespace zor {
 
-
 namespace {
 // The candidates of a term's fillings: the pool courses offered in the term
 // whose prerequisites are done.

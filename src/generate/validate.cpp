@@ -7,7 +7,6 @@
 
 namespace zor {
 
-
 namespace {
 Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Done done, Selection extra, Plants nodes);
 }  // namespace

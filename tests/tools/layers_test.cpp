@@ -51,7 +51,8 @@ TEST(Layers, AnIncludeUpOrSidewaysFails) {
         const char* reported;
     };
     const Case cases[] = {
-        {"generate/generate.hpp", "display/showtext.hpp", "generate/generate.hpp:2: generate (level 3) includes display (level 4)"},
+        {"generate/generate.hpp", "display/showtext.hpp",
+         "generate/generate.hpp:2: generate (level 3) includes display (level 4)"},
         {"model/m.cpp", "platform/console.hpp", "model/m.cpp:2: model (level 0) includes platform (level 0)"},
         {"generate/g.cpp", "definition/definition.hpp", "generate (level 3) includes definition (level 3)"},
         {"lazy/l.hpp", "driver/search.hpp", "lazy (level 1) includes driver (level 5)"},
@@ -62,7 +63,7 @@ TEST(Layers, AnIncludeUpOrSidewaysFails) {
         Tree t;
         t.file(c.file, std::string("// text\n  #  include \"") + c.include + "\"\n");
         const std::string report = t.tmp.path("report");
-        EXPECT_EQ(check(t.tmp.dir() , report), 1);
+        EXPECT_EQ(check(t.tmp.dir(), report), 1);
         EXPECT_NE(support::readFile(report).find(c.reported), std::string::npos) << support::readFile(report);
     }
 }
