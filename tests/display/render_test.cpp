@@ -10,7 +10,7 @@
 #include "display/display_support.hpp"
 #include "display/render.hpp"
 #include "model/showtext.hpp"
-#include "support/smallstack.hpp"
+#include "support/small_stack.hpp"
 
 namespace zor {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lazy/lazy.hpp"
-#include "support/smallstack.hpp"
+#include "support/small_stack.hpp"
 
 namespace zor {
 namespace {
