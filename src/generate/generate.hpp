@@ -211,6 +211,7 @@ struct GenStats {
     std::uint64_t levels1 = 0;   // first-pass levels examined
     std::uint64_t levels2 = 0;   // second-pass levels examined
     std::uint64_t flags = 0;     // validity flags computed
+    std::uint64_t early = 0;     // of these, decided without asking the children
 };
 GenStats& genStats();
 

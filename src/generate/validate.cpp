@@ -204,6 +204,7 @@ struct ValidState {
                     break;
                 }
         ++genStats().flags;
+        if (hopeless && !tooMany) ++genStats().early;
         return any;
     }
     std::string computeLabel() const {

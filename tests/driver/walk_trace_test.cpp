@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +189,66 @@ INSTANTIATE_TEST_SUITE_P(DeliveredDefinition, WalkTrace, ::testing::ValuesIn(cas
                              return std::string(i.param.debug ? "Debug" : "Plain") + "_" +
                                     std::to_string(i.param.config);
                          });
+
+// A search of the delivered definition from 2019 s1 with its validated roots.
+struct DeliveredSearch {
+    std::unique_ptr<Search> search;
+    Env env;
+    Plants roots;
+    explicit DeliveredSearch(std::vector<SchemaItem> nowheres = {}) {
+        SearchInputs in;
+        HP hp = programHP();
+        hp.semstart = "s1";
+        in.hp = std::make_shared<const HP>(std::move(hp));
+        in.symtab = programSymtab();
+        in.nowhereItems = std::move(nowheres);
+        search = std::make_unique<Search>(std::move(in));
+        env = searchEnv(*search, [](Options o) { return o == Options::Windows; });
+        const When start{"s1", 2019};
+        roots = validTrees(*search, env, secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
+    }
+};
+
+Plants firstValid(Plants l) {
+    while (!l.empty() && !validFlag(l.head())) l = l.tail();
+    return l;
+}
+
+// The leftmost valid path builds only what it looks at and the few nodes its
+// flags need: the node counts of today's generator, as a guard on laziness.
+TEST(FirstPlan, BuildsFewValidatedNodes) {
+    DeliveredSearch run;
+    const GenStats s0 = genStats();
+    std::size_t terms = 0;
+    for (Plants l = firstValid(run.roots); !l.empty();) {
+        const auto* n = std::get_if<PlantI>(&l.head()->v);
+        if (n == nullptr) {
+            EXPECT_TRUE(std::holds_alternative<EndPlant>(l.head()->v));
+            break;
+        }
+        ++terms;
+        l = firstValid(n->children);
+    }
+    const GenStats& s = genStats();
+    EXPECT_EQ(terms, 8u);
+    EXPECT_EQ(s.vplants - s0.vplants, 32u);
+    EXPECT_EQ(s.pplants + s.plants + s.vplants - s0.pplants - s0.plants - s0.vplants, 78u);
+}
+
+// A configuration that forbids both courses of a core group has no valid
+// plan: the root nodes are decided from below (the open credit cannot meet
+// the group's demand) without their children, so the answer comes at once
+// (before, the search went through the whole tree).
+TEST(NoValidPlan, ForbiddenCoreGroupIsAnsweredAtTheRoots) {
+    DeliveredSearch run({SchemaItem::Name("COMP3308"), SchemaItem::Name("COMP3608")});
+    const GenStats s0 = genStats();
+    std::size_t roots = 0;
+    for (Plants l = run.roots; !l.empty(); l = l.tail(), ++roots) EXPECT_FALSE(validFlag(l.head()));
+    EXPECT_GT(roots, 0u);
+    const GenStats& s = genStats();
+    EXPECT_EQ(s.early - s0.early, roots);
+    EXPECT_EQ(s.vplants - s0.vplants, roots);
+}
 
 }  // namespace
 }  // namespace zor

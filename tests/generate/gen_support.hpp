@@ -148,11 +148,12 @@ struct Roots {
 inline GenStats statsNow() { return genStats(); }
 inline bool sameStats(const GenStats& a, const GenStats& b) {
     return a.pplants == b.pplants && a.plants == b.plants && a.vplants == b.vplants && a.levels1 == b.levels1 &&
-           a.levels2 == b.levels2 && a.flags == b.flags;
+           a.levels2 == b.levels2 && a.flags == b.flags && a.early == b.early;
 }
 inline GenStats diffStats(const GenStats& after, const GenStats& before) {
     return GenStats{after.pplants - before.pplants, after.plants - before.plants, after.vplants - before.vplants,
-                    after.levels1 - before.levels1, after.levels2 - before.levels2, after.flags - before.flags};
+                    after.levels1 - before.levels1, after.levels2 - before.levels2, after.flags - before.flags,
+                    after.early - before.early};
 }
 
 }  // namespace zor::gentest
