@@ -352,7 +352,7 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
         const std::size_t from = at + 10;
         out.report = out.screen.substr(from, out.screen.find('\n', from) - from);
         while (!out.report.empty() && out.report.back() == '\r') out.report.pop_back();
-        out.screen.resize(at);
+        out.screen.resize(at > 0 && out.screen[at - 1] == '\r' ? at - 1 : at);
     }
     // The terminal ends lines with a carriage return.
     std::string plain;
