@@ -287,6 +287,23 @@ inline bool readFor(int fd, std::string& text, int ms) {
     return true;
 }
 
+// Waits (up to 5 s) until the process sleeps, that is waits for input.
+inline void waitSleeping(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 5000; ++i) {
+        std::string stat;
+        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+            char buf[512];
+            const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+            std::fclose(f);
+            stat.assign(buf, n);
+        }
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') return;
+        ::usleep(1000);
+    }
+}
+
 // Runs the navigation in a child on a terminal. throwAtPoll (when not 0)
 // arms the poll hook in the child before the first call. The child's
 // summary comes last on the terminal, after the marker "\n#summary ".
@@ -339,6 +356,9 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
             }
             continue;
         }
+        // Keys go in once the child waits for them (a key typed while the
+        // terminal is still in line mode would be echoed).
+        waitSleeping(pid);
         const std::string bytes = st.kind == PtyStep::Kind::CtrlC ? std::string("\x03") : st.text;
         if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) out.ok = false;
     }
