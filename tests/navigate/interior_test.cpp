@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -152,6 +153,24 @@ TEST(InteriorView, MovingRightProducesOneSiblingAtATime) {
     *produced = 0;
     runPiped(setupOf(trees), "66q");
     EXPECT_EQ(*produced, 2);
+}
+
+TEST(InteriorView, AFlagIsComputedOnceWhateverTheMovesBackAndForth) {
+    Fixture f;
+    auto computed = std::make_shared<std::map<std::string, int>>();
+    auto counted = [computed](const std::string& name) {
+        return Lazy<bool>([computed, name] {
+            ++(*computed)[name];
+            return true;
+        });
+    };
+    auto trees = [&] {
+        return Plants::fromVector({interior(counted("A"), "", {f.a}, Plants::fromVector({interior(counted("A1"), "", {f.a1}, Plants::fromVector({bad("end")}))})),
+                                   interior(counted("B"), "", {f.b}, Plants::fromVector({f.leafy(f.b1)}))});
+    };
+    NavRun r = runPiped(setupOf(trees, {}, true), "646455" "28" "2828" "xq");
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(*computed, (std::map<std::string, int>{{"A", 1}, {"A1", 1}, {"B", 1}}));
 }
 
 TEST(InteriorView, AnEmptiedLevelDropsTheParentSilently) {
