@@ -7,6 +7,7 @@
 
 #include "display/render.hpp"
 #include "navigate/nav_support.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -179,18 +180,8 @@ TEST(NavInterrupt, TheExpungesHandlerStaysInForceAtTheNodeReached) {
 
 class NavInterruptPrint : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/nav_intrXXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_, old_;
+    support::TempDir dir_{"nav_intr"};
+    support::InDir in_{dir_.dir()};
 };
 
 TEST_F(NavInterruptPrint, ARecoveryForgetsAPrintFileOpenedAfterItsHandler) {

@@ -26,7 +26,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +53,7 @@
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+#include "support/small_stack.hpp"
 
 namespace zor::navtest {
 
@@ -197,17 +197,7 @@ struct PollAt {
 // Runs f on a thread with the given stack size (or right here for 0).
 inline void onStack(std::size_t bytes, const std::function<void()>& f) {
     if (bytes == 0) return f();
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, bytes);
-    auto body = [](void* p) -> void* {
-        (*static_cast<const std::function<void()>*>(p))();
-        return nullptr;
-    };
-    pthread_t t;
-    if (pthread_create(&t, &attr, body, const_cast<std::function<void()>*>(&f)) != 0) std::abort();
-    pthread_join(t, nullptr);
-    pthread_attr_destroy(&attr);
+    support::runOnSmallStack(bytes, f);
 }
 
 // One navigation from a fresh tree; throwAt: the absolute poll countdown.
