@@ -25,7 +25,6 @@
 // the length of a scope.
 #pragma once
 
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
