@@ -56,8 +56,15 @@ PlanOutcome pickRun(const IsSet& isSet, const When& start, const PlanConsumer& c
 
 // ---- debug consumers ----
 
+namespace {
+constexpr std::uint64_t kBase = 1000000000000000000ULL;
+}
+
+PlanCount::PlanCount(std::uint64_t start) {
+    for (; start != 0; start /= kBase) limbs_.push_back(start % kBase);
+}
+
 PlanCount& PlanCount::operator++() {
-    constexpr std::uint64_t kBase = 1000000000000000000ULL;
     for (std::uint64_t& l : limbs_) {
         if (++l < kBase) return *this;
         l = 0;

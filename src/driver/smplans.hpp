@@ -71,6 +71,8 @@ PlanOutcome pickRun(const IsSet& isSet, const When& start, const PlanConsumer& c
 // A count that never overflows: decimal, no separators.
 class PlanCount {
 public:
+    PlanCount() = default;
+    explicit PlanCount(std::uint64_t start);
     PlanCount& operator++();
     std::string str() const;
 
