@@ -104,12 +104,17 @@ PlanOutcome dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool 
 
 // ---- navigation start ----
 
-List<When> termsFrom(const std::vector<std::string>& semseq, const When& start) {
-    auto seq = std::make_shared<const std::vector<std::string>>(semseq);
-    // The start itself first; each successor only when the list is walked to it.
-    return lunfold<When>(start, [seq](const When& w) -> std::optional<std::pair<When, When>> {
-        return std::make_pair(w, nsy(*seq, w));
+namespace {
+List<When> termsAt(std::shared_ptr<const std::vector<std::string>> seq, When w) {
+    return List<When>::lazy([seq, w]() {
+        // The successor is computed only when the list is walked to it.
+        return Step<When>::of(w, List<When>::delay([seq, w] { return termsAt(seq, nsy(*seq, w)); }));
     });
+}
+}  // namespace
+
+List<When> termsFrom(const std::vector<std::string>& semseq, const When& start) {
+    return termsAt(std::make_shared<const std::vector<std::string>>(semseq), start);
 }
 
 PlanOutcome dplantsWith(const Plants& trees, const PrintFileState& printFile, const FirstNavigation& navigate) {
