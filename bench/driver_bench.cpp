@@ -1,0 +1,174 @@
+// The plan-search driver on the delivered definition, start 2019 s1, for
+// the by-hand configuration and every built-in configuration:
+//   GenFirstPlan   generation alone: the root list to the first valid
+//                  complete plan (as in the generation benchmark);
+//   EntryToPrompt  the driver's entry to its first prompt: the search's
+//                  values, the conflict check, the duration line, the
+//                  navigation start and the navigator's first node (its
+//                  validity search included), then 'q';
+// and the debug count over a small definition's whole second-pass tree:
+//   CountPlans     nodes per second and peak heap of the whole run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <unistd.h>
+
+#include "definition/definition.hpp"
+#include "driver/smplans.hpp"
+#include "platform/console.hpp"
+
+#include "bench_support.hpp"
+
+namespace zor {
+namespace {
+
+using bench::Config;
+using Clock = std::chrono::steady_clock;
+
+// Standard input from a file holding the keys, the console into a string.
+class Console {
+public:
+    explicit Console(const std::string& keys) {
+        std::FILE* f = std::tmpfile();
+        if (!f || std::fwrite(keys.data(), 1, keys.size(), f) != keys.size()) std::abort();
+        std::fflush(f);
+        std::rewind(f);
+        savedIn_ = ::dup(0);
+        ::dup2(::fileno(f), 0);
+        std::fclose(f);
+        ::lseek(0, 0, SEEK_SET);
+        platform::resetInputBuffer();
+        savedOut_ = platform::out().rdbuf(text_.rdbuf());
+    }
+    ~Console() {
+        platform::out().rdbuf(savedOut_);
+        ::dup2(savedIn_, 0);
+        ::close(savedIn_);
+        platform::resetInputBuffer();
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    int savedIn_ = -1;
+    std::streambuf* savedOut_ = nullptr;
+};
+
+void BM_GenFirstPlan(benchmark::State& st, Config c) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        {
+            bench::Run run(c);
+            st.ResumeTiming();
+            std::vector<Plants> path = bench::leftmostPlan(run.roots);
+            benchmark::DoNotOptimize(path.size());
+            st.PauseTiming();
+        }
+        settleHeap();
+        st.ResumeTiming();
+    }
+}
+
+void BM_EntryToPrompt(benchmark::State& st, Config c) {
+    HP hp = programHP();
+    hp.semstart = "s1";
+    const Symtree& tab = programSymtab();
+    Courses priors;
+    for (const std::string& n : c.priors) priors.push_back(lkustc(n, tab));
+    const IsSet isSet = [](Options o) { return o == Options::Disabled; };
+    bool prompted = false;
+    for (auto _ : st) {
+        st.PauseTiming();
+        {
+            Console console("q");
+            st.ResumeTiming();
+            PlanOutcome r = smplansH(hp, isSet, tab, {}, priors, {}, "configuration\n", PrintUnopened{"bench"},
+                                     When{"s1", 2019}, {}, {});
+            st.PauseTiming();
+            benchmark::DoNotOptimize(r.first);
+            prompted = console.text().find("Next? ") != std::string::npos;
+        }
+        settleHeap();
+        st.ResumeTiming();
+    }
+    st.counters["prompted"] = prompted ? 1 : 0;
+}
+
+// Eight courses of 2 units, 16 units in at most four terms of 2 to 6 units:
+// a whole second-pass tree of some hundred thousand nodes.
+struct Small {
+    std::deque<Course> store;
+    HP hp;
+    Symtree tab = Nsym;
+    Small() {
+        hp.totalC = 16;
+        hp.creditPerSem = 6;
+        hp.minCPS = 2;
+        hp.creditDelta = 2;
+        hp.duration = 4;
+        hp.semseq = {"s1", "s2"};
+        hp.semstart = "s1";
+        hp.valid = [](const Courses&) { return true; };
+        for (const char* n : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+            store.push_back(makeCourse(n, n, 2, {}, {}, [](const std::string&, std::int64_t) { return true; },
+                                       std::nullopt, std::nullopt, {}, {}));
+            store.back().id = static_cast<int>(store.size()) - 1;
+            hp.universe.push_back(&store.back());
+            tab = incst(&store.back(), tab);
+        }
+    }
+};
+
+void BM_CountPlans(benchmark::State& st) {
+    Small s;
+    const IsSet isSet = [](Options o) { return o == Options::Debug; };
+    double nodes = 0, seconds = 0;
+    long long peak = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        {
+            Console console("\n");
+            gHeapNow.store(0);
+            gHeapPeak.store(0);
+            gTrack.store(true);
+            const auto t0 = Clock::now();
+            st.ResumeTiming();
+            smplansH(s.hp, isSet, s.tab, {}, {}, {}, "", PrintUnopened{"bench"}, When{"s1", 10}, {}, {});
+            st.PauseTiming();
+            seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            gTrack.store(false);
+            peak = gHeapPeak.load();
+            const std::string text = console.text();
+            const std::string label = "Number of (V)Plants: ... ";
+            nodes = std::stod(text.substr(text.find(label) + label.size()));
+        }
+        settleHeap();
+        st.ResumeTiming();
+    }
+    st.counters["nodes"] = nodes;
+    st.counters["nodesPerSec"] = seconds > 0 ? nodes / seconds : 0;
+    st.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
+}
+
+const int registered = [] {
+    for (const Config& c : bench::configs()) {
+        benchmark::RegisterBenchmark(("GenFirstPlan/" + c.name).c_str(), BM_GenFirstPlan, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(("EntryToPrompt/" + c.name).c_str(), BM_EntryToPrompt, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
+    benchmark::RegisterBenchmark("CountPlans/small", BM_CountPlans)->Unit(benchmark::kMillisecond)->Iterations(3);
+    return 0;
+}();
+
+}  // namespace
+}  // namespace zor
