@@ -328,5 +328,59 @@ TEST(FirstPrompt, ByHandConfigurationGolden) {
     }
 }
 
+// An interrupt at every poll of a whole search from the entry to the first
+// prompt: each is taken by the start's handler (no plan shown), or by a
+// handler that shows a suspended node; retried, the navigation arrives at
+// the same first plan as without interrupts, since what was finished before
+// the interrupt is not computed again and what was not is taken up again.
+TEST(FirstPrompt, InterruptAtEveryPollThenRetry) {
+    navtest::NavViewsGuard g;
+    int retried = 0;
+    g.views().suspShow = [&retried](const NavState& s, const SuspendedNode& n) {
+        ++retried;
+        platform::out() << "<retry>";
+        return NavStep::enter(s.at(n.inner, s.lefts, s.rights));
+    };
+    Small s;
+    Args a;
+    auto run = [&](std::uint64_t k) {
+        platform::clearInterrupts();
+        platform::throwAtPoll(k);
+        Outcome o = runDriver(s.d.hp, s.tab, a, "q");
+        platform::throwAtPoll(0);
+        platform::clearInterrupts();
+        return o;
+    };
+    const Outcome plain = run(0);
+    ASSERT_TRUE(plain.result);
+    const std::string prompt = "\n2019/s1: [P] [A] \n[more below]\n\nNext? ... quit ...";
+    ASSERT_EQ(plain.out, "Maximum duration (allowing for any prior credit): 2\n\nStarting ...\n" + prompt);
+    int startAborts = 0, suspensions = 0;
+    for (std::uint64_t k = 1; k < 2000; ++k) {
+        SCOPED_TRACE(k);
+        retried = 0;
+        const std::uint64_t before = platform::pollsSoFar();
+        Outcome o = run(k);
+        const bool fired = platform::pollsSoFar() - before >= k;
+        if (!fired) break;
+        if (o.interrupted) continue;  // the very last poll, after every handler
+        ASSERT_TRUE(o.result) << (o.error ? *o.error : "") << o.out;
+        if (o.err == " initial search for valid study plan aborted ...\n") {
+            ++startAborts;
+            EXPECT_EQ(o.out, "Maximum duration (allowing for any prior credit): 2\n\nStarting ...");
+            EXPECT_EQ(o.result->first, DPX::Dquit);
+            continue;
+        }
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(retried, 1) << o.out;
+        ++suspensions;
+        // Whatever handler took it, the retried navigation shows the same plan.
+        EXPECT_EQ(o.out.substr(o.out.size() - prompt.size()), prompt) << o.out;
+        EXPECT_EQ(o.result->first, DPX::Dquit);
+    }
+    EXPECT_GT(startAborts, 0);
+    EXPECT_GT(suspensions, 0);
+}
+
 }  // namespace
 }  // namespace zor::drivertest
