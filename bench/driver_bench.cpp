@@ -5,14 +5,19 @@
 //   EntryToPrompt  the driver's entry to its first prompt: the search's
 //                  values, the conflict check, the duration line, the
 //                  navigation start and the navigator's first node (its
-//                  validity search included), then 'q';
+//                  validity search included) up to the prompt;
+//   DriverShare    the two alternately: the median ratio of the second to
+//                  the first;
 // and the debug count over a small definition's whole second-pass tree:
 //   CountPlans     nodes per second and peak heap of the whole run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -30,6 +35,40 @@ namespace {
 using bench::Config;
 using Clock = std::chrono::steady_clock;
 
+// Both timings are this thread's processor time, so that other work on a
+// shared machine does not blur the comparison.
+double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Keeps what is written and notes the moment the first prompt appears.
+class PromptClock : public std::streambuf {
+public:
+    std::string text;
+    std::optional<double> promptAt;
+
+protected:
+    int overflow(int c) override {
+        if (c != EOF) {
+            text.push_back(static_cast<char>(c));
+            note();
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text.append(s, static_cast<std::size_t>(n));
+        note();
+        return n;
+    }
+
+private:
+    void note() {
+        if (!promptAt && text.find("Next? ") != std::string::npos) promptAt = cpuNow();
+    }
+};
+
 // Standard input from a file holding the keys, the console into a string.
 class Console {
 public:
@@ -43,7 +82,7 @@ public:
         std::fclose(f);
         ::lseek(0, 0, SEEK_SET);
         platform::resetInputBuffer();
-        savedOut_ = platform::out().rdbuf(text_.rdbuf());
+        savedOut_ = platform::out().rdbuf(&buf_);
     }
     ~Console() {
         platform::out().rdbuf(savedOut_);
@@ -53,52 +92,89 @@ public:
     }
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
-    std::string text() const { return text_.str(); }
+    const std::string& text() const { return buf_.text; }
+    const std::optional<double>& promptAt() const { return buf_.promptAt; }
 
 private:
-    std::ostringstream text_;
+    PromptClock buf_;
     int savedIn_ = -1;
     std::streambuf* savedOut_ = nullptr;
 };
 
+double genFirstPlan(const Config& c);
+
 void BM_GenFirstPlan(benchmark::State& st, Config c) {
-    for (auto _ : st) {
-        st.PauseTiming();
-        {
-            bench::Run run(c);
-            st.ResumeTiming();
-            std::vector<Plants> path = bench::leftmostPlan(run.roots);
-            benchmark::DoNotOptimize(path.size());
-            st.PauseTiming();
-        }
-        settleHeap();
-        st.ResumeTiming();
-    }
+    for (auto _ : st) st.SetIterationTime(genFirstPlan(c));
 }
 
+// One run of the entry up to its first prompt: processor seconds.
+double entryToPrompt(const HP& hp, const Symtree& tab, const Courses& priors) {
+    const IsSet isSet = [](Options o) { return o == Options::Disabled; };
+    double seconds = -1;
+    {
+        Console console("q");
+        const double t0 = cpuNow();
+        PlanOutcome r = smplansH(hp, isSet, tab, {}, priors, {}, "configuration\n", PrintUnopened{"bench"},
+                                 When{"s1", 2019}, {}, {});
+        benchmark::DoNotOptimize(r.first);
+        if (console.promptAt()) seconds = *console.promptAt() - t0;
+    }
+    settleHeap();
+    return seconds;
+}
+
+double genFirstPlan(const Config& c) {
+    double seconds = 0;
+    {
+        bench::Run run(c);
+        const double t0 = cpuNow();
+        std::vector<Plants> path = bench::leftmostPlan(run.roots);
+        seconds = cpuNow() - t0;
+        benchmark::DoNotOptimize(path.size());
+    }
+    settleHeap();
+    return seconds;
+}
+
+// Timed from the call to the moment the prompt is written (the 'q' that
+// follows and the release of the search are not counted).
 void BM_EntryToPrompt(benchmark::State& st, Config c) {
     HP hp = programHP();
     hp.semstart = "s1";
     const Symtree& tab = programSymtab();
     Courses priors;
     for (const std::string& n : c.priors) priors.push_back(lkustc(n, tab));
-    const IsSet isSet = [](Options o) { return o == Options::Disabled; };
-    bool prompted = false;
     for (auto _ : st) {
-        st.PauseTiming();
-        {
-            Console console("q");
-            st.ResumeTiming();
-            PlanOutcome r = smplansH(hp, isSet, tab, {}, priors, {}, "configuration\n", PrintUnopened{"bench"},
-                                     When{"s1", 2019}, {}, {});
-            st.PauseTiming();
-            benchmark::DoNotOptimize(r.first);
-            prompted = console.text().find("Next? ") != std::string::npos;
+        const double seconds = entryToPrompt(hp, tab, priors);
+        if (seconds < 0) {
+            st.SkipWithError("no prompt");
+            break;
         }
-        settleHeap();
-        st.ResumeTiming();
+        st.SetIterationTime(seconds);
     }
-    st.counters["prompted"] = prompted ? 1 : 0;
+}
+
+// The two runs alternately, fifteen pairs: the median of the ratios of
+// entry-to-prompt over generation's first plan (machine load affects both
+// runs of a pair alike).
+void BM_DriverShare(benchmark::State& st, Config c) {
+    HP hp = programHP();
+    hp.semstart = "s1";
+    const Symtree& tab = programSymtab();
+    Courses priors;
+    for (const std::string& n : c.priors) priors.push_back(lkustc(n, tab));
+    double median = 0;
+    for (auto _ : st) {
+        std::vector<double> ratios;
+        for (int i = 0; i < 15; ++i) {
+            const double g = genFirstPlan(c);
+            const double e = entryToPrompt(hp, tab, priors);
+            ratios.push_back(e / g);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        median = ratios[ratios.size() / 2];
+    }
+    st.counters["entryOverGen"] = median;
 }
 
 // Eight courses of 2 units, 16 units in at most four terms of 2 to 6 units:
@@ -161,10 +237,15 @@ const int registered = [] {
     for (const Config& c : bench::configs()) {
         benchmark::RegisterBenchmark(("GenFirstPlan/" + c.name).c_str(), BM_GenFirstPlan, c)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+            ->UseManualTime()
+            ->Iterations(10);
         benchmark::RegisterBenchmark(("EntryToPrompt/" + c.name).c_str(), BM_EntryToPrompt, c)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+            ->UseManualTime()
+            ->Iterations(10);
+        benchmark::RegisterBenchmark(("DriverShare/" + c.name).c_str(), BM_DriverShare, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     benchmark::RegisterBenchmark("CountPlans/small", BM_CountPlans)->Unit(benchmark::kMillisecond)->Iterations(3);
     return 0;
