@@ -382,5 +382,44 @@ TEST(FirstPrompt, InterruptAtEveryPollThenRetry) {
     EXPECT_GT(suspensions, 0);
 }
 
+// The navigating rows of the selector from the entry: which trees the first
+// node comes from shows in its label and courses; validity testing is off
+// for all three (no validity search is made, nothing is flushed for it).
+TEST(FirstPrompt, NavigatedListsBySelectorRow) {
+    const std::string lines = "prioverse: [\"P\"]\nsecoverse: [\"A\",\"B\",\"C\"]\nrulePriors: []\nruleCommitments: []\n"
+                              "gen1Commitments: []\ngenCommitments: []\n";
+    const std::string duration = "Maximum duration (allowing for any prior credit): 2\n\nStarting ...\n";
+    struct Case {
+        std::set<Options> on;
+        std::int64_t year;
+        std::string out;
+    };
+    const Case cases[] = {
+        // The unspecified mode of power-user runs: the converted first pass.
+        {{Options::Unspec, Options::PowerUser},
+         2019,
+         duration + "message: (2)\n\n2019/s1: [P] [Unspecified: 2] \n[more below]\n\nNext? ... quit ..."},
+        {{Options::Debug},
+         2,
+         lines + duration + "message: Priority Sets: [](2)\n\n2/s1: [P] [Unspecified: 2] \n[more below]\n\nNext? ... quit ..."},
+        {{Options::Debug},
+         12,
+         lines + duration +
+             "message: Partitions: []\nLimited Sets: [(\"#somewheres\",0)]\n\n12/s1: [P] [A] \n[more below]\n\nNext? ... "
+             "quit ..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        Small sm;
+        Args a;
+        a.on = c.on;
+        a.start.wyr = c.year;
+        Outcome o = runDriver(sm.d.hp, sm.tab, a, "q");
+        ASSERT_TRUE(o.result) << (o.error ? *o.error : "");
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.result->first, DPX::Dquit);
+    }
+}
+
 }  // namespace
 }  // namespace zor::drivertest
