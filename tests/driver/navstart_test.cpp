@@ -297,6 +297,24 @@ TEST_F(FirstSearchPrint, RestartForgetsAFileOpenedBefore) {
     EXPECT_NE(o.out.find("down ..." + kSuspended + "\n<susp>"), std::string::npos) << o.out;
 }
 
+// 'k' and 'q' hand the navigator's outcome and print-file state back
+// through the driver, a file opened on the way included.
+TEST_F(FirstSearchPrint, KillAndQuitCarryTheNavigatorsPrintFile) {
+    for (const char* keys : {"f\nk", "f\nq"}) {
+        SCOPED_TRACE(keys);
+        Small sm;
+        Args a;
+        a.printFile = PrintUnopened{keys[2] == 'k' ? "killed" : "quitted"};
+        Outcome o = runDriver(sm.d.hp, sm.tab, a, keys);
+        ASSERT_TRUE(o.result) << (o.error ? *o.error : "") << o.out;
+        EXPECT_EQ(o.result->first, keys[2] == 'k' ? DPX::Dkill : DPX::Dquit);
+        const auto* opened = std::get_if<PrintOpened>(&o.result->second);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->fileName, std::string(keys[2] == 'k' ? "killed" : "quitted") + ".txt");
+        EXPECT_TRUE(opened->configWritten);
+    }
+}
+
 // ---- from the entry to the first prompt ----
 
 // The delivered definition, the by-hand configuration (nothing chosen, no
