@@ -66,6 +66,21 @@ Plants seekingForever() {
     });
 }
 
+// Under Windows on a terminal: the pause, the line read, the screen cleared,
+// then "Starting ..."; with no tree nothing more, and Dquit.
+TEST(FirstSearchPty, WindowsPauseClearsTheScreenBeforeStarting) {
+    auto r = runPtySession(
+        [] {
+            NavigateContext ctx = context();
+            ctx.isSet = options({Options::Windows});
+            return summary(navigatePlans(ctx, true, Plants()));
+        },
+        {PtyStep::waitFor("proceed"), PtyStep::keys("whatever\n")});
+    ASSERT_TRUE(r.ok) << r.screen;
+    EXPECT_EQ(r.report, "result Dquit given");
+    EXPECT_EQ(r.screen, "windows mode - enter newline when ready to proceedwhatever\n\x1b[H\x1b[2JStarting ...");
+}
+
 TEST(FirstSearchPty, InterruptBeforeTheFirstTreeExists) {
     auto r = runPtySession([] { return summary(navigatePlans(context(), true, seekingForever())); },
                            {PtyStep::waitFor("<seeking>"), PtyStep::ctrlC()});
