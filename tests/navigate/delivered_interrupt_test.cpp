@@ -88,7 +88,9 @@ TEST(DeliveredInterrupt, FirstArrival) {
         }
         EXPECT_GE(now, phase);
         phase = now;
-        if (r.result) EXPECT_EQ(produced(*r.result), produced(*ref.result));
+        if (r.result) {
+            EXPECT_EQ(produced(*r.result), produced(*ref.result));
+        }
     }
     EXPECT_EQ(phase, 2);
 }
@@ -120,7 +122,9 @@ TEST(DeliveredInterrupt, MoveRight) {
             now = 1;
             EXPECT_EQ(r.output, top + "... after ... " + kSuspended + "\n<suspended " + second + ">" + shownAfter);
         }
-        if (now > 0) EXPECT_EQ(produced(*r.result), produced(*ref.result));
+        if (now > 0) {
+            EXPECT_EQ(produced(*r.result), produced(*ref.result));
+        }
         EXPECT_GE(now, phase);
         phase = now;
     }
