@@ -352,6 +352,20 @@ TEST_F(InteriorPrint, FirstPrintAsksThenTheFileIsKeptEverywhere) {
     EXPECT_EQ(std::get<PrintOpened>(*r.result->printFile).fileName, "trevanic.txt");
 }
 
+TEST_F(InteriorPrint, AQuitFromBelowCarriesTheFileOpenedThereUp) {
+    CourseRef x = course("XY101"), y = course("XY102"), z = course("XY103");
+    auto trees = [=] {
+        Plant deep = interior(true, "", {z}, {bad("end")});
+        return Plants::fromVector({interior(true, "", {x}, {interior(true, "", {y}, {deep})})});
+    };
+    NavRun r = runPiped(setupOf(trees), "22f\nq");
+    ASSERT_TRUE(r.result);
+    EXPECT_EQ(r.result->outcome, DPX::Dquit);
+    ASSERT_TRUE(std::holds_alternative<PrintOpened>(*r.result->printFile));
+    EXPECT_EQ(undated(support::readFile("trevanic.txt")),
+              kHeading + "-----\nPlan:\n-----\n2019/s1: [XY101] \n2019/s2: [XY102] \n2020/s1: [XY103] \nIncomplete\n\n");
+}
+
 TEST_F(InteriorPrint, DebugWritesTheLabelFirst) {
     Fixture f;
     runPiped(setupOf([&] { return f.trees(); }, {Options::Debug}), "f\n66fq");

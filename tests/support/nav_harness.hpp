@@ -25,7 +25,6 @@
 // the length of a scope.
 #pragma once
 
-
 #include <cstdint>
 #include <cstdio>
 #include <chrono>
