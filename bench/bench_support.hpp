@@ -71,10 +71,11 @@ namespace zor::bench {
 struct Config {
     std::string name;
     std::vector<std::string> priors;
+    std::vector<SchemaItem> nowheres;
 };
 
 inline std::vector<Config> configs() {
-    std::vector<Config> out{{"by hand", {}}};
+    std::vector<Config> out{{"by hand", {}, {}}};
     const std::vector<Schema>& all = builtinSchemas();
     const HP& hp = programHP();
     std::map<std::string, const Schema*> byName;
@@ -90,7 +91,7 @@ inline std::vector<Config> configs() {
                 parent = byName.at(*hp.defschname);
             at = parent;
         }
-        Config c{s.schname, {}};
+        Config c{s.schname, {}, {}};
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             for (const std::string& n : (*it)->schpriors)
                 if (std::find(c.priors.begin(), c.priors.end(), n) == c.priors.end()) c.priors.push_back(n);
@@ -111,6 +112,7 @@ struct Run {
         in.hp = std::make_shared<const HP>(std::move(hp));
         in.symtab = programSymtab();
         for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
+        in.nowhereItems = c.nowheres;
         search = std::make_unique<Search>(std::move(in));
         const IsSet isSet = [](Options o) { return o == Options::Windows; };
         env = searchEnv(*search, isSet);
