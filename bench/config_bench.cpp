@@ -13,19 +13,24 @@
 namespace zor {
 namespace {
 
+std::string named(const char* stem, int i) {
+    std::string out = stem;
+    return out += std::to_string(i);
+}
+
 // c0 <- c1 <- ... <- c(n-1), each adding one name to every part; latest first.
 std::vector<Schema> chain(int n) {
     std::vector<Schema> out;
     for (int i = n - 1; i >= 0; --i) {
         Schema s;
-        s.schname = "c" + std::to_string(i);
-        s.sschname = i == 0 ? SchemaParent::Absent() : SchemaParent::Named("c" + std::to_string(i - 1));
-        s.schpriors = {"p" + std::to_string(i)};
-        s.schblocks = {{"B", i, {"b" + std::to_string(i % 7)}}};
-        s.schterms = {{SchemaItem::Name("t" + std::to_string(i)), SchemaItem::Name("NULL6")}};
+        s.schname = named("c", i);
+        s.sschname = i == 0 ? SchemaParent::Absent() : SchemaParent::Named(named("c", i - 1));
+        s.schpriors = {named("p", i)};
+        s.schblocks = {{"B", i, {named("b", i % 7)}}};
+        s.schterms = {{SchemaItem::Name(named("t", i)), SchemaItem::Name("NULL6")}};
         s.schlimits = {{"S", i, std::nullopt}};
-        s.schsomewhere = {"w" + std::to_string(i % 10)};
-        s.schnowhere = {SchemaItem::Name("n" + std::to_string(i))};
+        s.schsomewhere = {named("w", i % 10)};
+        s.schnowhere = {SchemaItem::Name(named("n", i))};
         out.push_back(std::move(s));
     }
     return out;

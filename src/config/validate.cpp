@@ -27,16 +27,28 @@ std::vector<T> withoutRepeats(const std::vector<T>& xs) {
     return out;
 }
 
-std::string showItem(const SchemaItem& i) { return "Left " + showText(i.text); }
+std::string showItem(const SchemaItem& i) {
+    std::string out = "Left ";
+    return out += showText(i.text);
+}
 
 std::string showNames(const std::vector<std::string>& names) {
     std::string out = "[";
-    for (std::size_t k = 0; k < names.size(); ++k) out += (k ? "," : "") + showText(names[k]);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k) out += ',';
+        out += showText(names[k]);
+    }
     return out + "]";
 }
 
 std::string showBlock(const SchemaBlock& b) {
-    return "(" + showText(b.setName) + "," + std::to_string(b.credit) + "," + showNames(b.basis) + ")";
+    std::string out = "(";
+    out += showText(b.setName);
+    out += ',';
+    out += std::to_string(b.credit);
+    out += ',';
+    out += showNames(b.basis);
+    return out += ')';
 }
 
 // One finding line, or nothing when no value offends; repeats are dropped,
@@ -47,7 +59,10 @@ std::string findingLine(const std::string& prefix, const std::string& schema, co
     if (offending.empty()) return "";
     std::string out = prefix + schema + middle + "[";
     const std::vector<T> once = withoutRepeats(offending);
-    for (std::size_t k = 0; k < once.size(); ++k) out += (k ? "," : "") + show(once[k]);
+    for (std::size_t k = 0; k < once.size(); ++k) {
+        if (k) out += ',';
+        out += show(once[k]);
+    }
     return out + "]\n";
 }
 
