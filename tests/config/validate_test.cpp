@@ -6,6 +6,7 @@
 #include "config/validate.hpp"
 
 namespace zor::testing {
+using namespace combination;
 namespace {
 
 using Items = std::vector<SchemaItem>;
