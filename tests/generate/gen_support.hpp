@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -13,13 +12,22 @@
 
 #include "generate/generate.hpp"
 #include "model/Zor_Lib.hpp"
+#include "platform/interrupt.hpp"
 #include "rules/rules.hpp"
+#include "support/courses.hpp"
+#include "support/errors.hpp"
+#include "support/names.hpp"
 
 namespace zor::gentest {
 
+using support::expectZorError;
+using support::memberByCourseEq;
+// Listings show reserved credit (a Dummy) as "~" and its credit.
+inline std::string names(const Courses& cs) { return support::names(cs, support::DummyShown::ByCredit); }
+
 // A definition under construction: courses live as long as the object.
 struct Def {
-    std::deque<Course> store;
+    support::CourseStore store;
     HP hp;
 
     Def() {
@@ -34,37 +42,14 @@ struct Def {
 
     CourseRef course(const std::string& name, Credit cr, Courses incs = {}, std::vector<PC> pcs = {},
                      Courses nexts = {}, TermPred offered = {}) {
-        if (!offered) offered = [](const std::string&, std::int64_t) { return true; };
-        store.push_back(makeCourse(name, name, cr, std::move(incs), std::move(pcs), std::move(offered), std::nullopt,
-                                   std::nullopt, std::move(nexts), {}));
-        store.back().id = static_cast<int>(store.size()) - 1;
-        return &store.back();
+        return store.course(name, cr, std::move(incs), std::move(pcs), std::move(nexts), {}, std::move(offered));
     }
-    CourseRef nullc(const std::string& name, Credit cr) {
-        store.push_back(makeNullC(name, name, cr, {}, {}, [](const std::string&, std::int64_t) { return true; }, {},
-                                  {}));
-        return &store.back();
-    }
+    CourseRef nullc(const std::string& name, Credit cr) { return store.nullc(name, cr); }
     std::shared_ptr<const HP> share() const { return std::make_shared<const HP>(hp); }
 };
 
-inline CoursePred memberOf(Courses cs) {
-    return CoursePred([cs](const Course& c) { return courseElem(c, cs); });
-}
-
 inline IsSet options(std::set<Options> on) {
     return [on](Options o) { return on.count(o) > 0; };
-}
-
-inline std::string names(const Courses& cs) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < cs.size(); ++i) {
-        if (i) out += ",";
-        const Course& c = *cs[i];
-        if (c.kind == CourseKind::Dummy) out += "~" + std::to_string(credit(c));
-        else out += nameof(c);
-    }
-    return out + "]";
 }
 
 inline std::string oneLine(std::string s) {
@@ -139,38 +124,21 @@ struct Roots {
     std::int64_t duration = 2;
     Symtree symtab;
 
-    G1Args first() const {
-        const HP& hp = *env->hp;
-        G1Args a;
-        a.env = env;
-        a.pool = prioverse;
-        a.allowance = credits(secoverse);
-        a.rows = rows;
-        a.done = priors;
-        a.credit = credits(priors);
-        a.totals = getsofars(hp.setlims, priors);
-        a.projected = getsofars(hp.setlims, ruleCommitments.empty() ? priors : ruleCommitments);
-        a.term = start;
-        a.termsLeft = duration;
-        a.outstanding = gen1Commitments;
-        return a;
+    TermState root(bool firstPass) const {
+        RootInputs in;
+        in.pool = firstPass ? prioverse : secoverse;
+        if (firstPass) in.allowance = credits(secoverse);
+        in.rows = rows;
+        in.priors = priors;
+        in.commitments = ruleCommitments.empty() ? priors : ruleCommitments;
+        in.start = start;
+        if (firstPass) in.termsLeft = duration;
+        in.outstanding = firstPass ? gen1Commitments : genCommitments;
+        return rootState(*env->hp, std::move(in));
     }
+    G1Args first() const { return G1Args{env, root(true)}; }
     PPlants firstPass() const { return g1plantsH(first()); }
-    Plants secondPass(PPlants level) const {
-        const HP& hp = *env->hp;
-        G12Args a;
-        a.env = env;
-        a.pool = secoverse;
-        a.rows = rows;
-        a.done = priors;
-        a.credit = credits(priors);
-        a.totals = getsofars(hp.setlims, priors);
-        a.projected = getsofars(hp.setlims, ruleCommitments.empty() ? priors : ruleCommitments);
-        a.term = start;
-        a.level = std::move(level);
-        a.outstanding = genCommitments;
-        return g12plants(std::move(a));
-    }
+    Plants secondPass(PPlants level) const { return g12plants(G12Args{env, root(false), std::move(level)}); }
     Plants secondPass() const { return secondPass(firstPass()); }
     Plants valid() const {
         auto venv = std::make_shared<const ValidEnv>(ValidEnv{env, symtab});
@@ -181,11 +149,48 @@ struct Roots {
 inline GenStats statsNow() { return genStats(); }
 inline bool sameStats(const GenStats& a, const GenStats& b) {
     return a.pplants == b.pplants && a.plants == b.plants && a.vplants == b.vplants && a.levels1 == b.levels1 &&
-           a.levels2 == b.levels2 && a.flags == b.flags;
+           a.levels2 == b.levels2 && a.flags == b.flags && a.early == b.early;
 }
 inline GenStats diffStats(const GenStats& after, const GenStats& before) {
     return GenStats{after.pplants - before.pplants, after.plants - before.plants, after.vplants - before.vplants,
-                    after.levels1 - before.levels1, after.levels2 - before.levels2, after.flags - before.flags};
+                    after.levels1 - before.levels1, after.levels2 - before.levels2, after.flags - before.flags,
+                    after.early - before.early};
+}
+
+// Walks the whole tree that `make` builds, once without interruption and
+// then, for every poll k of that walk, with CTRL-C at poll k followed by a
+// retry of the same tree. The resumed walk must show the same tree and
+// must have produced exactly as much.
+template <class Make, class Show>
+inline void everyPoll(Make make, Show show) {
+    platform::clearInterrupts();
+    const GenStats s0 = statsNow();
+    const std::uint64_t p0 = platform::pollsSoFar();
+    const std::string reference = show(make());
+    const std::uint64_t polls = platform::pollsSoFar() - p0;
+    const GenStats made = diffStats(statsNow(), s0);
+    ASSERT_GT(polls, 10u);
+    ASSERT_GT(made.plants + made.pplants, 5u);
+    std::uint64_t interrupted = 0;
+    for (std::uint64_t k = 1; k <= polls + 1; ++k) {
+        auto tree = make();
+        const GenStats before = statsNow();
+        platform::throwAtPoll(k);
+        std::string out;
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 3);
+            try {
+                out = show(tree);
+                break;
+            } catch (const platform::UserInterrupt&) {
+                ++interrupted;
+            }
+        }
+        platform::throwAtPoll(0);
+        EXPECT_EQ(out, reference) << "interrupt at poll " << k;
+        EXPECT_TRUE(sameStats(diffStats(statsNow(), before), made)) << "interrupt at poll " << k;
+    }
+    EXPECT_EQ(interrupted, polls);  // every poll of the walk was hit once
 }
 
 }  // namespace zor::gentest
