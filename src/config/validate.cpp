@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "model/intread.hpp"
 
 namespace zor {
@@ -93,15 +93,28 @@ std::vector<std::string> offendingNames(const std::vector<std::string>& names, c
 
 // ---- prescribed courses ----
 
-std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t) {
+namespace {
+
+template <class Keep>
+std::optional<Symentry> resolveName(const std::string& name, const Symtree& t, Keep keep) {
     if (!placeholderName(name)) return lkustallM(name, t);
     const auto credit = placeholderCredit(name);
     if (!credit) return std::nullopt;
-    const CourseRef placeholder = keepCourse(
-        makeNullC(name, name, *credit, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}));
+    const CourseRef placeholder =
+        keep(makeNullC(name, name, *credit, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}));
     // Built in place: moving a whole Symentry here trips a false
     // maybe-uninitialized warning in the sanitizer build.
     return std::optional<Symentry>(std::in_place, std::in_place_index<0>, placeholder);
+}
+
+}  // namespace
+
+std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t) {
+    return resolveName(name, t, [](Course c) { return keepCourse(std::move(c)); });
+}
+
+std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t, CourseArena& placeholders) {
+    return resolveName(name, t, [&placeholders](Course c) { return placeholders.keep(std::move(c)); });
 }
 
 bool crsundef(const Symtree& t, const IsSet& isSet, const SchemaItem& item) {

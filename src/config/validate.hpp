@@ -18,10 +18,12 @@ namespace zor {
 // ---- prescribed courses ----
 
 // A configuration name resolved: a name beginning with "NULL" is a new
-// placeholder course (kept for the run) when an integer follows, read by the
+// placeholder course (kept for the whole run) when an integer follows, read by the
 // shared integer reader, else nothing, the table not consulted; any other
 // name is its entry.
 std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t);
+// The same, the placeholder kept in the given arena (per-pass callers).
+std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t, CourseArena& placeholders);
 // Does the prescribed item offend? Patterns never; names that resolve to
 // nothing, or to a hidden set outside power-user mode.
 bool crsundef(const Symtree& t, const IsSet& isSet, const SchemaItem& item);

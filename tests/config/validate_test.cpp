@@ -100,6 +100,13 @@ TEST(Checkschema, PlaceholdersAndPrescribedItems) {
     EXPECT_TRUE(cterms(c)("anything", 1999));
     EXPECT_EQ(credit(*std::get<CourseRef>(*prelkustallM("NULL0x1F", table()))), 31);
     EXPECT_FALSE(prelkustallM("Q", table()));
+    CourseArena arena;
+    const auto kept = prelkustallM("NULL(12)", table(), arena);
+    ASSERT_TRUE(kept && std::holds_alternative<CourseRef>(*kept));
+    EXPECT_EQ(credit(*std::get<CourseRef>(*kept)), 12);
+    EXPECT_EQ(arena.size(), 1u);
+    EXPECT_FALSE(prelkustallM("NULL+1", table(), arena));
+    EXPECT_EQ(arena.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<SS>(*prelkustallM("Hid", table())));
 }
 
