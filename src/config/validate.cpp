@@ -27,16 +27,28 @@ std::vector<T> withoutRepeats(const std::vector<T>& xs) {
     return out;
 }
 
-std::string showItem(const SchemaItem& i) { return "Left " + showText(i.text); }
+std::string showItem(const SchemaItem& i) {
+    std::string out = "Left ";
+    return out += showText(i.text);
+}
 
 std::string showNames(const std::vector<std::string>& names) {
     std::string out = "[";
-    for (std::size_t k = 0; k < names.size(); ++k) out += (k ? "," : "") + showText(names[k]);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k) out += ',';
+        out += showText(names[k]);
+    }
     return out + "]";
 }
 
 std::string showBlock(const SchemaBlock& b) {
-    return "(" + showText(b.setName) + "," + std::to_string(b.credit) + "," + showNames(b.basis) + ")";
+    std::string out = "(";
+    out += showText(b.setName);
+    out += ',';
+    out += std::to_string(b.credit);
+    out += ',';
+    out += showNames(b.basis);
+    return out += ')';
 }
 
 // One finding line, or nothing when no value offends; repeats are dropped,
@@ -47,7 +59,10 @@ std::string findingLine(const std::string& prefix, const std::string& schema, co
     if (offending.empty()) return "";
     std::string out = prefix + schema + middle + "[";
     const std::vector<T> once = withoutRepeats(offending);
-    for (std::size_t k = 0; k < once.size(); ++k) out += (k ? "," : "") + show(once[k]);
+    for (std::size_t k = 0; k < once.size(); ++k) {
+        if (k) out += ',';
+        out += show(once[k]);
+    }
     return out + "]\n";
 }
 
@@ -75,8 +90,11 @@ std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t) 
     // such a placeholder resolves to nothing and is a finding.
     const auto credit = readNullCredit(std::string_view(name).substr(4));
     if (!credit) return std::nullopt;
-    return Symentry{keepCourse(
-        makeNullC(name, name, *credit, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}))};
+    const CourseRef placeholder = keepCourse(
+        makeNullC(name, name, *credit, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}));
+    // Built in place: moving a whole Symentry here trips a false
+    // maybe-uninitialized warning in the sanitizer build.
+    return std::optional<Symentry>(std::in_place, std::in_place_index<0>, placeholder);
 }
 
 bool crsundef(const Symtree& t, const IsSet& isSet, const SchemaItem& item) {

@@ -12,6 +12,7 @@
 #include "definition/definition.hpp"
 
 namespace zor::testing {
+using namespace combination;
 namespace {
 
 using Names = std::vector<std::string>;
