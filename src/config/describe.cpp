@@ -2,7 +2,7 @@
 // shows everything up to the point where a deferred finding is raised.
 #include "config/describe.hpp"
 
-#include "config/validate.hpp"
+#include "model/intread.hpp"
 
 namespace zor {
 
@@ -187,17 +187,19 @@ void dnowhere(const TextSink& emit, const Lazy<std::vector<SchemaItem>>& items,
     emit(any ? "\n" : " (none)\n");
 }
 
-Symentry prelkustall(const std::string& name, const Symtree& symtab) {
-    // The same resolution as the configuration check, with its failures
-    // raised: by now a name that resolves to nothing is an inconsistency.
-    if (std::optional<Symentry> e = prelkustallM(name, symtab)) return *e;
-    if (name.compare(0, 4, "NULL") == 0) throw ZorError("no credit value in NULL schema element");
-    throw ZorError("can't find " + name + " in lkustall");
+Symentry prelkustall(const std::string& name, const Symtree& symtab, CourseArena& arena) {
+    if (name.compare(0, 4, "NULL") != 0) return lkustall(name, symtab);
+    const auto n = readNullCredit(std::string_view(name).substr(4));
+    if (!n) throw ZorError("no credit value in NULL schema element");
+    return Symentry{arena.keep(makeNullC(name, name, *n, {}, {},
+                                         [](const std::string&, std::int64_t) { return true; }, {}, {}))};
 }
 
 bool nwvisible(const IsSet& isSet, const Symtree& symtab, const SchemaItem& item) {
     if (item.kind == SchemaItem::Kind::Pattern) return true;
-    const Symentry e = prelkustall(item.text, symtab);
+    // The placeholder is needed only for this answer, so it goes with it.
+    CourseArena placeholders;
+    const Symentry e = prelkustall(item.text, symtab, placeholders);
     if (const SS* set = std::get_if<SS>(&e)) return set->sspub || isSet(Options::PowerUser);
     return true;
 }

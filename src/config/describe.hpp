@@ -77,10 +77,11 @@ void dnowhere(const TextSink& emit, const Lazy<std::vector<SchemaItem>>& items,
 
 // ---- what the nowhere section asks ----
 
-// The entry a configuration name stands for: a "NULL"+number name is a fresh
-// placeholder course of that credit (the table is not consulted; no number is
-// "no credit value in NULL schema element"); any other name through lkustall.
-Symentry prelkustall(const std::string& name, const Symtree& symtab);
+// The entry a configuration name stands for: a "NULL"+number name is a new
+// placeholder course of that credit, kept in `arena` (the table is not
+// consulted; no number is "no credit value in NULL schema element"); any
+// other name through lkustall.
+Symentry prelkustall(const std::string& name, const Symtree& symtab, CourseArena& arena);
 // Is the nowhere item listed? Patterns and courses always; a set when it is
 // public or in power-user mode. Every name is resolved, in every mode.
 bool nwvisible(const IsSet& isSet, const Symtree& symtab, const SchemaItem& item);

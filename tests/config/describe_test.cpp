@@ -322,7 +322,9 @@ TEST(Describe, AConfigurationThatCannotBeExaminedWritesNothing) {
 
 TEST(Prelkustall, PlaceholdersAndTableEntries) {
     const Symtree& t = programSymtab();
-    Symentry six = prelkustall("NULL6", t);
+    CourseArena arena;
+    const std::size_t kept = keptCourseCount();
+    Symentry six = prelkustall("NULL6", t, arena);
     ASSERT_TRUE(std::holds_alternative<CourseRef>(six));
     const Course& c6 = *std::get<CourseRef>(six);
     EXPECT_TRUE(isNullC(c6));
@@ -334,15 +336,17 @@ TEST(Prelkustall, PlaceholdersAndTableEntries) {
     EXPECT_TRUE(nexts(c6).empty());
     EXPECT_TRUE(nevers(c6).empty());
     EXPECT_TRUE(cterms(c6)("s2", 1999));
-    EXPECT_EQ(credit(*std::get<CourseRef>(prelkustall("NULL7B", t))), 7);
-    EXPECT_EQ(credit(*std::get<CourseRef>(prelkustall("NULL(0x10)", t))), 16);
+    EXPECT_EQ(credit(*std::get<CourseRef>(prelkustall("NULL7B", t, arena))), 7);
+    EXPECT_EQ(credit(*std::get<CourseRef>(prelkustall("NULL(0x10)", t, arena))), 16);
     for (const char* bad : {"NULL", "NULLABC", "NULL99999999999999999999"}) {
         SCOPED_TRACE(bad);
-        support::expectZorError([&] { prelkustall(bad, t); }, "no credit value in NULL schema element");
+        support::expectZorError([&] { prelkustall(bad, t, arena); }, "no credit value in NULL schema element");
     }
-    EXPECT_TRUE(std::holds_alternative<SS>(prelkustall("Algebra", t)));
-    EXPECT_EQ(nameof(*std::get<CourseRef>(prelkustall("COMP1100", t))), "COMP1100");
-    support::expectZorError([&] { prelkustall("Null6", t); }, "can't find Null6 in lkustall");
+    EXPECT_TRUE(std::holds_alternative<SS>(prelkustall("Algebra", t, arena)));
+    EXPECT_EQ(nameof(*std::get<CourseRef>(prelkustall("COMP1100", t, arena))), "COMP1100");
+    support::expectZorError([&] { prelkustall("Null6", t, arena); }, "can't find Null6 in lkustall");
+    EXPECT_EQ(arena.size(), 3u);  // the placeholders go with their owner
+    EXPECT_EQ(keptCourseCount(), kept);
 }
 
 TEST(Nwvisible, PatternsCoursesAndSetsByMode) {
@@ -361,6 +365,10 @@ TEST(Nwvisible, PatternsCoursesAndSetsByMode) {
         EXPECT_EQ(nwvisible(advancedMode(), t, c.item), c.basic);
         EXPECT_EQ(nwvisible(powerMode(), t, c.item), c.power);
     }
+    // Describing placeholders again and again keeps nothing for the run.
+    const std::size_t kept = keptCourseCount();
+    for (int i = 0; i < 100; ++i) nwvisible(advancedMode(), t, N("NULL6"));
+    EXPECT_EQ(keptCourseCount(), kept);
     // Names are resolved in power-user mode too.
     EXPECT_THROW(nwvisible(powerMode(), t, N("Ghost")), ZorError);
 }
