@@ -73,3 +73,60 @@ inline std::string describe(const std::vector<Schema>& v) {
 }
 
 }  // namespace zor::testing
+
+// ---- configuration dialogs and description ----
+// Test scaffolding for the configuration dialogs and the description:
+// option predicates and completed configurations built by hand.
+
+#include <functional>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/inherit.hpp"
+#include "lazy/lazy.hpp"
+#include "model/Zor_Lib.hpp"
+
+namespace zor::testing_config {
+
+// The options in force; every other option is off.
+inline IsSet optionsOn(std::initializer_list<Options> on) {
+    std::set<Options> s(on);
+    return [s](Options o) { return s.count(o) > 0; };
+}
+inline IsSet basicMode() { return optionsOn({Options::Disabled, Options::Windows}); }
+inline IsSet advancedMode() { return optionsOn({Options::Enabled, Options::Windows}); }
+inline IsSet powerMode() { return optionsOn({Options::Enabled, Options::PowerUser, Options::Windows}); }
+
+// A lazy value that raises `message` whenever it is read.
+template <class T>
+Lazy<T> failing(const std::string& message) {
+    return Lazy<T>([message]() -> T { throw ZorError(message); });
+}
+
+// A completed configuration with every part ready.
+inline ResolvedSchema ready(const Schema& s) {
+    ResolvedSchema r;
+    r.schname = s.schname;
+    r.sschname = s.sschname;
+    r.schpriors = Lazy<std::vector<std::string>>::ready(s.schpriors);
+    std::vector<ResolvedBlock> blocks;
+    for (const SchemaBlock& b : s.schblocks) blocks.push_back({b.setName, Lazy<Credit>::ready(b.credit), b.basis});
+    r.schblocks = Lazy<std::vector<ResolvedBlock>>::ready(blocks);
+    r.schterms = Lazy<std::vector<std::vector<SchemaItem>>>::ready(s.schterms);
+    std::vector<ResolvedLimit> limits;
+    for (const SchemaLimit& l : s.schlimits)
+        limits.push_back({l.setName, Lazy<Credit>::ready(l.lower), Lazy<std::optional<Credit>>::ready(l.upper)});
+    r.schlimits = Lazy<std::vector<ResolvedLimit>>::ready(limits);
+    r.schsomewhere = Lazy<std::vector<std::string>>::ready(s.schsomewhere);
+    r.schnowhere = Lazy<std::vector<SchemaItem>>::ready(s.schnowhere);
+    return r;
+}
+
+inline LazySchema readyLazy(const Schema& s) { return LazySchema::ready(ready(s)); }
+
+inline SchemaItem N(std::string t) { return SchemaItem::Name(std::move(t)); }
+inline SchemaItem P(std::string t) { return SchemaItem::Pattern(std::move(t)); }
+
+}  // namespace zor::testing_config
