@@ -6,6 +6,8 @@
 #include "driver/notation.hpp"
 #include "model/intread.hpp"
 #include "driver/pending.hpp"
+#include "reports/help.hpp"
+#include "config/Zor_SchemaParser.hpp"
 #include "driver/session.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
@@ -194,12 +196,11 @@ void startChecks(const StartValues& sv, const StartContext& ctx) {
     const std::int64_t year = startYear(sv, ctx.currentYear);
     validityWarnings(ctx.hp, term, year);
     const HP effective = effectiveHP(ctx.hp, sv, term);
-    std::shared_ptr<std::ostream> report;
-    if (ctx.progOpts.isSet(Options::InfoOnly)) report = openReportFile(ctx.progOpts, ctx.stem);
-    reportOrSession(report, ctx, sv, effective, term, year, script);
+    ReportHandle report = openReportFile(ctx.progOpts.isSet, ctx.stem);
+    reportOrSession(std::move(report), ctx, sv, effective, term, year, script);
 }
 
-void reportOrSession(const std::shared_ptr<std::ostream>& report, const StartContext& ctx, const StartValues& sv,
+void reportOrSession(ReportHandle report, const StartContext& ctx, const StartValues& sv,
                      const HP& effective, const std::string& startTerm, std::int64_t startYear,
                      const std::string& scriptFileName) {
     const IsSet& isSet = ctx.progOpts.isSet;
@@ -221,8 +222,7 @@ void reportOrSession(const std::shared_ptr<std::ostream>& report, const StartCon
     if (infoOnly) settings(*report);
 
     if (infoOnly) {
-        summaryHeading(*report);
-        reportBody(*report, ctx.symtab, ctx.hp, effective, visibleSets(), ctx.progOpts);
+        reportBody(std::move(report), effective, ctx.symtab, isSet, visibleSets());
         return;
     }
     PrintFileState finalState = sessionLoop(ctx.symtab, isSet, effective, When{startTerm, startYear},
@@ -265,6 +265,9 @@ std::string failureText(const std::exception_ptr& failure) {
         return "<stdin>: hGetLine: end of file";
     } catch (const platform::UserInterrupt&) {
         return "user interrupt";
+    } catch (const SchemaParseError& e) {
+        // A script that does not parse is the user's fault, told as such.
+        return std::string("user error (") + e.what() + ")";
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
