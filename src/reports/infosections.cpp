@@ -6,7 +6,7 @@
 
 #include "display/render.hpp"
 #include "display/showtext.hpp"
-#include "reports/inforeport.hpp"
+#include "reports/infoonly.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {

@@ -6,7 +6,7 @@
 #include <streambuf>
 
 #include "model/model_support.hpp"
-#include "reports/inforeport.hpp"
+#include "reports/infoonly.hpp"
 #include "reports/info_fixture.hpp"
 
 namespace zor {

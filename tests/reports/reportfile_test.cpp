@@ -7,7 +7,7 @@
 
 #include "display/display_support.hpp"
 #include "platform/console.hpp"
-#include "reports/inforeport.hpp"
+#include "reports/infoonly.hpp"
 #include "support/date_shape.hpp"
 
 namespace zor {

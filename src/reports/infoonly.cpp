@@ -1,5 +1,5 @@
 // The information-only report file and the frame of its body.
-#include "reports/inforeport.hpp"
+#include "reports/infoonly.hpp"
 
 #include <variant>
 
