@@ -27,10 +27,5 @@ std::pair<DPX, PrintFileState> smplansH(const HP&, const IsSet&, const Symtree&,
                                         const std::vector<std::string>&, const std::vector<SchemaItem>&) {
     notBuilt("smplansH");
 }
-std::shared_ptr<std::ostream> openReportFile(const CmdOptions&, const std::string&) { notBuilt("openReportFile"); }
-void summaryHeading(std::ostream&) { notBuilt("summaryHeading"); }
-void reportBody(std::ostream&, const Symtree&, const HP&, const HP&, const std::vector<SetRef>&, const CmdOptions&) {
-    notBuilt("reportBody");
-}
 
 }  // namespace zor

@@ -1,7 +1,7 @@
 // Stand-ins for what other parts of the program provide and have not
 // delivered yet: the configuration readers, the merge and checks, the
-// dialog, the help text, the plan-search driver and the information-only
-// report. Each is declared as those parts name it; the definitions in
+// dialog, the help text and the plan-search driver. Each is declared as
+// those parts name it; the definitions in
 // pending.cpp raise "not built yet: <name>". Removed once the real ones land.
 #pragma once
 
@@ -73,11 +73,5 @@ std::pair<DPX, PrintFileState> smplansH(const HP& hp, const IsSet& isSet, const 
                                         const PrintFileState& printFile, const When& start,
                                         const std::vector<std::string>& somewheres,
                                         const std::vector<SchemaItem>& nowheres);
-
-// ---- information-only report ----
-std::shared_ptr<std::ostream> openReportFile(const CmdOptions& progOpts, const std::string& stem);
-void summaryHeading(std::ostream& report);
-void reportBody(std::ostream& report, const Symtree& symtab, const HP& definition, const HP& effective,
-                const std::vector<SetRef>& visibleSets, const CmdOptions& progOpts);
 
 }  // namespace zor

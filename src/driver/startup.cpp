@@ -10,6 +10,7 @@
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/system.hpp"
+#include "reports/infoonly.hpp"
 #include "reports/settings.hpp"
 #include "rules/rules.hpp"
 
@@ -194,12 +195,12 @@ void startChecks(const StartValues& sv, const StartContext& ctx) {
     const std::int64_t year = startYear(sv, ctx.currentYear);
     validityWarnings(ctx.hp, term, year);
     const HP effective = effectiveHP(ctx.hp, sv, term);
-    std::shared_ptr<std::ostream> report;
-    if (ctx.progOpts.isSet(Options::InfoOnly)) report = openReportFile(ctx.progOpts, ctx.stem);
-    reportOrSession(report, ctx, sv, effective, term, year, script);
+    // Null unless information-only: then nothing is asked or created.
+    ReportHandle report = openReportFile(ctx.progOpts.isSet, ctx.stem);
+    reportOrSession(std::move(report), ctx, sv, effective, term, year, script);
 }
 
-void reportOrSession(const std::shared_ptr<std::ostream>& report, const StartContext& ctx, const StartValues& sv,
+void reportOrSession(ReportHandle report, const StartContext& ctx, const StartValues& sv,
                      const HP& effective, const std::string& startTerm, std::int64_t startYear,
                      const std::string& scriptFileName) {
     const IsSet& isSet = ctx.progOpts.isSet;
@@ -221,8 +222,8 @@ void reportOrSession(const std::shared_ptr<std::ostream>& report, const StartCon
     if (infoOnly) settings(*report);
 
     if (infoOnly) {
-        summaryHeading(*report);
-        reportBody(*report, ctx.symtab, ctx.hp, effective, visibleSets(), ctx.progOpts);
+        // The body closes the report; the run then has nothing left to do.
+        reportBody(std::move(report), ctx.hp, ctx.symtab, isSet, visibleSets());
         return;
     }
     PrintFileState finalState = sessionLoop(ctx.symtab, isSet, effective, When{startTerm, startYear},

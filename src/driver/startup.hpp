@@ -112,7 +112,7 @@ void startChecks(const StartValues& sv, const StartContext& ctx);
 // Help and settings where the options ask, then the information-only report
 // or the main loop (closing the print file it returns). report is null
 // outside information-only mode.
-void reportOrSession(const std::shared_ptr<std::ostream>& report, const StartContext& ctx, const StartValues& sv,
+void reportOrSession(std::shared_ptr<std::ostream> report, const StartContext& ctx, const StartValues& sv,
                      const HP& effective, const std::string& startTerm, std::int64_t startYear,
                      const std::string& scriptFileName);
 
