@@ -20,7 +20,6 @@ SchemaChoice getschema(const HP&, const IsSet&, const Symtree&, const std::optio
                        const std::vector<Schema>&) {
     notBuilt("getschema");
 }
-void printHelp(const IsSet&, std::ostream&) { notBuilt("printHelp"); }
 std::pair<DPX, PrintFileState> smplansH(const HP&, const IsSet&, const Symtree&,
                                         const std::vector<std::vector<SchemaItem>>&, const Courses&, const Courses&,
                                         const std::string&, const PrintFileState&, const When&,

@@ -1,6 +1,6 @@
 // Stand-ins for what other parts of the program provide and have not
 // delivered yet: the configuration readers, the merge and checks, the
-// dialog, the help text and the plan-search driver. Each is declared as
+// dialog and the plan-search driver. Each is declared as
 // those parts name it; the definitions in
 // pending.cpp raise "not built yet: <name>". Removed once the real ones land.
 #pragma once
@@ -61,9 +61,6 @@ struct SchemaChoice {
 };
 SchemaChoice getschema(const HP& hp, const IsSet& isSet, const Symtree& symtab,
                        const std::optional<std::string>& defname, const std::vector<Schema>& schemas);
-
-// ---- help text ----
-void printHelp(const IsSet& isSet, std::ostream& out);
 
 // ---- navigator outcome and plan-search driver ----
 enum class DPX { Dok, Dquit, Dkill };

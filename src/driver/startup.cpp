@@ -10,6 +10,7 @@
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/system.hpp"
+#include "reports/help.hpp"
 #include "reports/infoonly.hpp"
 #include "reports/settings.hpp"
 #include "rules/rules.hpp"
