@@ -1,0 +1,368 @@
+// Runs the navigator over a given tree and configuration with a scripted key
+// sequence and captures everything it writes.
+//
+//   NavSetup setup = deliveredSetup({Options::Disabled, Options::Windows});
+//   NavRun run = runPiped(setup, "66428q");          // keys over a pipe (a file)
+//   run.output   // standard output and standard error as a screen shows them
+//   run.errors   // standard error alone
+//   run.result   // the NavResult, when the navigation returned
+//   run.error    // the message of an internal error that ended it
+//   run.endOfInput, run.interruptEscaped
+//
+// CTRL-C at the k-th poll: runPiped(setup, keys, PollAt{prefix, k}) arms the
+// platform's poll hook so that the k-th poll after the keys of `prefix` have
+// been read throws the user interrupt (the prefix is a leading part of keys).
+// pollsAfter(setup, keys) counts the polls an uninterrupted run makes.
+//
+// Over a pseudo-terminal: runPty(setup, {PtyStep::keys("6"), PtyStep::waitFor("Next? "),
+// PtyStep::ctrlC(), ...}) runs the navigation in a child on a terminal and
+// returns what the terminal showed; a deadline bounds every wait.
+//
+// Every run builds a fresh tree with setup.trees(), so runs do not share
+// what an earlier run produced. NavViewsGuard replaces dispatch entries for
+// the length of a scope.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <streambuf>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "definition/definition.hpp"
+#include "driver/search.hpp"
+#include "navigate/nav.hpp"
+#include "navigate/views.hpp"
+#include "platform/console.hpp"
+#include "platform/interrupt.hpp"
+
+namespace zor::navtest {
+
+struct NavSetup {
+    std::function<Plants()> trees;  // a fresh tree list per run
+    std::set<Options> options;
+    bool reqValid = true;
+    std::shared_ptr<const HP> hp;
+    Symtree symtab;
+    Courses rulePriors;
+    When start{"s1", 2019};
+    std::string confText = "configuration: by hand";
+    PrintFileState printFile = PrintUnopened{"trevanic"};
+    std::size_t stackBytes = 0;  // run on a thread with this stack (0: the caller's)
+};
+
+inline IsSet isSetOf(std::set<Options> opts) {
+    return [opts = std::move(opts)](Options o) { return opts.count(o) != 0; };
+}
+
+inline std::shared_ptr<const NavFixed> fixedOf(const NavSetup& s) {
+    auto f = std::make_shared<NavFixed>();
+    f->hp = s.hp;
+    f->symtab = s.symtab;
+    f->isSet = isSetOf(s.options);
+    f->rulePriors = s.rulePriors;
+    f->terms = termsFrom(s.hp->semseq, s.start);
+    f->confText = s.confText;
+    return f;
+}
+
+// The delivered definition's validated trees for the by-hand configuration
+// (no prior study), start 2019 s1. The search lives as long as its trees.
+inline Plants deliveredTrees(const IsSet& isSet) {
+    SearchInputs in;
+    HP hp = programHP();
+    hp.semstart = "s1";
+    in.hp = std::make_shared<const HP>(std::move(hp));
+    in.symtab = programSymtab();
+    Search search(std::move(in));
+    Env env = searchEnv(search, isSet);
+    const When start{"s1", 2019};
+    // The generators take copies of the search's values at their roots.
+    return validTrees(search, env, secondPassTrees(search, env, start, firstPassTrees(search, env, start)));
+}
+
+inline NavSetup deliveredSetup(std::set<Options> options) {
+    NavSetup s;
+    s.options = options;
+    HP hp = programHP();
+    hp.semstart = "s1";
+    s.hp = std::make_shared<const HP>(std::move(hp));
+    s.symtab = programSymtab();
+    s.trees = [options]() { return deliveredTrees(isSetOf(options)); };
+    return s;
+}
+
+// ---- capture ----
+
+// Appends everything written to one or two strings.
+class TapBuf : public std::streambuf {
+public:
+    TapBuf(std::string& a, std::string* b) : a_(a), b_(b) {}
+
+protected:
+    int overflow(int c) override {
+        if (c != EOF) {
+            a_.push_back(static_cast<char>(c));
+            if (b_) b_->push_back(static_cast<char>(c));
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        a_.append(s, static_cast<std::size_t>(n));
+        if (b_) b_->append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::string& a_;
+    std::string* b_;
+};
+
+// Standard input from a file holding the keys (any length), and both output
+// streams captured, for the lifetime of the object.
+class ScriptedConsole {
+public:
+    explicit ScriptedConsole(const std::string& keys) : outTap_(output, nullptr), errTap_(output, &errors) {
+        std::FILE* f = std::tmpfile();
+        if (!f || std::fwrite(keys.data(), 1, keys.size(), f) != keys.size()) std::abort();
+        std::fflush(f);
+        std::rewind(f);
+        savedIn_ = ::dup(0);
+        ::dup2(::fileno(f), 0);
+        std::fclose(f);
+        ::lseek(0, 0, SEEK_SET);
+        platform::resetInputBuffer();
+        savedOut_ = platform::out().rdbuf(&outTap_);
+        savedErr_ = std::cerr.rdbuf(&errTap_);
+    }
+    ~ScriptedConsole() {
+        platform::out().rdbuf(savedOut_);
+        std::cerr.rdbuf(savedErr_);
+        ::dup2(savedIn_, 0);
+        ::close(savedIn_);
+        platform::resetInputBuffer();
+    }
+    ScriptedConsole(const ScriptedConsole&) = delete;
+    ScriptedConsole& operator=(const ScriptedConsole&) = delete;
+    std::string output;
+    std::string errors;
+
+private:
+    TapBuf outTap_, errTap_;
+    int savedIn_ = -1;
+    std::streambuf* savedOut_ = nullptr;
+    std::streambuf* savedErr_ = nullptr;
+};
+
+struct NavRun {
+    std::string output;
+    std::string errors;
+    std::optional<NavResult> result;
+    std::string error;  // the internal error's message
+    bool endOfInput = false;
+    bool interruptEscaped = false;  // no handler of the navigator took it
+    std::uint64_t polls = 0;
+};
+
+struct PollAt {
+    std::string prefix;  // the keys read before counting starts
+    std::uint64_t k = 0; // the k-th poll from there throws (1-based)
+};
+
+// Runs f on a thread with the given stack size (or right here for 0).
+inline void onStack(std::size_t bytes, const std::function<void()>& f) {
+    if (bytes == 0) return f();
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    auto body = [](void* p) -> void* {
+        (*static_cast<const std::function<void()>*>(p))();
+        return nullptr;
+    };
+    pthread_t t;
+    if (pthread_create(&t, &attr, body, const_cast<std::function<void()>*>(&f)) != 0) std::abort();
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// One navigation from a fresh tree; throwAt: the absolute poll countdown.
+inline NavRun runOnce(const NavSetup& setup, const std::string& keys, std::uint64_t throwAt) {
+    NavRun run;
+    {
+        ScriptedConsole console(keys);
+        onStack(setup.stackBytes, [&]() {
+            platform::clearInterrupts();
+            Plants trees = setup.trees();
+            NavState s = navStart(setup.reqValid, fixedOf(setup), trees, printRef(setup.printFile));
+            const std::uint64_t p0 = platform::pollsSoFar();
+            if (throwAt != 0) platform::throwAtPoll(throwAt);
+            try {
+                run.result = dpx(std::move(s));
+            } catch (const platform::EndOfInput&) {
+                run.endOfInput = true;
+            } catch (const platform::UserInterrupt&) {
+                run.interruptEscaped = true;
+            } catch (const ZorError& e) {
+                run.error = e.what();
+            }
+            run.polls = platform::pollsSoFar() - p0;
+            platform::clearInterrupts();
+        });
+        run.output = console.output;
+        run.errors = console.errors;
+    }
+    return run;
+}
+
+inline NavRun runPiped(const NavSetup& setup, const std::string& keys) { return runOnce(setup, keys, 0); }
+
+// Polls an uninterrupted run makes until its keys run out (or it returns).
+inline std::uint64_t pollsAfter(const NavSetup& setup, const std::string& keys) {
+    return runOnce(setup, keys, 0).polls;
+}
+
+inline NavRun runPiped(const NavSetup& setup, const std::string& keys, const PollAt& at) {
+    const std::uint64_t before = pollsAfter(setup, at.prefix);
+    return runOnce(setup, keys, before + at.k);
+}
+
+// ---- pseudo-terminal ----
+
+struct PtyStep {
+    enum class Kind { Keys, WaitFor, CtrlC } kind = Kind::Keys;
+    std::string text;
+    static PtyStep keys(std::string k) { return PtyStep{Kind::Keys, std::move(k)}; }
+    // Waits until the terminal has shown text (counting from the start of
+    // the run) one more time than at the last wait for the same text.
+    static PtyStep waitFor(std::string t) { return PtyStep{Kind::WaitFor, std::move(t)}; }
+    static PtyStep ctrlC() { return PtyStep{Kind::CtrlC, ""}; }
+};
+
+struct PtyRun {
+    bool ok = false;     // every wait was met before its deadline
+    std::string screen;  // what the terminal showed
+    std::string report;  // the child's summary: "result <outcome> <level size>", "error <msg>", "end of input", "interrupt escaped"
+};
+
+inline std::size_t occurrences(const std::string& hay, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// Appends whatever fd shows within ms; false at end of file or error.
+inline bool readFor(int fd, std::string& text, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return true;
+    char buf[4096];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    text.append(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+// Runs the navigation in a child on a terminal. throwAtPoll (when not 0)
+// arms the poll hook in the child before the first call. The child's
+// summary comes last on the terminal, after the marker "\n#summary ".
+inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, std::uint64_t throwAtPoll = 0) {
+    PtyRun out;
+    std::fflush(nullptr);
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) return out;
+    if (pid == 0) {
+        ::alarm(30);
+        platform::resetInputBuffer();
+        platform::installInterruptHandler();
+        platform::clearInterrupts();
+        std::string summary;
+        try {
+            Plants trees = setup.trees();
+            NavState s = navStart(setup.reqValid, fixedOf(setup), trees, printRef(setup.printFile));
+            if (throwAtPoll != 0) platform::throwAtPoll(throwAtPoll);
+            NavResult r = dpx(std::move(s));
+            const char* names[] = {"Dok", "Dquit", "Dkill"};
+            summary = std::string("result ") + names[static_cast<int>(r.outcome)] + " " +
+                      std::to_string(r.level.list().size());
+        } catch (const platform::EndOfInput&) {
+            summary = "end of input";
+        } catch (const platform::UserInterrupt&) {
+            summary = "interrupt escaped";
+        } catch (const ZorError& e) {
+            summary = std::string("error ") + e.what();
+        }
+        platform::out() << "\n#summary " << summary << "\n#done\n";
+        platform::out().flush();
+        ::_exit(0);
+    }
+    out.ok = true;
+    std::map<std::string, std::size_t> seen;
+    auto until = [&](const std::string& text, std::size_t want) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (occurrences(out.screen, text) < want) {
+            if (std::chrono::steady_clock::now() >= deadline || !readFor(master, out.screen, 20)) return false;
+        }
+        return true;
+    };
+    for (const PtyStep& st : steps) {
+        if (st.kind == PtyStep::Kind::WaitFor) {
+            if (!until(st.text, ++seen[st.text])) {
+                out.ok = false;
+                break;
+            }
+            continue;
+        }
+        const std::string bytes = st.kind == PtyStep::Kind::CtrlC ? std::string("\x03") : st.text;
+        if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) out.ok = false;
+    }
+    if (!until("#done", 1)) out.ok = false;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    const std::size_t at = out.screen.find("\n#summary ");
+    if (at != std::string::npos) {
+        const std::size_t from = at + 10;
+        out.report = out.screen.substr(from, out.screen.find('\n', from) - from);
+        while (!out.report.empty() && out.report.back() == '\r') out.report.pop_back();
+        out.screen.resize(at);
+    }
+    // The terminal ends lines with a carriage return.
+    std::string plain;
+    for (std::size_t i = 0; i < out.screen.size(); ++i)
+        if (!(out.screen[i] == '\r' && i + 1 < out.screen.size() && out.screen[i + 1] == '\n')) plain += out.screen[i];
+    out.screen = plain;
+    return out;
+}
+
+// Replaces dispatch entries for the length of a scope.
+class NavViewsGuard {
+public:
+    NavViewsGuard() : saved_(navViews()) {}
+    ~NavViewsGuard() { navViews() = saved_; }
+    NavViewsGuard(const NavViewsGuard&) = delete;
+    NavViewsGuard& operator=(const NavViewsGuard&) = delete;
+    NavViews& views() { return navViews(); }
+
+private:
+    NavViews saved_;
+};
+
+}  // namespace zor::navtest
