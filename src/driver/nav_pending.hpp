@@ -1,8 +1,4 @@
-// Stand-in for the navigator's outcome until the navigator core lands.
+// The navigator's outcome now comes from the navigator core.
 #pragma once
 
-namespace zor {
-
-enum class DPX { Dok, Dquit, Dkill };
-
-}  // namespace zor
+#include "navigate/nav.hpp"

@@ -1,22 +1,16 @@
 #include "driver/session.hpp"
 
+#include "config/Zor_SchemaParser.hpp"
+#include "config/combine.hpp"
+#include "config/dialog.hpp"
+#include "config/validate.hpp"
 #include "display/showtext.hpp"
 #include "driver/notation.hpp"
+#include "driver/smplans.hpp"
 #include "platform/console.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
-
-bool superKnown(const HP& hp, const SchemaParent& parent, const std::vector<std::string>& namesSeen) {
-    switch (parent.kind) {
-        case SchemaParent::Kind::Absent: return true;
-        case SchemaParent::Kind::Default: return hp.defschname.has_value();
-        default:
-            for (const std::string& n : namesSeen)
-                if (n == parent.name) return true;
-            return false;
-    }
-}
 
 std::vector<std::string> offeredNames(const HP& hp, const std::vector<Schema>& builtins,
                                       const std::vector<Schema>& scripted) {
@@ -63,6 +57,13 @@ HP limitedHP(const HP& publicHP, const Symtree& symtab, const std::vector<Schema
     return hp;
 }
 
+HP limitedHP(const HP& publicHP, const Symtree& symtab, const std::vector<ResolvedLimit>& limits) {
+    std::vector<SchemaLimit> plain;
+    plain.reserve(limits.size());
+    for (const ResolvedLimit& l : limits) plain.push_back(SchemaLimit{l.setName, *l.lower, *l.upper});
+    return limitedHP(publicHP, symtab, plain);
+}
+
 namespace {
 
 // The print-file state navigation held when input ended: the state the pass
@@ -100,10 +101,7 @@ std::pair<DPX, PrintFileState> pass(const Symtree& symtab, const IsSet& isSet, c
 
     // The merge checks as it goes; in debug mode its findings follow "Schemata: ".
     if (debug) out << "Schemata: ";
-    const SuperKnown known = [&hp](const SchemaParent& p, const std::vector<std::string>& seen) {
-        return superKnown(hp, p, seen);
-    };
-    const std::vector<Schema> combined = scomb(known, builtins, scripted, hp.exclusives, powerUser, {});
+    const std::vector<Schema> combined = scomb(superKnown(hp), builtins, scripted, hp.exclusives, powerUser, {});
     if (debug) out << showSchemas(combined) << '\n';
 
     std::string findings;

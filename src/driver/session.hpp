@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "config/inherit.hpp"
 #include "display/printfile.hpp"
-#include "driver/pending.hpp"
 #include "model/Zor_Lib.hpp"
 
 namespace zor {
-
-// The parent test for the merge: no parent always; the anonymous default
-// only when the definition names a default configuration; a named parent
-// when it is among the names seen.
-bool superKnown(const HP& hp, const SchemaParent& parent, const std::vector<std::string>& namesSeen);
 
 // The names the dialog offers: the definition's "#publicwith" list (all
 // built-in names when it has none), then the scripted names in script order.
@@ -35,6 +30,8 @@ Courses priorCourses(const Symtree& symtab, const std::vector<std::string>& name
 // publicHP with the configuration's limits folded into its set limits (the
 // first-listed limit of a set wins; new sets follow, last-listed first).
 HP limitedHP(const HP& publicHP, const Symtree& symtab, const std::vector<SchemaLimit>& limits);
+// The same from a completed configuration's limits, whose bounds are read here.
+HP limitedHP(const HP& publicHP, const Symtree& symtab, const std::vector<ResolvedLimit>& limits);
 
 // The loop. Returns after 'k' or when input ends at a question of the
 // dialog or the search (the print-file state current then); every other

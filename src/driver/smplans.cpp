@@ -104,14 +104,6 @@ PlanOutcome dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool 
 
 // ---- navigation start ----
 
-List<When> termsFrom(const std::vector<std::string>& semseq, const When& start) {
-    auto seq = std::make_shared<const std::vector<std::string>>(semseq);
-    // The start itself first; each successor only when the list is walked to it.
-    return lunfold<When>(start, [seq](const When& w) -> std::optional<std::pair<When, When>> {
-        return std::make_pair(w, nsy(*seq, w));
-    });
-}
-
 PlanOutcome dplantsWith(const Plants& trees, const PrintFileState& printFile, const FirstNavigation& navigate) {
     if (trees.empty()) return {DPX::Dquit, printFile};
     const Plant first = trees.head();

@@ -90,8 +90,6 @@ PlanOutcome dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool 
 
 // ---- the navigation start ----
 
-// Every term from the start on, each successor computed when first needed.
-List<When> termsFrom(const std::vector<std::string>& semseq, const When& start);
 
 // The navigator run at the first tree: as it is, or (suspended) wrapped as
 // a suspended node.

@@ -5,7 +5,7 @@
 
 #include "driver/notation.hpp"
 #include "model/intread.hpp"
-#include "driver/pending.hpp"
+#include "config/Zor_SchemaParser.hpp"
 #include "driver/session.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
@@ -224,7 +224,7 @@ void reportOrSession(ReportHandle report, const StartContext& ctx, const StartVa
 
     if (infoOnly) {
         // The body closes the report; the run then has nothing left to do.
-        reportBody(std::move(report), ctx.hp, ctx.symtab, isSet, visibleSets());
+        reportBody(std::move(report), effective, ctx.symtab, isSet, visibleSets());
         return;
     }
     PrintFileState finalState = sessionLoop(ctx.symtab, isSet, effective, When{startTerm, startYear},
@@ -267,6 +267,9 @@ std::string failureText(const std::exception_ptr& failure) {
         return "<stdin>: hGetLine: end of file";
     } catch (const platform::UserInterrupt&) {
         return "user interrupt";
+    } catch (const SchemaParseError& e) {
+        // A script that does not parse is the user's fault, told as such.
+        return std::string("user error (") + e.what() + ")";
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
