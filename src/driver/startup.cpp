@@ -5,13 +5,13 @@
 
 #include "driver/notation.hpp"
 #include "model/intread.hpp"
-#include "driver/pending.hpp"
-#include "reports/help.hpp"
 #include "config/Zor_SchemaParser.hpp"
 #include "driver/session.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/system.hpp"
+#include "reports/help.hpp"
+#include "reports/infoonly.hpp"
 #include "reports/settings.hpp"
 #include "rules/rules.hpp"
 
@@ -196,6 +196,7 @@ void startChecks(const StartValues& sv, const StartContext& ctx) {
     const std::int64_t year = startYear(sv, ctx.currentYear);
     validityWarnings(ctx.hp, term, year);
     const HP effective = effectiveHP(ctx.hp, sv, term);
+    // Null unless information-only: then nothing is asked or created.
     ReportHandle report = openReportFile(ctx.progOpts.isSet, ctx.stem);
     reportOrSession(std::move(report), ctx, sv, effective, term, year, script);
 }
@@ -222,6 +223,7 @@ void reportOrSession(ReportHandle report, const StartContext& ctx, const StartVa
     if (infoOnly) settings(*report);
 
     if (infoOnly) {
+        // The body closes the report; the run then has nothing left to do.
         reportBody(std::move(report), effective, ctx.symtab, isSet, visibleSets());
         return;
     }
