@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "definition/definition.hpp"
@@ -148,15 +149,16 @@ TEST_F(E2E, EndOfInputAtEachQuestionOfTheMainLoopEndsTheRunNormally) {
     // Basic mode, no arguments: term and year prompts, then the by-hand
     // dialog (four pre-university questions, the course-name loop) and the
     // driver's windows-mode prompt.
-    for (int answered = 0; answered <= 5; ++answered) {
+    for (int answered = 0; answered <= 6; ++answered) {
         std::string input = "y\n\n\n" + std::string(static_cast<std::size_t>(answered), '\n');
         ProgramRun r = run(kDelivered, {}, input);
         EXPECT_EQ(r.exitCode, 0) << answered;
         EXPECT_EQ(r.out.find("Error:"), std::string::npos) << answered << r.out;
         EXPECT_EQ(r.err, "") << answered;
-        const std::string expectedTail = answered < 4  ? "(newline or 'y' for yes, anything else for no): "
+        const std::string expectedTail = answered < 4    ? "(newline or 'y' for yes, anything else for no): "
                                          : answered == 4 ? "(newline to terminate): "
-                                                         : "windows mode - enter newline when ready to proceed";
+                                         : answered == 5 ? "windows mode - enter newline when ready to proceed"
+                                                         : "Next? (type 'h' for help) ";
         ASSERT_GE(r.out.size(), expectedTail.size());
         EXPECT_EQ(r.out.substr(r.out.size() - expectedTail.size()), expectedTail) << answered;
     }
@@ -189,21 +191,26 @@ TEST_F(E2E, StartUpOfTheDeliveredProgram) {
     EXPECT_EQ(b.exitCode, 0);
 }
 
-TEST_F(E2E, AdvancedModesReachTheirFirstQuestion) {
+TEST_F(E2E, AdvancedModesReachTheirFirstNavigationPrompt) {
     const std::string choose = "\nChoose a Study Plan Configuration (newline for default \"";
     struct Case {
         std::vector<std::string> args;
         std::string input;
         std::vector<std::string> shown;  // in this order
     };
+    // Each to its first navigation prompt: the default configuration, then
+    // the windows-mode newline (debug mode clears no screen and asks none).
+    const std::string first = "Starting ...";
+    const std::string next = "[more below]\n\nNext? ";
     const std::vector<Case> cases = {
-        {{"-ts1", "-y2019"}, "y\n", {choose}},
-        {{"-p", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
-        {{"-p", "-l", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
-        {{"-p", "-u", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
+        {{"-ts1", "-y2019"}, "y\n\n\n", {choose, first, next}},
+        {{"-p", "-ts1", "-y2019"}, "y\n\n\n\n", {kPowerNotice, choose, first, next}},
+        {{"-p", "-l", "-ts1", "-y2019"}, "y\n\n\n\n", {kPowerNotice, choose, first, next}},
+        {{"-p", "-u", "-ts1", "-y2019"}, "y\n\n\n\n", {kPowerNotice, choose, first, "message: (0)\n", next}},
         {{"-g", "-ts1", "-y2019"},
-         "y\n",
-         {"\nCommand line args: [\"-g\",\"-ts1\",\"-y2019\"]\n", "done parsing schema\nSchemata: [(", choose}},
+         "y\n\n",
+         {"\nCommand line args: [\"-g\",\"-ts1\",\"-y2019\"]\n", "done parsing schema\nSchemata: [(", choose,
+          "Maximum duration (allowing for any prior credit): 11\n\nStarting ...", "message: Partitions: ", next}},
     };
     for (const Case& c : cases) {
         ProgramRun r = run(kAdvanced, c.args, c.input);
@@ -213,9 +220,52 @@ TEST_F(E2E, AdvancedModesReachTheirFirstQuestion) {
             EXPECT_NE(found, std::string::npos) << c.args.front() << ": " << s << "\n" << r.out;
             if (found != std::string::npos) at = found + s.size();
         }
-        EXPECT_EQ(r.exitCode, 0) << c.args.front();  // end of input at the dialog
+        EXPECT_EQ(r.exitCode, 0) << c.args.front();  // end of input at the key read
         EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
     }
+}
+
+TEST_F(E2E, EndOfInputInDebugModeTellsThePrintFileState) {
+    // No print yet: the stem; after a print in this pass: the open file.
+    ProgramRun none = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\n");
+    const std::string left = "Next? Left: trevanic\nFlushing ...\n";
+    ASSERT_GE(none.out.size(), left.size());
+    EXPECT_EQ(none.out.substr(none.out.size() - left.size()), left);
+    EXPECT_EQ(none.exitCode, 0);
+    ProgramRun printed = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\nf\n");
+    const std::string right = "Next? Right: trevanic.txt; True\nFlushing ...\n";
+    ASSERT_GE(printed.out.size(), right.size());
+    EXPECT_EQ(printed.out.substr(printed.out.size() - right.size()), right);
+    EXPECT_EQ(printed.exitCode, 0);
+    // The file opened in the pass that input ended in is complete.
+    std::ifstream file(dir_ + "/trevanic.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("-----\nPlan:\n-----\n"), std::string::npos);
+}
+
+TEST_F(E2E, InformationOnlyRunWritesTheReportAndEnds) {
+    ProgramRun r = run(kAdvanced, {"-i", "-ts1", "-y2019"}, "y\n\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("replace default report file name (trevanic.txt: enter new name; or newline to retain)? "),
+              std::string::npos);
+    EXPECT_EQ(r.out.find("Generating study plans"), std::string::npos);  // no main loop
+    std::ifstream file(dir_ + "/trevanic.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string report = text.str();
+    EXPECT_EQ(report.rfind("Saving info-only report to: trevanic.txt\n", 0), 0u);
+    const std::size_t help = report.find("\nOptions arguments:");
+    const std::size_t settings = report.find("\nOptions settings:\n\t-i ... information-only mode\n");
+    const std::size_t body = report.find("Course/Unit Relationship Summary\n");
+    EXPECT_NE(help, std::string::npos);
+    EXPECT_NE(settings, std::string::npos);
+    EXPECT_NE(body, std::string::npos);
+    EXPECT_LT(help, settings);
+    EXPECT_LT(settings, body);
+    // Without -h and -v nothing of them reaches the screen.
+    EXPECT_EQ(r.out.find("Options arguments:"), std::string::npos);
+    EXPECT_EQ(r.out.find("Options settings:"), std::string::npos);
 }
 
 TEST_F(E2E, ScriptFaultsEndTheRunThroughTheTopLevel) {
