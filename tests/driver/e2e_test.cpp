@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "definition/definition.hpp"
+#include "support/pty_program.hpp"
 #include "driver/startup.hpp"
 #include "platform/system.hpp"
 #include "support/run_program.hpp"
@@ -268,12 +269,69 @@ TEST_F(E2E, InformationOnlyRunWritesTheReportAndEnds) {
     EXPECT_EQ(r.out.find("Options settings:"), std::string::npos);
 }
 
+TEST_F(E2E, ConfigurationFaultsEndTheRunBeforeTheDialog) {
+    // Findings of two scripted configurations: one message, the later one's first.
+    std::ofstream(dir_ + "/trevanic.dds") << "#newschema A #priors NOPE1\n#newschema B #priors NOPE2\n";
+    ProgramRun f = run(kAdvanced, {"-ts1", "-y2019"}, "y\n\n");
+    EXPECT_EQ(f.out.substr(f.out.find("\n\nError: ")),
+              errorReport("unknown course name(s) in #priors of configuration B: [\"NOPE2\"]\n"
+                          "unknown course name(s) in #priors of configuration A: [\"NOPE1\"]\n"));
+    EXPECT_EQ(f.out.find("Choose a Study Plan"), std::string::npos);
+    EXPECT_EQ(f.exitCode, 1);
+
+    // A scripted configuration named like a built-in one; in debug mode the
+    // report follows "Schemata: " directly.
+    const std::string builtin = builtinSchemas().back().schname;
+    std::ofstream(dir_ + "/trevanic.dds") << "#newschema " << builtin << "\n";
+    ProgramRun d = run(kAdvanced, {"-ts1", "-y2019"}, "y\n\n");
+    EXPECT_NE(d.out.find(errorReport("multiple configurations named: " + builtin)), std::string::npos);
+    EXPECT_EQ(d.exitCode, 1);
+    ProgramRun g = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\n");
+    EXPECT_NE(g.out.find("done parsing schema\nSchemata: " + errorReport("multiple configurations named: " + builtin)),
+              std::string::npos);
+
+    // A missing script gives the built-in configurations alone.
+    std::remove((dir_ + "/trevanic.dds").c_str());
+    ProgramRun m = run(kAdvanced, {"-ts1", "-y2019", "-m6"}, "y\n");
+    EXPECT_EQ(m.out.find("Error:"), std::string::npos);
+    EXPECT_EQ(m.exitCode, 0);
+}
+
 TEST_F(E2E, ScriptFaultsEndTheRunThroughTheTopLevel) {
     std::ofstream(dir_ + "/trevanic.dds") << "this does not parse {{{\n";
     ProgramRun r = run(kAdvanced, {"-ts1", "-y2019"}, "y\n\n");
     EXPECT_NE(r.out.find("\n\nError: user error (fatal parse error: \"trevanic.dds\"; line: "), std::string::npos)
         << r.out;
     EXPECT_EQ(r.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace zor
+
+namespace zor {
+namespace {
+
+TEST_F(E2E, EachPassReadsTheScriptAfresh) {
+    std::ofstream(dir_ + "/trevanic.dds") << "#newschema First #priors COMP1100\n";
+    testing::PtyProgram p(kAdvanced, {"-ts1", "-y2019", "-c"}, dir_, "trevanic");
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.waitFor("anything else for no): "));
+    p.type("y\n");
+    ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
+    p.type("First\n");
+    ASSERT_TRUE(p.waitFor("Configuration ... First"));
+    ASSERT_TRUE(p.waitFor("Next? "));
+    // Edited while the user navigates: the next pass offers the new one only.
+    std::ofstream(dir_ + "/trevanic.dds", std::ios::trunc) << "#newschema Second #priors COMP1110\n";
+    p.type("q");
+    ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
+    p.type("First\n");
+    ASSERT_TRUE(p.waitFor("unknown Configuration \"First\" - try again - "));
+    p.type("Second\n");
+    ASSERT_TRUE(p.waitFor("Configuration ... Second"));
+    ASSERT_TRUE(p.waitFor("Next? "));
+    p.type("k");
+    EXPECT_EQ(p.wait(), 0);
 }
 
 }  // namespace
