@@ -165,6 +165,33 @@ TEST_F(E2E, EndOfInputAtEachQuestionOfTheMainLoopEndsTheRunNormally) {
     }
 }
 
+TEST_F(E2E, EndOfInputAtTheQuestionsOfNavigationEndsTheRunNormally) {
+    const std::string toFirstPlan = "y\n\n\n\n\n\n\n\n\n";
+    struct Case {
+        bool advanced;
+        std::vector<std::string> args;
+        std::string input;
+        std::string tail;  // the question the input ends at
+    };
+    const std::vector<Case> cases = {
+        {false, {}, toFirstPlan + "f", "or newline to retain)? "},
+        {false, {}, toFirstPlan + "f\n", "... done\n\n"},
+        {true, {"-ts1", "-y2019"}, "y\n", "CTRL-C to abort)? "},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run(c.advanced ? kAdvanced : kDelivered, c.args, c.input);
+        EXPECT_EQ(r.exitCode, 0) << c.input;
+        EXPECT_EQ(r.out.find("Error:"), std::string::npos) << c.input << r.out;
+        const std::size_t last = r.out.rfind(c.tail);
+        EXPECT_NE(last, std::string::npos) << c.input << r.out;
+    }
+    // A print file opened in the pass that input ended in is complete.
+    std::ifstream file(dir_ + "/trevanic.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("-----\nPlan:\n-----\n"), std::string::npos);
+}
+
 TEST_F(E2E, StartUpOfTheDeliveredProgram) {
     // Without arguments: basic notice, the two prompts, the late warning
     // (the current year is after the definition's validity), the dialog.
