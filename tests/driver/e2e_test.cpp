@@ -296,6 +296,35 @@ TEST_F(E2E, InformationOnlyRunWritesTheReportAndEnds) {
     EXPECT_EQ(r.out.find("Options settings:"), std::string::npos);
 }
 
+TEST_F(E2E, HelpAndSettingsWhereTheOptionsAskForThem) {
+    // -h and -v: help, then settings, on the screen, then the main loop.
+    ProgramRun hv = run(kDelivered, {"-v", "-h", "-ts1", "-y2019"}, "y\n");
+    const std::size_t help = hv.out.find("\nOptions arguments:");
+    const std::size_t settings = hv.out.find("\nOptions settings:");
+    const std::size_t dialog = hv.out.find("\nSpecify any recognised \"pre-university\" prior study");
+    ASSERT_NE(help, std::string::npos);
+    ASSERT_NE(settings, std::string::npos);
+    ASSERT_NE(dialog, std::string::npos);
+    EXPECT_LT(help, settings);
+    EXPECT_LT(settings, dialog);
+    EXPECT_EQ(hv.exitCode, 0);
+    // Information-only with -h and -v: each screen copy, then the report.
+    ProgramRun i = run(kAdvanced, {"-i", "-h", "-v", "-ts1", "-y2019"}, "y\n\n");
+    const std::size_t sh = i.out.find("\nOptions arguments:");
+    const std::size_t ss = i.out.find("\nOptions settings:\n\t-i ... information-only mode\n\t-v ... verbose mode\n");
+    EXPECT_NE(sh, std::string::npos);
+    EXPECT_NE(ss, std::string::npos);
+    EXPECT_LT(sh, ss);
+    EXPECT_LT(i.out.find("or newline to retain)? "), sh);  // the report was opened first
+    std::ifstream file(dir_ + "/trevanic.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    // The report's copy of the settings is the screen's copy.
+    const std::string screenCopy = i.out.substr(ss, i.out.find("\n\n", i.out.find("Visible (Public) sets", ss)) + 2 - ss);
+    EXPECT_NE(text.str().find(screenCopy), std::string::npos);
+    EXPECT_EQ(i.exitCode, 0);
+}
+
 TEST_F(E2E, ConfigurationFaultsEndTheRunBeforeTheDialog) {
     // Findings of two scripted configurations: one message, the later one's first.
     std::ofstream(dir_ + "/trevanic.dds") << "#newschema A #priors NOPE1\n#newschema B #priors NOPE2\n";
