@@ -2,7 +2,7 @@
 // shows everything up to the point where a deferred finding is raised.
 #include "config/describe.hpp"
 
-#include "model/intread.hpp"
+#include "config/validate.hpp"
 
 namespace zor {
 
@@ -188,11 +188,11 @@ void dnowhere(const TextSink& emit, const Lazy<std::vector<SchemaItem>>& items,
 }
 
 Symentry prelkustall(const std::string& name, const Symtree& symtab) {
-    if (name.compare(0, 4, "NULL") != 0) return lkustall(name, symtab);
-    const auto n = readNullCredit(std::string_view(name).substr(4));
-    if (!n) throw ZorError("no credit value in NULL schema element");
-    return Symentry{keepCourse(makeNullC(name, name, *n, {}, {},
-                                         [](const std::string&, std::int64_t) { return true; }, {}, {}))};
+    // The same resolution as the configuration check, with its failures
+    // raised: by now a name that resolves to nothing is an inconsistency.
+    if (std::optional<Symentry> e = prelkustallM(name, symtab)) return *e;
+    if (name.compare(0, 4, "NULL") == 0) throw ZorError("no credit value in NULL schema element");
+    throw ZorError("can't find " + name + " in lkustall");
 }
 
 bool nwvisible(const IsSet& isSet, const Symtree& symtab, const SchemaItem& item) {

@@ -75,8 +75,11 @@ std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t) 
     // such a placeholder resolves to nothing and is a finding.
     const auto credit = readNullCredit(std::string_view(name).substr(4));
     if (!credit) return std::nullopt;
-    return Symentry{keepCourse(
-        makeNullC(name, name, *credit, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}))};
+    const CourseRef placeholder = keepCourse(
+        makeNullC(name, name, *credit, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}));
+    // Built in place: moving a whole Symentry here trips a false
+    // maybe-uninitialized warning in the sanitizer build.
+    return std::optional<Symentry>(std::in_place, std::in_place_index<0>, placeholder);
 }
 
 bool crsundef(const Symtree& t, const IsSet& isSet, const SchemaItem& item) {

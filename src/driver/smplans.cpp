@@ -8,6 +8,7 @@
 #include "display/showtext.hpp"
 #include "driver/search.hpp"
 #include "generate/generate.hpp"
+#include "navigate/nodes.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "rules/rules.hpp"
@@ -104,45 +105,45 @@ PlanOutcome dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool 
 
 // ---- navigation start ----
 
-PlanOutcome dplantsWith(const Plants& trees, const PrintFileState& printFile, const FirstNavigation& navigate) {
-    if (trees.empty()) return {DPX::Dquit, printFile};
-    const Plant first = trees.head();
-    std::ostream& out = platform::out();
-    try {
-        try {
-            return navigate(first, false);
-        } catch (const platform::UserInterrupt&) {
-            out << " search for initial valid study plan suspended ...";
-            out.flush();
-        }
-        // A press that came during the message takes effect as the restart
-        // begins, and so goes to the abort below.
-        platform::poll();
-        // Only an interior node can be shown as suspended; a lone end node
-        // or dead end restarts as it is (wrapping it would be refused).
-        const bool interior = first && std::holds_alternative<PlantI>(first->v);
-        return navigate(first, interior);
-    } catch (const platform::UserInterrupt&) {
+namespace {
+
+// The navigation proper, as the first step of the start's level, inside
+// navigateStartAbort: whether there is a first tree is found out here, and
+// the first navigation runs under the abort and the suspension.
+NavStep dplants(bool validOnly, const std::shared_ptr<const NavFixed>& fixed, const Plants& trees,
+                const PrintRef& given) {
+    if (trees.empty()) return NavStep::result(NavResult{Level{}, DPX::Dquit, given, nullptr});
+    installHandler([given]() {
+        std::ostream& out = platform::out();
         out << " search for study plans aborted!";
         out.flush();
-        return {DPX::Dok, printFile};
-    }
+        // A press held back while the text was written is taken by the
+        // outermost handler once the result stands.
+        return NavStep::run([given]() {
+            platform::poll();
+            return NavStep::result(NavResult{Level{}, DPX::Dok, given, nullptr});
+        });
+    });
+    const NavState first = navStart(validOnly, fixed, trees, given);
+    installHandler([first]() {
+        std::ostream& out = platform::out();
+        out << " search for initial valid study plan suspended ...";
+        out.flush();
+        NavState again = first;
+        // Only an interior node can be shown suspended; a lone end node or
+        // dead end would be refused as a misapplied suspension.
+        if (navnode::kind(first.node) == navnode::Kind::Interior) again.node = navnode::suspended(first.node);
+        // A press held back during the text takes effect as the restart
+        // begins, and goes to the abort.
+        return NavStep::run([again]() {
+            platform::poll();
+            return NavStep::enter(again);
+        });
+    });
+    return NavStep::enter(first);
 }
 
-PlanOutcome dplants(bool validOnly, const std::shared_ptr<const HP>& hp, const Symtree& symtab, const IsSet& isSet,
-                    const Courses& rulePriors, const List<When>& terms, const Plants& trees,
-                    const std::string& confText, const PrintFileState& printFile) {
-    (void)validOnly;
-    (void)hp;
-    (void)symtab;
-    (void)isSet;
-    (void)rulePriors;
-    (void)terms;
-    (void)confText;
-    return dplantsWith(trees, printFile, [](const Plant&, bool) -> PlanOutcome {
-        throw ZorError("not built yet: dpx");
-    });
-}
+}  // namespace
 
 PlanOutcome navigatePlans(const NavigateContext& ctx, bool validOnly, const Plants& trees) {
     // Standard input and output need no switching here: key reads are
@@ -156,19 +157,25 @@ PlanOutcome navigatePlans(const NavigateContext& ctx, bool validOnly, const Plan
     }
     out << "Starting ...";
     out.flush();
-    PlanOutcome result{DPX::Dquit, ctx.printFile};
-    try {
-        result = dplants(validOnly, ctx.searchHP, ctx.symtab, ctx.isSet, ctx.rulePriors,
-                         termsFrom(ctx.searchHP->semseq, ctx.start), trees, ctx.confText, ctx.printFile);
-        // A press held back while the abort wrote its message is taken here.
-        platform::poll();
-    } catch (const platform::UserInterrupt&) {
-        platform::warn(" initial search for valid study plan aborted ...");
-        result = {DPX::Dquit, ctx.printFile};
-    }
-    // One held back during that message goes on to the top level.
+
+    auto fixed = std::make_shared<NavFixed>();
+    fixed->hp = ctx.searchHP;
+    fixed->symtab = ctx.symtab;
+    fixed->isSet = ctx.isSet;
+    fixed->rulePriors = ctx.rulePriors;
+    fixed->terms = termsFrom(ctx.searchHP->semseq, ctx.start);
+    fixed->confText = ctx.confText;
+    const PrintRef given = printRef(ctx.printFile);
+    NavResult r = runNav(NavStep::run([validOnly, fixed = std::shared_ptr<const NavFixed>(fixed), trees, given]() {
+        installHandler([given]() {
+            platform::warn(" initial search for valid study plan aborted ...");
+            return NavStep::result(NavResult{Level{}, DPX::Dquit, given, nullptr});
+        });
+        return dplants(validOnly, fixed, trees, given);
+    }));
+    // A press held back during the message above goes on to the top level.
     platform::poll();
-    return result;
+    return {r.outcome, r.printFile ? *r.printFile : ctx.printFile};
 }
 
 // ---- the entry ----

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "display/printfile.hpp"
-#include "driver/nav_pending.hpp"
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
 #include "model/Zor_Lib.hpp"
+#include "navigate/nav.hpp"
 
 namespace zor {
 
@@ -90,21 +90,6 @@ PlanOutcome dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool 
 
 // ---- the navigation start ----
 
-
-// The navigator run at the first tree: as it is, or (suspended) wrapped as
-// a suspended node.
-using FirstNavigation = std::function<PlanOutcome(const Plant& first, bool suspended)>;
-
-// The start of navigation over a navigator call, with its two handlers:
-// an empty list gives (Dquit, printFile) at once; the first interrupt that
-// escapes the navigator writes " search for initial valid study plan
-// suspended ..." and restarts once at the first tree shown as suspended (a
-// first tree that is a lone end node or a dead end cannot be suspended, so
-// it restarts as it is); an interrupt escaping the restart writes " search
-// for study plans aborted!" and gives (Dok, printFile). Forcing whether the
-// list is empty is left to the caller's handler.
-PlanOutcome dplantsWith(const Plants& trees, const PrintFileState& printFile, const FirstNavigation& navigate);
-
 // What navigatePlans takes over from the driver's call.
 struct NavigateContext {
     IsSet isSet;
@@ -118,15 +103,18 @@ struct NavigateContext {
 
 // Under Windows: "windows mode - enter newline when ready to proceed", a line
 // read and ignored, the screen cleared. Then "Starting ..." flushed, and the
-// navigation (dplants) under the handler that turns an interrupt before the
-// navigator starts into the line " initial search for valid study plan
-// aborted ..." on standard error and (Dquit, the print-file state given).
+// navigation from the first tree (the others its right siblings) with three
+// CTRL-C handlers in the navigator's chain, outermost first:
+// - navigateStartAbort, from before the list is first forced: the line
+//   " initial search for valid study plan aborted ..." on standard error and
+//   (Dquit, the print-file state given);
+// - dplantsAbort: " search for study plans aborted!" and (Dok, the print-file
+//   state given);
+// - dplantsSuspend, for the first navigation only: " search for initial
+//   valid study plan suspended ..." and a restart at the first tree shown as
+//   suspended, with the print-file state given. A first tree that is a lone
+//   end node or a dead end cannot be shown suspended: it restarts as it is.
+// An empty list gives (Dquit, the print-file state given) and nothing more.
 PlanOutcome navigatePlans(const NavigateContext& ctx, bool validOnly, const Plants& trees);
-
-// The navigation proper: the navigator started on the first tree, the other
-// trees its right siblings, under the suspend and abort handlers.
-PlanOutcome dplants(bool validOnly, const std::shared_ptr<const HP>& hp, const Symtree& symtab, const IsSet& isSet,
-                    const Courses& rulePriors, const List<When>& terms, const Plants& trees,
-                    const std::string& confText, const PrintFileState& printFile);
 
 }  // namespace zor

@@ -248,6 +248,39 @@ TEST(Describe, StreamedUpToAFinding) {
     }
 }
 
+// The same through the real inheritance: a child that lowers its parent's
+// block credit, or loosens a limit, stops its description at that value.
+TEST(Describe, StreamedUpToAnInheritedFinding) {
+    Schema parent = nothingEntered();
+    parent.schname = "P";
+    parent.schblocks = {{"Options", 12, {"COMP1100"}}};
+    parent.schlimits = {{"Analytics", 6, 12}};
+    Schema child = nothingEntered();
+    child.schname = "C";
+    child.sschname = SchemaParent::Named("P");
+    child.schpriors = {"COMP1110"};
+    child.schblocks = {{"Options", 6, {"COMP1110"}}};
+    child.schlimits = {{"Analytics", 6, 16}};
+    const std::vector<Schema> list = {child, parent};
+    const LazySchema resolved = schinhs(programHP(), child, list);
+    const std::string head = "Configuration ... C\nExtends ... P\nItemised Prior Study ... [COMP1110] \nBlock Credit ...\n"
+                             "... for Options: #";
+    const Stopped blocks = writeUntilFinding(advancedMode(), resolved);
+    EXPECT_EQ(blocks.written, head);
+    EXPECT_EQ(blocks.message, "block credit for set: Options less in schema C than in superschema P");
+
+    child.schblocks = {{"Options", 14, {"COMP1110"}}};
+    const std::vector<Schema> list2 = {child, parent};
+    const LazySchema resolved2 = schinhs(programHP(), child, list2);
+    EXPECT_NE(describe(advancedMode(), resolved2).find("... for Options: #14 from : COMP1100, COMP1110\n"),
+              std::string::npos);
+    const Stopped limits = writeUntilFinding(powerMode(), resolved2);
+    const std::string tail = "... for set Affiliated: lower = #0; upper = #4\n... for set Analytics: lower = #6; upper = ";
+    ASSERT_GE(limits.written.size(), tail.size());
+    EXPECT_EQ(limits.written.substr(limits.written.size() - tail.size()), tail);
+    EXPECT_EQ(limits.message, "upper limit for set: Analytics in configuration: C above prevailing limit");
+}
+
 // A finding in what the description does not show stays where it is.
 TEST(Describe, FindingsOfUnshownValuesDoNotSurface) {
     ResolvedSchema r = ready(nothingEntered());

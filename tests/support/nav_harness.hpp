@@ -66,6 +66,7 @@ struct NavSetup {
     std::string confText = "configuration: by hand";
     PrintFileState printFile = PrintUnopened{"trevanic"};
     std::size_t stackBytes = 0;  // run on a thread with this stack (0: the caller's)
+    std::function<void(NavState&)> adjust;  // changes the first state before the run
 };
 
 inline IsSet isSetOf(std::set<Options> opts) {
@@ -211,6 +212,7 @@ inline NavRun runOnce(const NavSetup& setup, const std::string& keys, std::uint6
             platform::clearInterrupts();
             Plants trees = setup.trees();
             NavState s = navStart(setup.reqValid, fixedOf(setup), trees, printRef(setup.printFile));
+            if (setup.adjust) setup.adjust(s);
             const std::uint64_t p0 = platform::pollsSoFar();
             if (throwAt != 0) platform::throwAtPoll(throwAt);
             try {
@@ -296,6 +298,7 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
         try {
             Plants trees = setup.trees();
             NavState s = navStart(setup.reqValid, fixedOf(setup), trees, printRef(setup.printFile));
+            if (setup.adjust) setup.adjust(s);
             if (throwAtPoll != 0) platform::throwAtPoll(throwAtPoll);
             NavResult r = dpx(std::move(s));
             const char* names[] = {"Dok", "Dquit", "Dkill"};

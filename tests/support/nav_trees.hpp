@@ -21,6 +21,9 @@ inline CourseRef course(const std::string& name, Credit cr = 6) {
 inline Plant interior(Lazy<bool> valid, const std::string& label, Courses sel, Plants kids) {
     return mkPlant(std::move(valid), Lazy<std::string>::ready(label), std::move(sel), std::move(kids));
 }
+inline Plant interior(bool valid, const std::string& label, Courses sel, Plants kids) {
+    return interior(Lazy<bool>::ready(valid), label, std::move(sel), std::move(kids));
+}
 inline Plant interior(bool valid, const std::string& label, Courses sel, std::vector<Plant> kids = {}) {
     return interior(Lazy<bool>::ready(valid), label, std::move(sel), Plants::fromVector(std::move(kids)));
 }

@@ -1,0 +1,230 @@
+// The real programs over a pipe: the delivered build (basic mode) and the
+// build with advanced functions. Every bad command line with its message and
+// exit status, the declined disclaimer, the end of input at each start-up
+// prompt and at each question of the main loop, and the advanced modes
+// reaching their first question.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "definition/definition.hpp"
+#include "driver/startup.hpp"
+#include "platform/system.hpp"
+#include "support/run_program.hpp"
+
+namespace zor {
+namespace {
+
+using testing::ProgramRun;
+
+const std::string kBinDir = TREVANIC_TEST_BIN_DIR;
+const std::string kDelivered = kBinDir + "/trevanic";
+const std::string kAdvanced = kBinDir + "/trevanic_advanced";
+
+// A fresh working folder per test, removed at the end.
+class E2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char t[] = "/tmp/trevanic_e2e_XXXXXX";
+        ASSERT_NE(::mkdtemp(t), nullptr);
+        dir_ = t;
+    }
+    void TearDown() override {
+        const std::string cmd = "rm -rf '" + dir_ + "'";
+        [[maybe_unused]] int rc = std::system(cmd.c_str());
+    }
+    // Both builds start under the name "trevanic", so file names agree.
+    ProgramRun run(const std::string& binary, const std::vector<std::string>& args, const std::string& input) {
+        return testing::runProgram(binary, args, input, dir_, 30, "trevanic");
+    }
+    std::string dir_;
+};
+
+const std::string kQuestion = "Signify acceptance in order to proceed ('y' for yes, anything else for no): ";
+std::string head() { return bannerText() + "\n" + warrantyDisclaimer + "\n" + kQuestion; }
+const std::string kBasicNotice = "\nBasic Mode - NB advanced functions disabled\n";
+const std::string kPowerNotice = "\nPOWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C";
+std::string errorReport(const std::string& text) { return "\n\nError: " + text + "\nenter newline to quit\n"; }
+const std::string kEof = "<stdin>: hGetLine: end of file";
+
+std::string year() { return std::to_string(platform::currentUtcYear()); }
+const std::string kTermPrompt = "default start term: s1 - newline to accept, or new start term from [\"s1\",\"s2\"]: ";
+std::string yearPrompt() { return "default start year: " + year() + " - newline to accept, or new start year: "; }
+std::string lateWarning() {
+    return "\n*** Warning - program's predefined \"valid until\" date of (\"s2\",2019) precedes starting (term,year)\n";
+}
+
+struct BadLine {
+    bool advanced;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+TEST_F(E2E, EveryBadCommandLineWithItsMessageAndExitStatus) {
+    const std::string unknown = "unknown option in command line arguments: ";
+    const std::vector<BadLine> table = {
+        {false, {"-x"}, unknown + "-x"},
+        {false, {"-g"}, unknown + "-g"},
+        {false, {"-i"}, unknown + "-i"},
+        {false, {"-l"}, unknown + "-l"},
+        {false, {"-p"}, unknown + "-p"},
+        {false, {"-u"}, unknown + "-u"},
+        {false, {"-d8"}, unknown + "-d8"},
+        {false, {"-m4"}, unknown + "-m4"},
+        {false, {"-vv"}, unknown + "-vv"},
+        {false, {"-"}, unknown + "-"},
+        {false, {"--x"}, unknown + "--x"},
+        {false, {"-y", "-5"}, unknown + "-5"},
+        {true, {"-q"}, unknown + "-q"},
+        {false, {"a.dds", "b.dds"}, "duplicate schema file name in command line arguments"},
+        {false, {"", "b.dds"}, "duplicate schema file name in command line arguments"},
+        {false, {"-y2020", "-y2021"}, "duplicate start year option in command line arguments"},
+        {false, {"-ts1", "-t"}, "duplicate start semester/term option in command line arguments"},
+        {true, {"-d1", "-d2"}, "duplicate maximum duration option in command line arguments"},
+        {true, {"-m1", "-m2"}, "duplicate minimum term credit option in command line arguments"},
+        {true, {"-ts1", "-ts2", "-d1", "-d2"}, "duplicate maximum duration option in command line arguments"},
+        {false, {"-t", "-t", "-x"}, unknown + "-x"},
+        {true, {"-y2020", "-p", "-zz"}, unknown + "-zz"},
+    };
+    for (const BadLine& b : table) {
+        ProgramRun r = run(b.advanced ? kAdvanced : kDelivered, b.args, "y\n\n");
+        std::string shown;
+        for (const auto& a : b.args) shown += "[" + a + "]";
+        EXPECT_EQ(r.out, head() + errorReport(b.message)) << shown;
+        EXPECT_EQ(r.exitCode, 1) << shown;
+        EXPECT_EQ(r.err, "") << shown;
+        // Declined: the command line is never examined; a silent, normal end.
+        ProgramRun d = run(b.advanced ? kAdvanced : kDelivered, b.args, "n\n");
+        EXPECT_EQ(d.out, head()) << shown;
+        EXPECT_EQ(d.exitCode, 0) << shown;
+    }
+}
+
+TEST_F(E2E, PowerUserConfirmationComesBeforeALaterFault) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"-p", "-zz"}, {"-h", "-p", "-zz"}}) {
+        ProgramRun r = run(kAdvanced, args, "y\n\n\n");
+        EXPECT_EQ(r.out, head() + kPowerNotice + errorReport("unknown option in command line arguments: -zz"));
+        EXPECT_EQ(r.exitCode, 1);
+    }
+}
+
+TEST_F(E2E, EndOfInputAtEachStartUpPrompt) {
+    struct Case {
+        bool advanced;
+        std::vector<std::string> args;
+        std::string input;
+        std::string before;  // everything after the disclaimer question
+    };
+    const std::string script =
+        "default config. script: trevanic.dds - newline to accept, or new config. filename: ";
+    const std::string dur = "default max duration (terms): Nothing - newline to accept, or new duration: ";
+    const std::string min =
+        "default minimum credit per term/semester: 6 - newline to accept, else enter new min. credit: ";
+    const std::vector<Case> cases = {
+        {false, {}, "", ""},
+        {false, {}, "y\n", kBasicNotice + "\n" + kTermPrompt},
+        {false, {}, "y\n\n", kBasicNotice + "\n" + kTermPrompt + yearPrompt()},
+        {false, {"-tq"}, "y\n", kBasicNotice + "\nuser's -t<start term> not recognised\n" + kTermPrompt},
+        {true, {}, "y\n", "\n" + script},
+        {true, {}, "y\n\n", "\n" + script + kTermPrompt},
+        {true, {}, "y\n\n\n", "\n" + script + kTermPrompt + yearPrompt()},
+        {true, {}, "y\n\n\n\n", "\n" + script + kTermPrompt + yearPrompt() + dur},
+        {true, {}, "y\n\n\n\n\n", "\n" + script + kTermPrompt + yearPrompt() + dur + min},
+        {true, {"-p"}, "y\n", kPowerNotice},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run(c.advanced ? kAdvanced : kDelivered, c.args, c.input);
+        EXPECT_EQ(r.out, head() + c.before + errorReport(kEof)) << c.input;
+        // The final wait meets the end of input too: a failure status, and
+        // the reason on standard error.
+        EXPECT_EQ(r.exitCode, 1) << c.input;
+        EXPECT_EQ(r.err, "trevanic: " + kEof + "\n") << c.input;
+    }
+}
+
+TEST_F(E2E, EndOfInputAtEachQuestionOfTheMainLoopEndsTheRunNormally) {
+    // Basic mode, no arguments: term and year prompts, then the by-hand
+    // dialog (four pre-university questions, the course-name loop) and the
+    // driver's windows-mode prompt.
+    for (int answered = 0; answered <= 5; ++answered) {
+        std::string input = "y\n\n\n" + std::string(static_cast<std::size_t>(answered), '\n');
+        ProgramRun r = run(kDelivered, {}, input);
+        EXPECT_EQ(r.exitCode, 0) << answered;
+        EXPECT_EQ(r.out.find("Error:"), std::string::npos) << answered << r.out;
+        EXPECT_EQ(r.err, "") << answered;
+        const std::string expectedTail = answered < 4  ? "(newline or 'y' for yes, anything else for no): "
+                                         : answered == 4 ? "(newline to terminate): "
+                                                         : "windows mode - enter newline when ready to proceed";
+        ASSERT_GE(r.out.size(), expectedTail.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - expectedTail.size()), expectedTail) << answered;
+    }
+}
+
+TEST_F(E2E, StartUpOfTheDeliveredProgram) {
+    // Without arguments: basic notice, the two prompts, the late warning
+    // (the current year is after the definition's validity), the dialog.
+    ProgramRun r = run(kDelivered, {}, "y\n\n\n");
+    const std::string start = head() + kBasicNotice + "\n" + kTermPrompt + yearPrompt() + lateWarning() +
+                              "\nSpecify any recognised \"pre-university\" prior study (maybe not with credit)\n";
+    EXPECT_EQ(r.out.substr(0, start.size()), start);
+
+    // -v with a start inside the validity: settings, no warning.
+    ProgramRun v = run(kDelivered, {"-v", "-ts2", "-y2019"}, "y\n");
+    const std::string settings = head() + kBasicNotice + "\n" +
+                                 "\nOptions settings:\n\t-v ... verbose mode\n\tdefault -w ... windows mode\n"
+                                 "\tuser-determined - \"s2\" - as study plan start term\n"
+                                 "\tuser-determined - 2019 - as study plan start year\n";
+    EXPECT_EQ(v.out.substr(0, settings.size()), settings);
+    EXPECT_EQ(v.out.find("*** Warning"), std::string::npos);
+    EXPECT_NE(v.out.find("Default study plan printfile name (preset, but user-variable on first print): trevanic.txt\n"),
+              std::string::npos);
+    EXPECT_EQ(v.exitCode, 0);
+
+    // The script is never read in basic mode, not even a broken one.
+    std::ofstream(dir_ + "/trevanic.dds") << "this does not parse {{{\n";
+    ProgramRun b = run(kDelivered, {"-ts1", "-y2019"}, "y\n");
+    EXPECT_EQ(b.out.find("Error:"), std::string::npos);
+    EXPECT_EQ(b.exitCode, 0);
+}
+
+TEST_F(E2E, AdvancedModesReachTheirFirstQuestion) {
+    const std::string choose = "\nChoose a Study Plan Configuration (newline for default \"";
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> shown;  // in this order
+    };
+    const std::vector<Case> cases = {
+        {{"-ts1", "-y2019"}, "y\n", {choose}},
+        {{"-p", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
+        {{"-p", "-l", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
+        {{"-p", "-u", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
+        {{"-g", "-ts1", "-y2019"},
+         "y\n",
+         {"\nCommand line args: [\"-g\",\"-ts1\",\"-y2019\"]\n", "done parsing schema\nSchemata: [(", choose}},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run(kAdvanced, c.args, c.input);
+        std::size_t at = 0;
+        for (const std::string& s : c.shown) {
+            std::size_t found = r.out.find(s, at);
+            EXPECT_NE(found, std::string::npos) << c.args.front() << ": " << s << "\n" << r.out;
+            if (found != std::string::npos) at = found + s.size();
+        }
+        EXPECT_EQ(r.exitCode, 0) << c.args.front();  // end of input at the dialog
+        EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(E2E, ScriptFaultsEndTheRunThroughTheTopLevel) {
+    std::ofstream(dir_ + "/trevanic.dds") << "this does not parse {{{\n";
+    ProgramRun r = run(kAdvanced, {"-ts1", "-y2019"}, "y\n\n");
+    EXPECT_NE(r.out.find("\n\nError: user error (fatal parse error: \"trevanic.dds\"; line: "), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace zor
