@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ProgramRun;
 using testing::runProgram;
-using testing_support::looksLikeDateLine;
+using support::looksLikeDateLine;
 
 const std::string kAdvanced = std::string(TREVANIC_TEST_BIN_DIR) + "/trevanic_advanced";
 
@@ -57,7 +57,7 @@ protected:
     // The program started as "prog", so the report's stem is "prog".
     ProgramRun run(const std::vector<std::string>& args, const std::string& input,
                    const std::string& startedAs = "prog") {
-        return runProgram(kAdvanced, args, input, dir_.string(), 30, startedAs);
+        return runProgram(kAdvanced, args, input, fs::current_path().string(), 30, startedAs);
     }
 };
 
@@ -142,7 +142,7 @@ TEST_F(InfoOnlyRun, NamingOfTheReportFile) {
         EXPECT_EQ(report.substr(summaryAt), golden("body_plain.txt"));
         for (const auto& f : c.files) EXPECT_EQ(readFile(f), "keep");
         for (const auto& d : c.dirs) EXPECT_TRUE(fs::is_directory(d));
-        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(fs::current_path())) fs::remove_all(e.path());
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(InfoOnlyRun, EndOfInputAtTheNamePromptIsReportedAtTheTop) {
     ASSERT_FALSE(r.timedOut);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.out.find(prompt("prog.txt") + "\n\nError: "), std::string::npos) << r.out;
-    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
 TEST_F(InfoOnlyRun, WithoutTheOptionNoReportIsOffered) {

@@ -15,7 +15,7 @@ namespace zor {
 namespace {
 
 using testing_display::Console;
-using testing_support::looksLikeDateLine;
+using support::looksLikeDateLine;
 namespace fs = std::filesystem;
 
 const IsSet infoOnly = [](Options o) { return o == Options::InfoOnly; };
