@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ProgramRun;
 using testing::runProgram;
-using testing_support::looksLikeDateLine;
+using support::looksLikeDateLine;
 
 const std::string kAdvanced = std::string(TREVANIC_TEST_BIN_DIR) + "/trevanic_advanced";
 
@@ -55,8 +55,9 @@ std::string withDateChecked(const std::string& report) {
 class InfoOnlyRun : public testing_display::TempDirTest {
 protected:
     // The program started as "prog", so the report's stem is "prog".
-    ProgramRun run(const std::vector<std::string>& args, const std::string& input) {
-        return runProgram(kAdvanced, args, input, dir_.string(), 30, "prog");
+    ProgramRun run(const std::vector<std::string>& args, const std::string& input,
+                   const std::string& startedAs = "prog") {
+        return runProgram(kAdvanced, args, input, fs::current_path().string(), 30, startedAs);
     }
 };
 
@@ -116,8 +117,11 @@ TEST_F(InfoOnlyRun, NamingOfTheReportFile) {
         std::string answer;
         std::string offer;
         std::string made;
+        std::string startedAs = "prog";
     };
     const Case cases[] = {
+        {"started as prog.exe", {}, {}, "\n", "prog.txt", "prog.txt", "prog.exe"},
+        {"a dot in the stem", {"a.b.txt"}, {}, "\n", "a(1).b.txt", "a(1).b.txt", "a.b"},
         {"default name taken", {"prog.txt"}, {}, "\n", "prog(1).txt", "prog(1).txt"},
         {"typed name", {}, {}, "mine\n", "prog.txt", "mine"},
         {"typed name exists", {"mine.txt", "mine(1).txt"}, {}, "mine.txt\n", "prog.txt", "mine(2).txt"},
@@ -127,7 +131,7 @@ TEST_F(InfoOnlyRun, NamingOfTheReportFile) {
         SCOPED_TRACE(c.what);
         for (const auto& f : c.files) touch(f, "keep");
         for (const auto& d : c.dirs) fs::create_directory(d);
-        ProgramRun r = run({"-i", "-y2019"}, "y\n" + c.answer);
+        ProgramRun r = run({"-i", "-y2019"}, "y\n" + c.answer, c.startedAs);
         ASSERT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(endsWith(r.out, prompt(c.offer))) << r.out;
@@ -138,7 +142,7 @@ TEST_F(InfoOnlyRun, NamingOfTheReportFile) {
         EXPECT_EQ(report.substr(summaryAt), golden("body_plain.txt"));
         for (const auto& f : c.files) EXPECT_EQ(readFile(f), "keep");
         for (const auto& d : c.dirs) EXPECT_TRUE(fs::is_directory(d));
-        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(fs::current_path())) fs::remove_all(e.path());
     }
 }
 
@@ -170,7 +174,7 @@ TEST_F(InfoOnlyRun, EndOfInputAtTheNamePromptIsReportedAtTheTop) {
     ASSERT_FALSE(r.timedOut);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.out.find(prompt("prog.txt") + "\n\nError: "), std::string::npos) << r.out;
-    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
 TEST_F(InfoOnlyRun, WithoutTheOptionNoReportIsOffered) {

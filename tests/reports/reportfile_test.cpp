@@ -7,6 +7,7 @@
 
 #include "display/display_support.hpp"
 #include "platform/console.hpp"
+#include "platform/interrupt.hpp"
 #include "reports/infoonly.hpp"
 #include "support/date_shape.hpp"
 
@@ -14,7 +15,7 @@ namespace zor {
 namespace {
 
 using testing_display::Console;
-using testing_support::looksLikeDateLine;
+using support::looksLikeDateLine;
 namespace fs = std::filesystem;
 
 const IsSet infoOnly = [](Options o) { return o == Options::InfoOnly; };
@@ -123,6 +124,17 @@ TEST_F(ReportFile, NoFileCanBeCreatedIsAnErrorNamingFileAndCause) {
 TEST_F(ReportFile, EndOfInputAtThePromptPassesOnAndCreatesNothing) {
     Console console("");
     EXPECT_THROW(openReportFile(infoOnly, "prog"), platform::EndOfInput);
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+TEST_F(ReportFile, InterruptAtThePromptPassesOnAndCreatesNothing) {
+    platform::installInterruptHandler();
+    platform::clearInterrupts();
+    Console console("name.txt\n");
+    platform::recordPress();  // CTRL-C while the prompt waits
+    EXPECT_THROW(openReportFile(infoOnly, "prog"), platform::UserInterrupt);
+    platform::clearInterrupts();
+    EXPECT_EQ(console.output(), prompt("prog.txt"));
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace zor::testing_support {
+namespace zor::support {
 
 inline bool looksLikeDateLine(const std::string& s) {
     std::size_t i = 0;
@@ -32,4 +32,4 @@ inline bool looksLikeDateLine(const std::string& s) {
     return true;
 }
 
-}  // namespace zor::testing_support
+}  // namespace zor::support
