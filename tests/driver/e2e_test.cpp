@@ -265,6 +265,12 @@ TEST_F(E2E, EndOfInputInDebugModeTellsThePrintFileState) {
     ASSERT_GE(printed.out.size(), right.size());
     EXPECT_EQ(printed.out.substr(printed.out.size() - right.size()), right);
     EXPECT_EQ(printed.exitCode, 0);
+    // After 'q' without a new print: the open file, its description not yet
+    // written for the new pass.
+    ProgramRun later = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\nf\nq\n");
+    const std::string renewed = "Next? Right: trevanic.txt; False\nFlushing ...\n";
+    ASSERT_GE(later.out.size(), renewed.size());
+    EXPECT_EQ(later.out.substr(later.out.size() - renewed.size()), renewed);
     // The file opened in the pass that input ended in is complete.
     std::ifstream file(dir_ + "/trevanic.txt");
     std::stringstream text;
