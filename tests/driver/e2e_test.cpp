@@ -268,7 +268,8 @@ TEST_F(E2E, EndOfInputInDebugModeTellsThePrintFileState) {
     // After 'q' without a new print: the open file, its description not yet
     // written for the new pass.
     ProgramRun later = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\nf\nq\n");
-    const std::string renewed = "Next? Right: trevanic.txt; False\nFlushing ...\n";
+    // (The run before made trevanic.txt, so this one's file is numbered.)
+    const std::string renewed = "Next? Right: trevanic(1).txt; False\nFlushing ...\n";
     ASSERT_GE(later.out.size(), renewed.size());
     EXPECT_EQ(later.out.substr(later.out.size() - renewed.size()), renewed);
     // The file opened in the pass that input ended in is complete.
