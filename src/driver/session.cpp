@@ -4,7 +4,7 @@
 #include "config/combine.hpp"
 #include "config/dialog.hpp"
 #include "config/validate.hpp"
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "driver/notation.hpp"
 #include "driver/smplans.hpp"
 #include "platform/console.hpp"
@@ -24,7 +24,7 @@ std::vector<std::string> offeredNames(const HP& hp, const std::vector<Schema>& b
     return names;
 }
 
-CourseRef blockCourse(const Symtree& symtab, const std::string& setName, Credit credit,
+CourseRef blockCourse(CourseArena& arena, const Symtree& symtab, const std::string& setName, Credit credit,
                       const std::vector<std::string>& basis) {
     Courses exempts;
     exempts.reserve(basis.size());
@@ -33,8 +33,8 @@ CourseRef blockCourse(const Symtree& symtab, const std::string& setName, Credit 
     for (CourseRef b : exempts)
         for (CourseRef c : incs(*b))
             if (!courseElem(*c, joined)) joined.push_back(c);
-    return keepCourse(makeBlockC(setName, setName, lkustp(setName, symtab), credit, std::move(exempts),
-                                 std::move(joined)));
+    return arena.keep(
+        makeBlockC(setName, setName, lkustp(setName, symtab), credit, std::move(exempts), std::move(joined)));
 }
 
 SetLimit limitEntry(const Symtree& symtab, const SchemaLimit& limit) {
@@ -118,8 +118,11 @@ std::pair<DPX, PrintFileState> pass(const Symtree& symtab, const IsSet& isSet, c
     const std::string confText = choice.description.writeTo(out);
     out << '\n';
 
+    // The search's trees are gone when smplansH returns: its blocks may go then too.
+    CourseArena arena;
     std::vector<CourseRef> blocks;
-    for (const ResolvedBlock& b : *conf.schblocks) blocks.push_back(blockCourse(symtab, b.setName, *b.credit, b.basis));
+    for (const ResolvedBlock& b : *conf.schblocks)
+        blocks.push_back(blockCourse(arena, symtab, b.setName, *b.credit, b.basis));
     const HP searchHP = limitedHP(publicHP, symtab, *conf.schlimits);
     return smplansH(searchHP, isSet, symtab, *conf.schterms, priorCourses(symtab, *conf.schpriors), blocks,
                     confText, printFile, start, *conf.schsomewhere, *conf.schnowhere);

@@ -21,8 +21,9 @@ std::vector<std::string> offeredNames(const HP& hp, const std::vector<Schema>& b
 
 // The block credit of a set: named after the set, its test looked up, the
 // credit as configured, the basis courses looked up, and their incompatible
-// courses joined without repeats.
-CourseRef blockCourse(const Symtree& symtab, const std::string& setName, Credit credit,
+// courses joined without repeats. Kept in the pass's arena, so that nothing
+// of a pass outlives it.
+CourseRef blockCourse(CourseArena& arena, const Symtree& symtab, const std::string& setName, Credit credit,
                       const std::vector<std::string>& basis);
 // A configured set limit; no maximum becomes the unlimited value.
 SetLimit limitEntry(const Symtree& symtab, const SchemaLimit& limit);

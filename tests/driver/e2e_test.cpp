@@ -48,6 +48,11 @@ const std::string kQuestion = "Signify acceptance in order to proceed ('y' for y
 std::string head() { return bannerText() + "\n" + warrantyDisclaimer + "\n" + kQuestion; }
 const std::string kBasicNotice = "\nBasic Mode - NB advanced functions disabled\n";
 const std::string kPowerNotice = "\nPOWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C";
+std::size_t count(const std::string& hay, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+    return n;
+}
 std::string errorReport(const std::string& text) { return "\n\nError: " + text + "\nenter newline to quit\n"; }
 const std::string kEof = "<stdin>: hGetLine: end of file";
 
@@ -358,6 +363,19 @@ TEST_F(E2E, ConfigurationFaultsEndTheRunBeforeTheDialog) {
     ProgramRun m = run(kAdvanced, {"-ts1", "-y2019", "-m6"}, "y\n");
     EXPECT_EQ(m.out.find("Error:"), std::string::npos);
     EXPECT_EQ(m.exitCode, 0);
+}
+
+TEST_F(E2E, BlockCreditConfigurationPassAfterPass) {
+    // Each pass builds its block entries afresh and lets them go with its
+    // search (the sanitizer build watches the second pass use none of the first's).
+    std::ofstream(dir_ + "/trevanic.dds") << "#newschema Blocked #block Options 4 COMP3420\n";
+    ProgramRun r = run(kAdvanced, {"-ts1", "-y2019"}, "y\nBlocked\n\n" "2q" "Blocked\n\n" "26k");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
+    EXPECT_EQ(count(r.out, "Block Credit ...\n... for Options: #4 from : COMP3420\n"), 2u);
+    EXPECT_EQ(count(r.out, "Maximum duration (allowing for any prior credit): 10\n"), 2u);
+    EXPECT_EQ(count(r.out, " ... quit ...\n"), 1u);
+    EXPECT_NE(r.out.find(" ... kill ..."), std::string::npos);
 }
 
 TEST_F(E2E, ScriptFaultsEndTheRunThroughTheTopLevel) {

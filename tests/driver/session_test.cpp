@@ -54,7 +54,8 @@ TEST(SearchInputs, LimitsReplaceInPlaceAndNewOnesFollowLastListedFirst) {
 
 TEST(SearchInputs, BlockCredit) {
     const Symtree& t = programSymtab();
-    CourseRef b = blockCourse(t, "Options", 12, {"COMP3900A", "COMP3901"});
+    CourseArena arena;
+    CourseRef b = blockCourse(arena, t, "Options", 12, {"COMP3900A", "COMP3901"});
     EXPECT_EQ(b->kind, CourseKind::BlockC);
     EXPECT_EQ(dispname(*b), "Options");
     EXPECT_EQ(nameof(*b), "Options");
@@ -63,12 +64,13 @@ TEST(SearchInputs, BlockCredit) {
     // Both basis courses are incompatible with INFO3900A: it stands once, at
     // its first place.
     EXPECT_EQ(names(incs(*b)), (std::vector<std::string>{"INFO3900A", "COMP3901", "COMP3900A"}));
-    CourseRef empty = blockCourse(t, "Options", 0, {});
+    CourseRef empty = blockCourse(arena, t, "Options", 0, {});
     EXPECT_TRUE(exempts(*empty).empty());
     EXPECT_TRUE(incs(*empty).empty());
     // Lookup faults are the symbol table's own errors.
-    EXPECT_THROW(blockCourse(t, "NoSuchSet", 1, {}), ZorError);
-    EXPECT_THROW(blockCourse(t, "COMP1100", 1, {}), ZorError);
+    EXPECT_THROW(blockCourse(arena, t, "NoSuchSet", 1, {}), ZorError);
+    EXPECT_THROW(blockCourse(arena, t, "COMP1100", 1, {}), ZorError);
+    EXPECT_EQ(arena.size(), 2u);  // the pass's arena holds them, nothing run-long
 }
 
 TEST(SearchInputs, PriorCoursesKeepOrderAndRepeats) {
