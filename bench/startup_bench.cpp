@@ -8,6 +8,8 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/pty_program.hpp"
@@ -40,6 +42,49 @@ void BM_StartToFirstNavigationPrompt(benchmark::State& state) {
     state.counters["search_ms"] = search;
 }
 BENCHMARK(BM_StartToFirstNavigationPrompt)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+
+// The processor time the program itself spends (user and system, from the
+// kernel's account of the child) on a run over a pipe that ends at the
+// windows-mode question: start-up, the dialog and the search's preparation,
+// without the search. Less sensitive to a loaded machine than wall time.
+void BM_StartUpProcessorTime(benchmark::State& state) {
+    for (auto _ : state) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) state.SkipWithError("pipe");
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+            char arg0[] = "trevanic";
+            char* argv[] = {arg0, nullptr};
+            ::execv(kBinary.c_str(), argv);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        const std::string input = "y\n\n\n" + kPass;
+        [[maybe_unused]] ssize_t w = ::write(in[1], input.data(), input.size());
+        ::close(in[1]);
+        char buf[4096];
+        while (::read(out[0], buf, sizeof buf) > 0) {
+        }
+        ::close(out[0]);
+        int status = 0;
+        rusage use{};
+        ::wait4(pid, &status, 0, &use);
+        const double seconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                               static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartUpProcessorTime)
     ->Iterations(1)
     ->Repetitions(20)
     ->UseManualTime()
