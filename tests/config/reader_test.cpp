@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/Zor_SchemaParser.hpp"
 #include "config/config_support.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -18,19 +15,12 @@ using cfgtest::describe;
 using cfgtest::N;
 using cfgtest::Sch;
 
-// A fresh directory for the scripts of one test, removed afterwards.
+// A fresh folder for the scripts of one test.
 class ScriptDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/trevanic-config-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
+        const std::string path = tmp_.path(name);
+        support::writeFile(path, bytes);
         return path;
     }
     std::string errorOf(bool power, const std::string& path) {
@@ -41,7 +31,8 @@ protected:
         }
         return "no error";
     }
-    std::string dir_;
+    support::TempDir tmp_{"trevanic-config"};
+    const std::string& dir_ = tmp_.dir();
 };
 
 TEST_F(ScriptDir, NoScriptGivesNoConfigurations) {
