@@ -7,6 +7,7 @@
 #include "config/config_support.hpp"
 #include "config/describe.hpp"
 #include "definition/definition.hpp"
+#include "support/errors.hpp"
 
 namespace zor {
 namespace {
@@ -337,21 +338,11 @@ TEST(Prelkustall, PlaceholdersAndTableEntries) {
     EXPECT_EQ(credit(*std::get<CourseRef>(prelkustall("NULL(0x10)", t))), 16);
     for (const char* bad : {"NULL", "NULLABC", "NULL99999999999999999999"}) {
         SCOPED_TRACE(bad);
-        try {
-            prelkustall(bad, t);
-            ADD_FAILURE() << "no error";
-        } catch (const ZorError& e) {
-            EXPECT_STREQ(e.what(), "no credit value in NULL schema element");
-        }
+        support::expectZorError([&] { prelkustall(bad, t); }, "no credit value in NULL schema element");
     }
     EXPECT_TRUE(std::holds_alternative<SS>(prelkustall("Algebra", t)));
     EXPECT_EQ(nameof(*std::get<CourseRef>(prelkustall("COMP1100", t))), "COMP1100");
-    try {
-        prelkustall("Null6", t);
-        ADD_FAILURE() << "no error";
-    } catch (const ZorError& e) {
-        EXPECT_STREQ(e.what(), "can't find Null6 in lkustall");
-    }
+    support::expectZorError([&] { prelkustall("Null6", t); }, "can't find Null6 in lkustall");
 }
 
 TEST(Nwvisible, PatternsCoursesAndSetsByMode) {

@@ -9,14 +9,14 @@
 #include "config/config_support.hpp"
 #include "config/dialog.hpp"
 #include "definition/definition.hpp"
-#include "display/display_support.hpp"
+#include "support/console.hpp"
 #include "platform/console.hpp"
 
 namespace zor {
 namespace {
 
 using namespace testing_config;
-using testing_display::Console;
+using support::Console;
 
 const std::string kHeading1 = "\nSpecify any recognised \"pre-university\" prior study (maybe not with credit)\n";
 const std::string kHeading2 = "\nSpecify any courses for which prior study is recognised for credit)\n";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/display_support.hpp"
+#include "support/console.hpp"
 #include "reports/help.hpp"
 
 namespace zor {
@@ -121,7 +121,7 @@ TEST(NavHelp, GoldenTextAndOneFlushAtTheEnd) {
 }
 
 TEST(NavHelp, ConsoleFormWritesToTheConsoleOnly) {
-    testing_display::Console console;
+    support::Console console;
     navhelp();
     EXPECT_EQ(console.output(), kNavHelpGolden);
 }
