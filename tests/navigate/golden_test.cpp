@@ -9,23 +9,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "navigate/nav_support.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
 
 using namespace navtest;
 
-std::filesystem::path goldenDir() { return std::filesystem::path(__FILE__).parent_path() / "golden"; }
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::filesystem::path goldenDir() { return std::filesystem::path(TREVANIC_SOURCE_DIR) / "tests" / "navigate" / "golden"; }
 
 void checkGolden(const std::string& name, const std::string& text) {
     const std::filesystem::path p = goldenDir() / (name + ".txt");
@@ -35,7 +28,7 @@ void checkGolden(const std::string& name, const std::string& text) {
         return;
     }
     ASSERT_TRUE(std::filesystem::exists(p)) << p;
-    EXPECT_EQ(text, slurp(p)) << name;
+    EXPECT_EQ(text, support::readFile(p.string())) << name;
 }
 
 // The run as a transcript: the screen, then how the navigation ended.
@@ -61,25 +54,15 @@ std::string transcript(const NavRun& r) {
 
 class Golden : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/nav_goldenXXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
+    support::TempDir dir_{"nav_golden"};
+    support::InDir in_{dir_.dir()};
     // The print file without its date line.
     static std::string printFile() {
-        std::string text = slurp("trevanic.txt");
+        std::string text = support::readFile("trevanic.txt");
         const std::size_t first = text.find('\n');
         const std::size_t second = text.find('\n', first + 1);
         return text.substr(0, first + 1) + "<date>" + text.substr(second);
     }
-    std::filesystem::path dir_, old_;
 };
 
 // Each key of the interior view: moves across, down and up, refusals,

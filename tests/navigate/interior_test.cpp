@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
 
 #include "display/render.hpp"
 #include "navigate/nav_support.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -152,6 +152,24 @@ TEST(InteriorView, MovingRightProducesOneSiblingAtATime) {
     *produced = 0;
     runPiped(setupOf(trees), "66q");
     EXPECT_EQ(*produced, 2);
+}
+
+TEST(InteriorView, AFlagIsComputedOnceWhateverTheMovesBackAndForth) {
+    Fixture f;
+    auto computed = std::make_shared<std::map<std::string, int>>();
+    auto counted = [computed](const std::string& name) {
+        return Lazy<bool>([computed, name] {
+            ++(*computed)[name];
+            return true;
+        });
+    };
+    auto trees = [&] {
+        return Plants::fromVector({interior(counted("A"), "", {f.a}, Plants::fromVector({interior(counted("A1"), "", {f.a1}, Plants::fromVector({bad("end")}))})),
+                                   interior(counted("B"), "", {f.b}, Plants::fromVector({f.leafy(f.b1)}))});
+    };
+    NavRun r = runPiped(setupOf(trees, {}, true), "646455" "28" "2828" "xq");
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(*computed, (std::map<std::string, int>{{"A", 1}, {"A1", 1}, {"B", 1}}));
 }
 
 TEST(InteriorView, AnEmptiedLevelDropsTheParentSilently) {
@@ -304,30 +322,14 @@ TEST(InteriorExpunge, ConfirmedMovesRightElseLeftElseEmptiesTheLevel) {
 
 class InteriorPrint : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/nav_printXXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    static std::string slurp(const std::string& name) {
-        std::ifstream in(name);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    support::TempDir dir_{"nav_print"};
+    support::InDir in_{dir_.dir()};
     // The file without its date line.
     static std::string undated(const std::string& text) {
         const std::size_t first = text.find('\n');
         const std::size_t second = text.find('\n', first + 1);
         return text.substr(0, first + 1) + "<date>" + text.substr(second);
     }
-    std::filesystem::path dir_, old_;
 };
 
 const std::string kAskName =
@@ -345,15 +347,29 @@ TEST_F(InteriorPrint, FirstPrintAsksThenTheFileIsKeptEverywhere) {
                             "... printing plan to trevanic.txt ...... done" + A + kPrompt + "... quit ...");
     const std::string top = "-----\nPlan:\n-----\n2019/s1: [AA100] \nIncomplete\n\n";
     const std::string deep = "-----\nPlan:\n-----\n2019/s1: [AA100] \n2019/s2: [AA201] \nIncomplete\n\n";
-    EXPECT_EQ(undated(slurp("trevanic.txt")), kHeading + top + top + deep + top);
+    EXPECT_EQ(undated(support::readFile("trevanic.txt")), kHeading + top + top + deep + top);
     ASSERT_TRUE(std::holds_alternative<PrintOpened>(*r.result->printFile));
     EXPECT_EQ(std::get<PrintOpened>(*r.result->printFile).fileName, "trevanic.txt");
+}
+
+TEST_F(InteriorPrint, AQuitFromBelowCarriesTheFileOpenedThereUp) {
+    CourseRef x = course("XY101"), y = course("XY102"), z = course("XY103");
+    auto trees = [=] {
+        Plant deep = interior(true, "", {z}, {bad("end")});
+        return Plants::fromVector({interior(true, "", {x}, {interior(true, "", {y}, {deep})})});
+    };
+    NavRun r = runPiped(setupOf(trees), "22f\nq");
+    ASSERT_TRUE(r.result);
+    EXPECT_EQ(r.result->outcome, DPX::Dquit);
+    ASSERT_TRUE(std::holds_alternative<PrintOpened>(*r.result->printFile));
+    EXPECT_EQ(undated(support::readFile("trevanic.txt")),
+              kHeading + "-----\nPlan:\n-----\n2019/s1: [XY101] \n2019/s2: [XY102] \n2020/s1: [XY103] \nIncomplete\n\n");
 }
 
 TEST_F(InteriorPrint, DebugWritesTheLabelFirst) {
     Fixture f;
     runPiped(setupOf([&] { return f.trees(); }, {Options::Debug}), "f\n66fq");
-    EXPECT_EQ(undated(slurp("trevanic.txt")), kHeading + "\n-----\nPlan:\n-----\n2019/s1: [AA100] \nIncomplete\n\n" +
+    EXPECT_EQ(undated(support::readFile("trevanic.txt")), kHeading + "\n-----\nPlan:\n-----\n2019/s1: [AA100] \nIncomplete\n\n" +
                                                   "lab C\n-----\nPlan:\n-----\n2019/s1: [CC100] \nIncomplete\n\n");
 }
 

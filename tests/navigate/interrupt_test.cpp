@@ -7,6 +7,7 @@
 
 #include "display/render.hpp"
 #include "navigate/nav_support.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -125,6 +126,29 @@ TEST(NavInterrupt, EveryPollOfAMoveRight) {
     }
 }
 
+TEST(NavInterrupt, AMoveDownInterruptedBeforeTheChildsViewSuspendsTheParent) {
+    // The child's entry forces its children (polls) before any handler of
+    // the child exists: the parent's arrival takes the interrupt.
+    RetryingSuspendedView v;
+    Slow s;
+    auto trees = [&] {
+        Plant child = interior(true, "", {s.d}, slowList({interior(true, "", {s.a}, {bad("end")})}, 2));
+        return Plants::fromVector({interior(true, "", {s.a}, {child}), s.node(s.b, true)});
+    };
+    NavSetup setup = handSetup(trees, {}, true);
+    // The last poll of '2' is the child's display asking for its term,
+    // under the child's own arrival.
+    const std::uint64_t polls = pollsAfter(setup, "2") - pollsAfter(setup, "");
+    ASSERT_EQ(polls, 4u);
+    const std::string A = shown({{"AA100"}});
+    for (std::uint64_t k = 1; k < polls; ++k) {
+        NavRun r = runPiped(setup, "2q", PollAt::afterKeys("", k));
+        ASSERT_TRUE(r.result) << k;
+        EXPECT_EQ(r.output, A + kPrompt + "... down ..." + kSuspended + "\n<suspended [[AA100]]>" + A + kPrompt + "... quit ...") << k;
+        EXPECT_EQ(levelNames(*r.result), "AA100 BB100 ") << k;
+    }
+}
+
 TEST(NavInterrupt, EveryPollOfAnExpungesSearch) {
     // Validity testing off. At B (A to its left) 'x' 'y' searches for C
     // (polls 1-3) and enters it (4-6): both within the expunge's handler,
@@ -179,18 +203,8 @@ TEST(NavInterrupt, TheExpungesHandlerStaysInForceAtTheNodeReached) {
 
 class NavInterruptPrint : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/nav_intrXXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_, old_;
+    support::TempDir dir_{"nav_intr"};
+    support::InDir in_{dir_.dir()};
 };
 
 TEST_F(NavInterruptPrint, ARecoveryForgetsAPrintFileOpenedAfterItsHandler) {

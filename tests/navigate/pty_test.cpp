@@ -63,6 +63,34 @@ TEST(NavPty, ARetriedNodeAndTheLevelItKeeps) {
     EXPECT_EQ(r.report, "result Dquit 3");
 }
 
+TEST(NavPty, AfterTheAutoExpungesRecoveryTheDroppedNodeComesBackSuspended) {
+    // C has no valid plan below it; the search for D, its right sibling, is
+    // interrupted (the injected poll): B is shown, with D still to come. A
+    // CTRL-C at B's prompt suspends B (its new arrival); a second one reaches
+    // C's arrival: C shown suspended, with the siblings it had.
+    WaitingSuspendedView v;
+    CourseRef a = course("AA100"), b = course("BB100"), c = course("CC100"), d = course("DD100"), e = course("EE200");
+    auto trees = [=] {
+        auto node = [e](CourseRef x, bool valid) { return interior(valid, "", {x}, {interior(true, "", {e}, {bad("end")})}); };
+        return slowList({node(a, true), node(b, true), node(c, false), node(d, true)}, 2);
+    };
+    NavSetup setup = handSetup(trees, {}, true);
+    // '6' at B: C's cell (3 polls), then D's (3 more) under the auto-expunge.
+    const std::uint64_t at = pollsAfter(setup, "6") + 4;
+    const NavRun piped = runPiped(setup, "66q", PollAt::fromStart(at));
+    const std::string B = shown({{"BB100"}});
+    ASSERT_EQ(piped.output.substr(piped.output.size() - (B + kPrompt + "... quit ...").size()), B + kPrompt + "... quit ...");
+    PtyRun r = runPty(setup, {PtyStep::waitFor(kPrompt), PtyStep::keys("6"), PtyStep::waitFor(kPrompt), PtyStep::keys("6"),
+                              PtyStep::waitFor(kPrompt), PtyStep::ctrlC(), PtyStep::waitFor("<suspended"), PtyStep::ctrlC(),
+                              PtyStep::waitFor("<suspended"), PtyStep::keys("q")},
+                      at);
+    ASSERT_TRUE(r.ok) << r.screen;
+    EXPECT_EQ(r.screen, shown({{"AA100"}}) + kPrompt + "... after ... " + B + kPrompt + "... after ... " + B + kPrompt +
+                            kSuspended + "\n<suspended [[BB100]]>" + kSuspended + "\n<suspended [[CC100]]>");
+    // The level as C had it: A and B to its left, D (now produced) to its right.
+    EXPECT_EQ(r.report, "result Dquit 4");
+}
+
 TEST(NavPty, TheScreenIsClearedExceptForKeysThatKeepIt) {
     Fixture f;
     NavSetup setup = handSetup([&] { return f.trees(); }, {Options::Windows}, false);

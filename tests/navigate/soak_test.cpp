@@ -7,9 +7,9 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "navigate/nav_support.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -25,10 +25,8 @@ struct Sample {
 };
 
 TEST(NavSoak, HundredThousandKeysUnderASmallStack) {
-    char tmpl[] = "/tmp/nav_soakXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(tmpl);
+    support::TempDir dir("nav_soak");
+    support::InDir in(dir.dir());
 
     // One round: down, right twice, left, redisplay, up; right and left at
     // the top; down twice and a print there, up twice; a sample ('h').
@@ -48,8 +46,6 @@ TEST(NavSoak, HundredThousandKeysUnderASmallStack) {
     NavSetup setup = deliveredSetup({Options::Disabled});
     setup.stackBytes = 256 * 1024;
     NavRun r = runPiped(setup, keys);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(tmpl);
 
     ASSERT_TRUE(r.result) << r.error;
     EXPECT_EQ(r.result->outcome, DPX::Dkill);

@@ -25,9 +25,6 @@
 // the length of a scope.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <pthread.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <chrono>
@@ -54,6 +51,7 @@
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+#include "support/small_stack.hpp"
 
 namespace zor::navtest {
 
@@ -197,17 +195,7 @@ struct PollAt {
 // Runs f on a thread with the given stack size (or right here for 0).
 inline void onStack(std::size_t bytes, const std::function<void()>& f) {
     if (bytes == 0) return f();
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, bytes);
-    auto body = [](void* p) -> void* {
-        (*static_cast<const std::function<void()>*>(p))();
-        return nullptr;
-    };
-    pthread_t t;
-    if (pthread_create(&t, &attr, body, const_cast<std::function<void()>*>(&f)) != 0) std::abort();
-    pthread_join(t, nullptr);
-    pthread_attr_destroy(&attr);
+    support::runOnSmallStack(bytes, f);
 }
 
 // One navigation from a fresh tree; throwAt: the absolute poll countdown.
@@ -287,6 +275,23 @@ inline bool readFor(int fd, std::string& text, int ms) {
     return true;
 }
 
+// Waits (up to 5 s) until the process sleeps, that is waits for input.
+inline void waitSleeping(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 5000; ++i) {
+        std::string stat;
+        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+            char buf[512];
+            const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+            std::fclose(f);
+            stat.assign(buf, n);
+        }
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') return;
+        ::usleep(1000);
+    }
+}
+
 // Runs the navigation in a child on a terminal. throwAtPoll (when not 0)
 // arms the poll hook in the child before the first call. The child's
 // summary comes last on the terminal, after the marker "\n#summary ".
@@ -339,6 +344,9 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
             }
             continue;
         }
+        // Keys go in once the child waits for them (a key typed while the
+        // terminal is still in line mode would be echoed).
+        waitSleeping(pid);
         const std::string bytes = st.kind == PtyStep::Kind::CtrlC ? std::string("\x03") : st.text;
         if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) out.ok = false;
     }

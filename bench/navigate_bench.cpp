@@ -1,0 +1,219 @@
+// The navigator on the delivered definition (by-hand configuration, start
+// 2019 s1, basic mode, validity testing on):
+//   Key/<k>     one key at the interior view over a tree already produced,
+//               from the key to the next prompt; median and 90th percentile
+//               over many presses (the output goes to a discarding stream);
+//   FirstPlan   from the first call of the navigator on a fresh tree, down
+//               key by key to the first plan's last term (the last-period
+//               view's entry stands in for the view itself), beside the same
+//               walk done directly on the trees as the generation benchmark
+//               times it: medians of both and what the navigator adds.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "definition/definition.hpp"
+#include "driver/search.hpp"
+#include "navigate/nav.hpp"
+#include "navigate/views.hpp"
+#include "platform/console.hpp"
+#include "platform/interrupt.hpp"
+
+namespace zor {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Discards what is written and notes the time of every prompt.
+class PromptClock : public std::streambuf {
+public:
+    std::vector<Clock::time_point> prompts;
+
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (n >= 5 && std::char_traits<char>::compare(s, "Next?", 5) == 0) prompts.push_back(Clock::now());
+        return n;
+    }
+};
+
+// Standard input from a file holding the keys; standard output to a clock.
+class Scripted {
+public:
+    explicit Scripted(const std::string& keys) {
+        std::FILE* f = std::tmpfile();
+        std::fwrite(keys.data(), 1, keys.size(), f);
+        std::fflush(f);
+        savedIn_ = ::dup(0);
+        ::dup2(::fileno(f), 0);
+        ::lseek(0, 0, SEEK_SET);
+        std::fclose(f);
+        platform::resetInputBuffer();
+        savedOut_ = platform::out().rdbuf(&clock);
+    }
+    ~Scripted() {
+        platform::out().rdbuf(savedOut_);
+        ::dup2(savedIn_, 0);
+        ::close(savedIn_);
+        platform::resetInputBuffer();
+    }
+    PromptClock clock;
+
+private:
+    int savedIn_ = -1;
+    std::streambuf* savedOut_ = nullptr;
+};
+
+IsSet basic() {
+    return [](Options o) { return o == Options::Disabled; };
+}
+
+struct Fresh {
+    Plants roots;
+    std::shared_ptr<const NavFixed> fixed;
+    Fresh() {
+        SearchInputs in;
+        HP hp = programHP();
+        hp.semstart = "s1";
+        in.hp = std::make_shared<const HP>(std::move(hp));
+        in.symtab = programSymtab();
+        Search search(in);
+        Env env = searchEnv(search, basic());
+        const When start{"s1", 2019};
+        roots = validTrees(search, env, secondPassTrees(search, env, start, firstPassTrees(search, env, start)));
+        auto f = std::make_shared<NavFixed>();
+        f->hp = in.hp;
+        f->symtab = in.symtab;
+        f->isSet = basic();
+        f->terms = termsFrom(in.hp->semseq, start);
+        f->confText = "by hand";
+        fixed = f;
+    }
+};
+
+NavResult navigate(const Fresh& t, const std::string& keys, PromptClock** clock = nullptr,
+                   std::vector<Clock::time_point>* prompts = nullptr) {
+    Scripted s(keys);
+    if (clock) *clock = &s.clock;
+    NavResult r;
+    try {
+        r = dpx(navStart(true, t.fixed, t.roots, printRef(PrintUnopened{"bench"})));
+    } catch (const platform::EndOfInput&) {
+    }
+    if (prompts) *prompts = s.clock.prompts;
+    return r;
+}
+
+// Times of the presses of `measured` keys: the interval from the prompt
+// before each to the prompt after it.
+void BM_Key(benchmark::State& st, char key) {
+    const std::size_t n = 40;
+    // Produce first: n alternatives of the first term to the right and back,
+    // and the level below each, so that every timed key finds its nodes
+    // produced.
+    std::string warm;
+    for (std::size_t i = 0; i < n; ++i) warm += "286";
+    warm.append(n, '4');
+    std::string timed;
+    switch (key) {
+        case '6': timed.append(n - 1, '6'); break;
+        case '4':
+            timed.append(n - 1, '6');
+            timed.append(n - 1, '4');
+            break;
+        case '5': timed.append(n, '5'); break;
+        case '8':
+            for (std::size_t i = 0; i < n; ++i) timed += "28";
+            break;
+    }
+    std::vector<double> us;
+    for (auto _ : st) {
+        st.PauseTiming();
+        Fresh t;
+        std::vector<Clock::time_point> prompts;
+        navigate(t, warm + timed + "k", nullptr, &prompts);
+        // prompts[i] is written before key i of the script is read.
+        us.clear();
+        const std::size_t from = warm.size();
+        for (std::size_t i = from; i < from + timed.size(); ++i) {
+            if (timed[i - from] != key) continue;
+            us.push_back(std::chrono::duration<double, std::micro>(prompts[i + 1] - prompts[i]).count());
+        }
+        st.ResumeTiming();
+    }
+    std::sort(us.begin(), us.end());
+    st.counters["median_us"] = us[us.size() / 2];
+    st.counters["p90_us"] = us[us.size() * 9 / 10];
+    st.counters["presses"] = static_cast<double>(us.size());
+}
+
+// The leftmost valid path on the trees alone, as generation's first-plan
+// figure takes it.
+void generationWalk(const Plants& roots) {
+    Plants l = roots;
+    for (;;) {
+        while (!l.empty() && !validFlag(l.head())) l = l.tail();
+        if (l.empty()) break;
+        const auto* n = std::get_if<PlantI>(&l.head()->v);
+        if (n == nullptr) break;
+        l = n->children;
+    }
+}
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// Navigator and generation walk alternate on fresh trees, so that the load
+// of the machine weighs on both alike; the figures are the medians.
+void BM_FirstPlan(benchmark::State& st) {
+    NavViews saved = navViews();
+    // The first plan's last term: the last-period view's entry ends the walk.
+    navViews().lastShowValid = [](const NavState& s, const LastPeriodNode&) {
+        return NavStep::result(NavResult{Level{s.lefts, s.node, s.rights}, DPX::Dkill, s.printFile, s.searchDefault});
+    };
+    std::vector<double> nav, gen;
+    std::function<void()> genRun = [&] {
+        Fresh t;
+        const auto t0 = Clock::now();
+        generationWalk(t.roots);
+        gen.push_back(msSince(t0));
+    };
+    std::function<void()> navRun = [&] {
+        Fresh t;
+        Scripted s("2222222");
+        const auto t0 = Clock::now();
+        dpx(navStart(true, t.fixed, t.roots, printRef(PrintUnopened{"bench"})));
+        nav.push_back(msSince(t0));
+    };
+    bool navFirst = false;
+    for (auto _ : st) {
+        // Either order in turn, the heap settled after each released tree.
+        (navFirst ? navRun : genRun)();
+        malloc_trim(0);
+        (navFirst ? genRun : navRun)();
+        malloc_trim(0);
+        navFirst = !navFirst;
+    }
+    navViews() = saved;
+    std::sort(nav.begin(), nav.end());
+    std::sort(gen.begin(), gen.end());
+    st.counters["nav_ms"] = nav[nav.size() / 2];
+    st.counters["gen_ms"] = gen[gen.size() / 2];
+    st.counters["added_pct"] = 100.0 * (nav[nav.size() / 2] / gen[gen.size() / 2] - 1.0);
+}
+
+BENCHMARK_CAPTURE(BM_Key, right, '6')->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Key, left, '4')->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Key, up, '8')->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Key, reshow, '5')->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlan)->Iterations(41)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zor
