@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "display/display_support.hpp"
 #include "driver/smplans.hpp"
 #include "generate/gen_support.hpp"
+#include "support/console.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor::drivertest {
 
@@ -85,7 +86,7 @@ Outcome capture(const std::string& input, F body) {
     Outcome o;
     ErrCapture err;
     {
-        testing_display::Console console(input);
+        support::Console console(input);
         try {
             o.result = body();
         } catch (const ZorError& e) {

@@ -276,7 +276,22 @@ TEST(FirstSearch, HandlersInTurn) {
 
 // A print file opened in the first navigation is forgotten by the restart:
 // it carries the print-file state from before.
-class FirstSearchPrint : public testing_display::TempDirTest {};
+class FirstSearchPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tmp_ = std::make_unique<support::TempDir>("driver_test");
+        ASSERT_FALSE(tmp_->dir().empty());
+        in_ = std::make_unique<support::InDir>(tmp_->dir());
+    }
+    void TearDown() override {
+        in_.reset();
+        tmp_.reset();
+    }
+
+private:
+    std::unique_ptr<support::TempDir> tmp_;
+    std::unique_ptr<support::InDir> in_;
+};
 
 TEST_F(FirstSearchPrint, RestartForgetsAFileOpenedBefore) {
     StandIns views;
