@@ -33,11 +33,13 @@ struct Setting {
             store.push_back(std::move(c));
             return &store.back();
         };
-        for (int i = 0; i < n; ++i) cands.push_back(make("K" + std::to_string(i)));
+        for (int i = 0; i < n; ++i) cands.push_back(make(std::string("K").append(std::to_string(i))));
         for (int l = 0; l < 5; ++l) {
             Courses members;
             for (int i = l % 2; i < n; i += 2) members.push_back(cands[i]);
-            limits.push_back(SetLimit{"S" + std::to_string(l), CoursePred([members](const Course& c) {
+            std::string name = "S";
+            name += std::to_string(l);
+            limits.push_back(SetLimit{std::move(name), CoursePred([members](const Course& c) {
                                           for (CourseRef m : members)
                                               if (courseEq(*m, c)) return true;
                                           return false;
@@ -45,7 +47,7 @@ struct Setting {
                                       0, 1000});
         }
         for (int g = 0; g < 6; ++g) {
-            CourseRef other = make("G" + std::to_string(g));
+            CourseRef other = make(std::string("G").append(std::to_string(g)));
             counters.push_back({CoursePred([other](const Course& c) { return courseEq(*other, c); }), 0});
         }
         totals.assign(5, 0);

@@ -3,7 +3,9 @@
 # with UndefinedBehaviorSanitizer, and runs the whole suite in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 4)
+echo "== checking that folders depend one way"
+./tools/check_layers.sh
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}  # JOBS=n to share the machine
 for variant in plain sanitize; do
   dir=build/$variant
   flag=OFF

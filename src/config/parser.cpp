@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "config/Zor_SchemaParser.hpp"
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 
 namespace zor {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "model/intread.hpp"
 
 namespace zor {

@@ -41,23 +41,6 @@ std::vector<SetPart> zorSetParts(int number);
 // The numbers of all sixteen sets, ascending.
 std::vector<int> zorSetNumbers();
 
-inline const CoursePred& zorSet_2() { return zorSet(2); }
-inline const CoursePred& zorSet_3() { return zorSet(3); }
-inline const CoursePred& zorSet_4() { return zorSet(4); }
-inline const CoursePred& zorSet_5() { return zorSet(5); }
-inline const CoursePred& zorSet_6() { return zorSet(6); }
-inline const CoursePred& zorSet_7() { return zorSet(7); }
-inline const CoursePred& zorSet_8() { return zorSet(8); }
-inline const CoursePred& zorSet_9() { return zorSet(9); }
-inline const CoursePred& zorSet_10() { return zorSet(10); }
-inline const CoursePred& zorSet_11() { return zorSet(11); }
-inline const CoursePred& zorSet_12() { return zorSet(12); }
-inline const CoursePred& zorSet_13() { return zorSet(13); }
-inline const CoursePred& zorSet_14() { return zorSet(14); }
-inline const CoursePred& zorSet_15() { return zorSet(15); }
-inline const CoursePred& zorSet_143() { return zorSet(143); }
-inline const CoursePred& zorSet_149() { return zorSet(149); }
-
 // The credit of the entries of the list that the test accepts, every
 // occurrence counted (saturating, like every credit sum).
 Credit setCredit(const CoursePred& set, const Courses& courses);

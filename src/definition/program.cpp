@@ -112,9 +112,11 @@ HP makeHP() {
     hp.syuntil = When{"s2", 2019};
     hp.priorities = programPriorities();
     hp.partitions = {zorSetName(7), zorSetName(3)};
-    hp.printname = "Quembrel";
-    hp.ctxpre = "#";
-    hp.ctxpost = "";
+    // Built as strings and moved in: assigning a literal to a string field
+    // here draws a false -Wrestrict warning from GCC 12 in optimised builds.
+    hp.printname = std::string("Quembrel");
+    hp.ctxpre = std::string("#");
+    hp.ctxpost = std::string();
     hp.defschname = std::string(kDefaultConfiguration);
     hp.exclusives = std::nullopt;
     return hp;
@@ -152,6 +154,10 @@ std::string bannerLine() {
     return std::string("Trevanic for Kelmora ") + kAward + " (" + kTitle + " ZOVRAK7051)";
 }
 
-std::string bannerText() { return "\n" + bannerLine(); }
+std::string bannerText() {
+    std::string text = "\n";
+    text += bannerLine();
+    return text;
+}
 
 }  // namespace zor

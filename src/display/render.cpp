@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "platform/console.hpp"
 
 namespace zor {

@@ -1,6 +1,6 @@
 #include "driver/notation.hpp"
 
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 
 namespace zor {
 

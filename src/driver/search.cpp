@@ -95,15 +95,10 @@ std::string conflictsOf(const Courses& priorStudy, const Courses& courseSelectio
 
 namespace {
 const Courses& nextsOf(const Course& c) { return nexts(c); }
-
-Courses followedBy(const Courses& a, const Courses& b) {
-    Courses out = a;
-    out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
 }  // namespace
 
 Search::Search(SearchInputs in) : in_(std::move(in)) {
+    if (!in_.courses) in_.courses = std::make_shared<CourseArena>();
     blockExempts_ = Lazy<Courses>([this] {
         Courses out;
         for (CourseRef b : in_.blocks) {
@@ -114,12 +109,12 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
         return out;
     });
     rulePriors_ = Lazy<Courses>(
-        [this] { return followedBy(courseListDiff(in_.priors, blockExempts()), in_.blocks); });
+        [this] { return concatCourses(courseListDiff(in_.priors, blockExempts()), in_.blocks); });
     priorCredit_ = Lazy<Credit>([this] { return credits(rulePriors()); });
-    priorStudy_ = Lazy<Courses>([this] { return dedupCourses(followedBy(in_.priors, blockExempts())); });
+    priorStudy_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(in_.priors, blockExempts())); });
     nowheres_ = Lazy<std::vector<Item>>([this] {
         std::vector<Item> out;
-        for (const SchemaItem& it : in_.nowhereItems) out.push_back(wash(prelkust(it, in_.symtab)));
+        for (const SchemaItem& it : in_.nowhereItems) out.push_back(wash(prelkust(it, in_.symtab, *in_.courses)));
         return out;
     });
     somewheres_ = Lazy<Courses>([this] {
@@ -142,7 +137,7 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
         for (const auto& row : in_.rows) {
             Row r;
             r.reserve(row.size());
-            for (const SchemaItem& it : row) r.push_back(wash(prelkust(it, in_.symtab)));
+            for (const SchemaItem& it : row) r.push_back(wash(prelkust(it, in_.symtab, *in_.courses)));
             out.push_back(std::move(r));
         }
         return out;
@@ -154,11 +149,11 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
                 if (it.isCourse() && isCourseC(*it.course)) named.push_back(it.course);
         return closeNexts(nextsOf, courseListDiff(named, priorStudy()));
     });
-    doneOrSelected_ = Lazy<Courses>([this] { return dedupCourses(followedBy(priorStudy(), courseSelection())); });
-    committedStudy_ = Lazy<Courses>([this] { return dedupCourses(followedBy(doneOrSelected(), somewheres())); });
-    genCommitments_ = Lazy<Courses>([this] { return dedupCourses(followedBy(somewheres(), courseSelection())); });
+    doneOrSelected_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(priorStudy(), courseSelection())); });
+    committedStudy_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(doneOrSelected(), somewheres())); });
+    genCommitments_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(somewheres(), courseSelection())); });
     gen1Commitments_ = Lazy<Courses>([this] { return priosfrom(*in_.hp, genCommitments()); });
-    ruleCommitments_ = Lazy<Courses>([this] { return dedupCourses(followedBy(rulePriors(), genCommitments())); });
+    ruleCommitments_ = Lazy<Courses>([this] { return dedupCourses(concatCourses(rulePriors(), genCommitments())); });
     openCourses_ = Lazy<Courses>([this] {
         const Courses& committed = committedStudy();
         Courses listed;
@@ -198,23 +193,24 @@ Search::Search(SearchInputs in) : in_(std::move(in)) {
     maxDuration_ = Lazy<std::int64_t>([this] { return maxDurationOf(*in_.hp, creditAdjust()); });
 }
 
-Env searchEnv(const Search& s, const IsSet& isSet) { return makeEnv(s.searchHP(), isSet); }
+Env searchEnv(const Search& s, const IsSet& isSet) { return makeEnv(s.searchHP(), isSet, s.inputs().courses); }
+
+TermState rootTermState(const Search& s, const HP& hp, const When& start, Pass pass) {
+    RootInputs in;
+    const bool first = pass == Pass::First;
+    in.pool = first ? s.prioverse() : s.secoverse();
+    if (first) in.allowance = credits(s.secoverse());
+    in.rows = Rows(s.selectionRows());
+    in.priors = s.rulePriors();
+    in.commitments = s.ruleCommitments();
+    in.start = start;
+    if (first) in.termsLeft = s.maxDuration();
+    in.outstanding = first ? s.gen1Commitments() : s.genCommitments();
+    return rootState(hp, std::move(in));
+}
 
 PPlants firstPassTrees(const Search& s, const Env& env, const When& start) {
-    const HP& hp = *env->hp;
-    G1Args a;
-    a.env = env;
-    a.pool = s.prioverse();
-    a.allowance = credits(s.secoverse());
-    a.rows = Rows(s.selectionRows());
-    a.done = s.rulePriors();
-    a.credit = s.priorCredit();
-    a.totals = getsofars(hp.setlims, s.rulePriors());
-    a.projected = getsofars(hp.setlims, s.ruleCommitments());
-    a.term = start;
-    a.termsLeft = s.maxDuration();
-    a.outstanding = s.gen1Commitments();
-    PPlants trees = g1plantsH(std::move(a));
+    PPlants trees = g1plantsH(G1Args{env, rootTermState(s, *env->hp, start, Pass::First)});
     const IsSet& isSet = env->isSet;
     if (isSet && isSet(Options::Longests) && isSet(Options::PowerUser))
         trees = lPP(lmap(std::move(trees), [isSet, start](const PPlant& p) { return pptrim(isSet, start, p); }));
@@ -222,19 +218,7 @@ PPlants firstPassTrees(const Search& s, const Env& env, const When& start) {
 }
 
 Plants secondPassTrees(const Search& s, const Env& env, const When& start, PPlants firstPass) {
-    const HP& hp = *env->hp;
-    G12Args a;
-    a.env = env;
-    a.pool = s.secoverse();
-    a.rows = Rows(s.selectionRows());
-    a.done = s.rulePriors();
-    a.credit = s.priorCredit();
-    a.totals = getsofars(hp.setlims, s.rulePriors());
-    a.projected = getsofars(hp.setlims, s.ruleCommitments());
-    a.term = start;
-    a.level = std::move(firstPass);
-    a.outstanding = s.genCommitments();
-    return g12plants(std::move(a));
+    return g12plants(G12Args{env, rootTermState(s, *env->hp, start, Pass::Second), std::move(firstPass)});
 }
 
 Plants validTrees(const Search& s, const Env& env, Plants secondPass) {

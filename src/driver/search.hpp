@@ -22,9 +22,14 @@ struct SearchInputs {
     Symtree symtab;
     std::vector<std::vector<SchemaItem>> rows;  // prescribed entries, one row per study period
     Courses priors;                             // catalogue courses, configuration order
-    Courses blocks;                             // one BlockC per block
+    Courses blocks;                             // one BlockC per block, kept in `courses`
     std::vector<std::string> somewhereNames;
     std::vector<SchemaItem> nowhereItems;
+    // Where the values made for this search alone live: its blocks, and the
+    // placeholders the search resolves (a search without one makes its own).
+    // The search holds it, and so does every generator environment made from
+    // the search, so they go when the search and its plan trees are gone.
+    std::shared_ptr<CourseArena> courses;
 };
 
 // The list followed by the follow-on courses of its members, first
@@ -97,6 +102,12 @@ private:
 
 // The generators' shared environment: the search definition and the options.
 Env searchEnv(const Search& s, const IsSet& isSet);
+// The state of a plan's first term in one pass: the first pass chooses from
+// the priority pool with the other courses' credit as its allowance and the
+// maximum duration as its terms; the second from the other courses. `hp` is
+// the environment's definition (the search definition).
+enum class Pass { First, Second };
+TermState rootTermState(const Search& s, const HP& hp, const When& start, Pass pass);
 // The first pass's root list; in longests mode (Longests with PowerUser)
 // pruned at every level.
 PPlants firstPassTrees(const Search& s, const Env& env, const When& start);

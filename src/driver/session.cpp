@@ -4,7 +4,7 @@
 #include "config/combine.hpp"
 #include "config/dialog.hpp"
 #include "config/validate.hpp"
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "driver/notation.hpp"
 #include "driver/smplans.hpp"
 #include "platform/console.hpp"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "display/render.hpp"
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "driver/search.hpp"
 #include "generate/generate.hpp"
 #include "navigate/nodes.hpp"

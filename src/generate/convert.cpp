@@ -1,6 +1,6 @@
 // First-pass trees as plan trees, and the pruning of dominated first-pass
 // alternatives (longests mode).
-#include "generate/detail.hpp"
+#include "generate/stepping.hpp"
 
 namespace zor {
 
@@ -11,7 +11,7 @@ Plant pp2p(const IsSet& isSet, const When& start, const PPlant& p) {
         if (reserve != 0) sel.push_back(dummyOf(reserve));
         std::string first = n->label;
         Lazy<std::string> label([first, reserve]() { return first + "(" + std::to_string(reserve) + ")"; });
-        return mkPlant(gen::falseFlag(), std::move(label), std::move(sel), pp2ps(isSet, start, n->children));
+        return mkPlant(falseFlag(), std::move(label), std::move(sel), pp2ps(isSet, start, n->children));
     }
     if (const auto* e = std::get_if<EndPPlant>(&p->v))
         return mkEndPlant(unsetComplete(), e->totalCredit, Lazy<SetCredits>::ready(e->setTotals));

@@ -2,13 +2,9 @@
 // credit it reserves for everything else.
 #include <algorithm>
 
-#include "generate/detail.hpp"
+#include "generate/stepping.hpp"
 
 namespace zor {
-
-using gen::concat;
-using gen::memoDelay;
-using gen::single;
 
 List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
     if (!xcouldok(hp.setlims, a.totals)) return List<Choice1>();
@@ -54,7 +50,7 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
         }
         List<Choice1> alts = lfilter(lmap(raws,
                                           [s](const Choice1& raw) {
-                                              return Choice1{concat(s->a.prio, raw.first),
+                                              return Choice1{concatCourses(s->a.prio, raw.first),
                                                              addCredit(raw.second, s->a.other)};
                                           }),
                                      [s](const Choice1& alt) { return selok(s->a.done, alt.first); });
@@ -95,25 +91,7 @@ PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
     const Credit reserve = alt.second;
     PPlants children = memoDelay<PPlant>([st, cs, reserve]() {
         const G1Args& a = st->a;
-        const HP& hp = *a.env->hp;
-        G1Args c;
-        c.env = a.env;
-        c.pool = remincs(a.pool, cs);
-        c.allowance = subCredit(a.allowance, reserve);
-        c.rows = a.rows.rest();
-        c.done = a.done;
-        c.done.reserve(a.done.size() + cs.size() + 1);
-        c.done.insert(c.done.end(), cs.begin(), cs.end());
-        c.done.push_back(dummyOf(reserve));
-        c.prev = cs;
-        c.credit = addCredit(addCredit(a.credit, credits(cs)), reserve);
-        c.totals = gen::advance(a.totals, hp.setlims, cs);
-        c.projected = gen::advanceExcept(a.projected, hp.setlims, cs, a.outstanding);
-        c.term = nsy(hp.semseq, a.term);
-        c.termsLeft = subCredit(a.termsLeft, 1);
-        c.outstanding = courseListDiff(a.outstanding, cs);
-        c.depth = addCredit(a.depth, 1);
-        return g1children(std::move(c));
+        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)});
     });
     return mkPPlant(label, std::move(cs), reserve, std::move(children));
 }
@@ -122,14 +100,13 @@ PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
 PPlants g1level(G1Args a) {
     ++genStats().levels1;
     const HP& hp = *a.env->hp;
+    const TermState& t = a.st;
     // The term's committed entries and the previous term's follow-on courses.
+    const Courses follow = followOns(t.prev);
     Courses uchoice1;
-    for (const Item& it : a.rows.first())
+    for (const Item& it : t.rows.first())
         if (it.isCourse()) uchoice1.push_back(it.course);
-    for (CourseRef p : a.prev) {
-        const Courses& nx = nexts(*p);
-        uchoice1.insert(uchoice1.end(), nx.begin(), nx.end());
-    }
+    uchoice1.insert(uchoice1.end(), follow.begin(), follow.end());
     uchoice1 = dedupCourses(uchoice1);
 
     MutexCounters counters = a.env->mutex0;
@@ -138,53 +115,45 @@ PPlants g1level(G1Args a) {
 
     const Courses prio = priosfrom(hp, uchoice1);
     for (CourseRef c : prio)
-        if (courseElem(*c, a.done) || !xnextok(*c, hp.setlims, a.totals) || !eachP(a.done, pcs(*c)))
+        if (courseElem(*c, t.done) || !xnextok(*c, hp.setlims, t.totals) || !eachP(t.done, pcs(*c)))
             return single(counted(mkBadPPlant(
                 "uchoice1 member either - done in prior1; would exceed set limits; or doesn't have prereqs - in  "
                 "g1plantsH")));
 
-    if (a.credit >= hp.totalC) {
-        if (sumShortfalls(a.env->prionames, hp.setlims, a.totals) > 0)
+    if (t.credit >= hp.totalC) {
+        if (sumShortfalls(a.env->prionames, hp.setlims, t.totals) > 0)
             return single(counted(mkBadPPlant("priorities left undone when credit exhausted")));
-        if (a.outstanding.empty()) return single(counted(mkEndPPlant(a.credit, namedTotals(hp.setlims, a.totals))));
+        if (t.outstanding.empty()) return single(counted(mkEndPPlant(t.credit, namedTotals(hp.setlims, t.totals))));
         return single(counted(mkBadPPlant("commitments not satisfied")));
     }
-    if (a.allowance < 0) return single(counted(mkBadPPlant("out of secondary allowance in g1plantsH")));
-    if (a.termsLeft <= 0) return single(counted(mkBadPPlant("duration limit exceeded in g1plantsH")));
+    if (t.allowance < 0) return single(counted(mkBadPPlant("out of secondary allowance in g1plantsH")));
+    if (t.termsLeft <= 0) return single(counted(mkBadPPlant("duration limit exceeded in g1plantsH")));
 
     Credit placeholder = 0;
-    for (const Item& it : a.rows.first())
+    for (const Item& it : t.rows.first())
         if (it.isCourse() && isNullC(*it.course)) placeholder = addCredit(placeholder, credit(*it.course));
     const Credit prioCredit = credits(prio);
     const Credit other = std::max<Credit>(0, subCredit(subCredit(credits(uchoice1), prioCredit), placeholder));
 
     G1SemsArgs s;
-    const Courses nextsOfPrev = [&] {
-        Courses f;
-        for (CourseRef p : a.prev) {
-            const Courses& nx = nexts(*p);
-            f.insert(f.end(), nx.begin(), nx.end());
-        }
-        return f;
-    }();
-    s.pool = courseListDiff(a.pool, nextsOfPrev);
-    s.slack = a.allowance;
+    s.pool = courseListDiff(t.pool, follow);
+    s.slack = t.allowance;
     s.prio = prio;
     s.other = other;
     s.placeholder = placeholder;
-    s.term = a.term;
-    s.done = a.done;
-    s.creditAfter = addCredit(addCredit(a.credit, prioCredit), other);
-    s.totals = gen::advance(a.totals, hp.setlims, prio);
-    s.projected = gen::advanceExcept(a.projected, hp.setlims, prio, a.outstanding);
-    s.outstanding = a.outstanding;
+    s.term = t.term;
+    s.done = t.done;
+    s.creditAfter = addCredit(addCredit(t.credit, prioCredit), other);
+    s.totals = gen::advance(t.totals, hp.setlims, prio);
+    s.projected = gen::advanceExcept(t.projected, hp.setlims, prio, t.outstanding);
+    s.outstanding = t.outstanding;
     s.counters = std::move(counters);
     List<Choice1> alts = g1semsH(hp, std::move(s));
 
     auto st = std::make_shared<G1State>();
     if (a.env->debug) {
         const Env env = a.env;
-        const Totals totals = a.totals;
+        const Totals totals = t.totals;
         st->label = Lazy<std::string>([env, totals]() {
             return "Priority Sets: " + showCredits(tdiffsets(env->prionames, env->hp->setlims, totals));
         });

@@ -18,28 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "display/showtext.hpp"
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
 #include "model/Zor_Lib.hpp"
+#include "rules/lists.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
 
 // ---- prescribed rows ----
-
-// One entry of a prescribed row (and of the forbidden items): a course (a
-// catalogue course or a placeholder) or a membership test.
-struct Item {
-    CourseRef course = nullptr;
-    CoursePred test;
-    static Item ofCourse(CourseRef c) { return Item{c, {}}; }
-    static Item ofTest(CoursePred p) { return Item{nullptr, std::move(p)}; }
-    bool isCourse() const { return course != nullptr; }
-    // Does the item match the course (a course item by course equality)?
-    bool matches(const Course& c) const { return course != nullptr ? courseEq(*course, c) : test(c); }
-};
-using Row = std::vector<Item>;
 
 // The prescribed rows from the current term on. The rows themselves are
 // shared by the whole search; dropping the first row only moves the offset.
@@ -68,44 +55,57 @@ struct GenEnv {
     bool debug = false;
     std::vector<std::string> prionames;  // prionamed(hp)
     MutexCounters mutex0;                // mutex0(hp)
+    // The run-time values of the search (its placeholders and blocks), kept
+    // alive for as long as anything of the trees that may refer to them.
+    std::shared_ptr<const CourseArena> courses;
 };
 using Env = std::shared_ptr<const GenEnv>;
-Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet);
+Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses = {});
 
-// ---- small helpers ----
+// ---- the state handed from one term to the next ----
 
-Credit tdiff(Credit x, Credit y);
-// For each name, the shortfall of the first limit of that name paired with
-// its total ("can't find set/partitions name in tdiffsets", "(setlims
-// hp,xsofars) exhausted in tdiffsets").
-std::vector<Credit> tdiffsets(const std::vector<std::string>& names, const std::vector<SetLimit>& lims,
-                              const Totals& totals);
-// sumCredits(tdiffsets(names, lims, totals)) without the list.
-Credit sumShortfalls(const std::vector<std::string>& names, const std::vector<SetLimit>& lims, const Totals& totals);
-// Saturating sum of a list of credit values.
-Credit sumCredits(const std::vector<Credit>& xs);
-// Ordered matching of tests to distinct elements at increasing positions.
-bool psinc(const std::vector<CoursePred>& tests, const Courses& cs);
-// Is xs a subsequence of ys under course equality?
-bool subseq(const Courses& xs, const Courses& ys);
-// The mutual-exclusion counters of a term before any course is counted.
-MutexCounters mutex0(const HP& hp);
-inline const std::string& t1of4(const SetLimit& l) { return l.name; }
-// A resolved name as a forbidden or prescribed item: a course stays a course,
-// of a set or pattern only the test remains.
-Item wash(const SymbolRef& r);
-// The whole-term consistency of a selection x after the courses done.
-bool selok(const Courses& done, const Courses& x);
-// Can the tests be given to pairwise distinct courses of the selection less
-// the courses the term requires (some ordering of the tests matches)?
-bool patfit(const std::vector<CoursePred>& tests, const Courses& required, const Courses& selection);
-// Later duplicates removed (course equality; non-catalogue entries all stay).
-Courses dedupCourses(const Courses& cs);
-// (set name, total) for every limit paired with a total, in limit order.
-SetCredits namedTotals(const std::vector<SetLimit>& lims, const Totals& totals);
-// A list of credit values in list notation, as the debug labels show it
-// (the shown forms of texts and per-set lists: display/showtext.hpp).
-std::string showCredits(const std::vector<Credit>& xs);
+// Where a plan stands at the start of a term: what is left to choose from,
+// what is done, the credit and set totals so far. Both passes carry it down
+// their trees; only the first pass reads `allowance` and `termsLeft`.
+struct TermState {
+    Courses pool;                // candidates not yet ruled out (per pass: priority or other courses)
+    Credit allowance = 0;        // credit left for the courses outside the priority pool
+    Rows rows;                   // the prescribed rows from this term on
+    Courses done;                // courses done before this term, prior study first
+    Courses prev;                // the previous term's courses (empty before the first term)
+    Credit credit = 0;           // credit of the courses done
+    Totals totals;               // set totals of the courses done, paired with the set limits
+    Totals projected;            // the same with the commitments not yet taken counted ahead
+    When term;                   // this term
+    std::int64_t termsLeft = 0;  // terms left within the maximum duration
+    Courses outstanding;         // commitments not yet taken
+    std::int64_t depth = 0;      // terms since the first (no pass decides by it)
+};
+
+// The state of the term after s once `taken` is taken in s. The first pass
+// also reserves credit for the other courses (`reserve`): it counts in the
+// credit and stands among the courses done as a Dummy of that credit, and it
+// comes off the allowance. Pure.
+TermState nextTerm(const HP& hp, const TermState& s, const Courses& taken, std::optional<Credit> reserve);
+
+// The follow-on courses of a term's courses (their `nexts`), in order,
+// repeats kept.
+Courses followOns(const Courses& prev);
+
+// What a plan starts from, before its first term.
+struct RootInputs {
+    Courses pool;
+    Credit allowance = 0;
+    Rows rows;
+    Courses priors;       // prior study: done before the first term
+    Courses commitments;  // counted ahead in the projected totals (prior study included)
+    When start;
+    std::int64_t termsLeft = 0;
+    Courses outstanding;
+};
+// The state of the first term: the prior study done, its credit and set
+// totals, nothing taken in a previous term. Pure.
+TermState rootState(const HP& hp, RootInputs in);
 
 // ---- first pass ----
 
@@ -128,18 +128,7 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a);
 
 struct G1Args {
     Env env;
-    Courses pool;
-    Credit allowance = 0;
-    Rows rows;
-    Courses done;
-    Courses prev;
-    Credit credit = 0;
-    Totals totals;
-    Totals projected;
-    When term;
-    std::int64_t termsLeft = 0;
-    Courses outstanding;
-    std::int64_t depth = 0;
+    TermState st;
 };
 PPlants g1plantsH(G1Args a);
 bool futilePP(const PPlant& p);
@@ -152,16 +141,8 @@ List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const
 
 struct G12Args {
     Env env;
-    Courses pool;
-    Rows rows;
-    Courses done;
-    Courses prev;
-    Credit credit = 0;
-    Totals totals;
-    Totals projected;
-    When term;
-    PPlants level;
-    Courses outstanding;
+    TermState st;
+    PPlants level;  // the first-pass nodes of this term
 };
 Plants g12plants(G12Args a);
 
@@ -196,20 +177,6 @@ Plants pp2ps(const IsSet& isSet, const When& start, const PPlants& ps);
 bool okPP(const std::vector<PPlant>& keptNewestFirst, const PPlant& p);
 PPlants lPP(PPlants level);
 PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p);
-
-// ---- node constructors ----
-
-Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children);
-Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Selection selection, Plants children);
-Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits);
-Plant mkBadPlant(std::string reason);
-Plant mkSPlant(Plant inner);
-PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children);
-PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals);
-PPlant mkBadPPlant(std::string reason);
-// The completion flag of an end node that no validation has settled;
-// reading it is an internal error.
-Lazy<bool> unsetComplete();
 
 // ---- production counters (tests and benchmarks) ----
 

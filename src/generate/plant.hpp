@@ -11,10 +11,9 @@
 
 #include "lazy/lazy.hpp"
 #include "model/Zor_Lib.hpp"
+#include "model/showtext.hpp"
 
 namespace zor {
-
-using SetCredits = std::vector<std::pair<std::string, Credit>>;
 
 // A term's courses, shared rather than copied by the nodes that show the
 // term and by the courses-done chain below them. Reads as a const Courses;
@@ -101,5 +100,31 @@ struct BadPPlant {
 struct PPlantNode {
     std::variant<PPlantI, EndPPlant, BadPPlant> v;
 };
+
+// ---- node constructors, one per alternative, fields in their order ----
+
+Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children);
+Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Selection selection, Plants children);
+Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits);
+Plant mkBadPlant(std::string reason);
+Plant mkSPlant(Plant inner);
+PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children);
+PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals);
+PPlant mkBadPPlant(std::string reason);
+
+// The completion flag of an end node that no validation has settled;
+// reading it is an internal error.
+Lazy<bool> unsetComplete();
+
+// The flag of a node that no validation has marked yet (false), and the
+// empty label; one shared value each, so a node costs no allocation for them.
+inline const Lazy<bool>& falseFlag() {
+    static const Lazy<bool> f = Lazy<bool>::ready(false);
+    return f;
+}
+inline const Lazy<std::string>& emptyLabel() {
+    static const Lazy<std::string> e = Lazy<std::string>::ready(std::string());
+    return e;
+}
 
 }  // namespace zor

@@ -1,12 +1,8 @@
 // The second pass: every first-pass reserve filled with concrete courses,
 // level by level, with the checks the first pass does not make.
-#include "generate/detail.hpp"
+#include "generate/stepping.hpp"
 
 namespace zor {
-
-using gen::concat;
-using gen::memoDelay;
-using gen::single;
 
 namespace {
 // The candidates of a term's fillings: the pool courses offered in the term
@@ -30,8 +26,8 @@ List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Co
     List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected, outstanding, allowance,
                                  std::move(notFixed), candidates());
     auto c = std::make_shared<const Courses>(committed);
-    return gen::lmapFilter<Courses>(
-        std::move(picks), [c](const Courses& s) { return concat(*c, s); }, std::move(keep));
+    return lmapFilter<Courses>(
+        std::move(picks), [c](const Courses& s) { return concatCourses(*c, s); }, std::move(keep));
 }
 }  // namespace
 
@@ -63,24 +59,10 @@ Plant makePlant(const LevelP& lv, Courses x, const PPlants& below) {
     ++genStats().plants;
     Selection sel(std::move(x));
     Plants children = memoDelay<Plant>([lv, sel, below]() {
-        const Courses& x = sel;
         const G12Args& a = lv->a;
-        const HP& hp = *a.env->hp;
-        G12Args c;
-        c.env = a.env;
-        c.pool = remincs(a.pool, x);
-        c.rows = a.rows.rest();
-        c.done = concat(a.done, x);
-        c.prev = x;
-        c.credit = addCredit(a.credit, credits(x));
-        c.totals = gen::advance(a.totals, hp.setlims, x);
-        c.projected = gen::advanceExcept(a.projected, hp.setlims, x, a.outstanding);
-        c.term = nsy(hp.semseq, a.term);
-        c.level = below;
-        c.outstanding = courseListDiff(a.outstanding, x);
-        return g12plants(std::move(c));
+        return g12plants(G12Args{a.env, nextTerm(*a.env->hp, a.st, sel, std::nullopt), below});
     });
-    return mkPlant(gen::falseFlag(), lv->label, std::move(sel), std::move(children));
+    return mkPlant(falseFlag(), lv->label, std::move(sel), std::move(children));
 }
 
 // What one first-pass node of the level yields.
@@ -93,17 +75,17 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
     }
     if (std::holds_alternative<EndPPlant>(pp->v)) {
         ++genStats().plants;
-        if (!xnowok(hp.setlims, a.totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
-        if (!a.outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
-        return single(mkEndPlant(unsetComplete(), a.credit,
-                                 Lazy<SetCredits>::ready(namedTotals(hp.setlims, a.totals))));
+        if (!xnowok(hp.setlims, a.st.totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
+        if (!a.st.outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
+        return single(mkEndPlant(unsetComplete(), a.st.credit,
+                                 Lazy<SetCredits>::ready(namedTotals(hp.setlims, a.st.totals))));
     }
     return memoDelay<Plant>([lv, pp]() -> Plants {
         const auto& node = std::get<PPlantI>(pp->v);
         if (node.children.empty()) return Plants();
         const G12Args& a = lv->a;
         const HP& hp = *a.env->hp;
-        const Courses fixed = concat(node.prioSelection, lv->requiredOthers);
+        const Courses fixed = concatCourses(node.prioSelection, lv->requiredOthers);
         MutexCounters counters = a.env->mutex0;
         for (CourseRef c : fixed) counters = mutexP(counters, *c);
         if (!mutexok(counters)) {
@@ -111,10 +93,10 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
             return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
         }
         const Credit allowance = subCredit(node.reserve, credits(lv->requiredOthers));
-        const Totals totals = gen::advance(a.totals, hp.setlims, fixed);
-        const Totals projected = gen::advance(a.projected, hp.setlims, courseListDiff(fixed, a.outstanding));
+        const Totals totals = gen::advance(a.st.totals, hp.setlims, fixed);
+        const Totals projected = gen::advance(a.st.projected, hp.setlims, courseListDiff(fixed, a.st.outstanding));
         List<Courses> fillings = g12semsOver(
-            hp, allowance, [&] { return lv->candidates.get(); }, fixed, a.done, totals, projected, a.outstanding,
+            hp, allowance, [&] { return lv->candidates.get(); }, fixed, a.st.done, totals, projected, a.st.outstanding,
             counters);
         if (!lv->rowTests.empty())
             fillings = lfilter(std::move(fillings),
@@ -132,16 +114,11 @@ Plants g12level(G12Args a) {
     const HP& hp = *a.env->hp;
     auto lv = std::make_shared<Level>();
     Courses rowCourses;
-    for (const Item& it : a.rows.first()) {
+    for (const Item& it : a.st.rows.first()) {
         if (it.isCourse()) rowCourses.push_back(it.course);
         else lv->rowTests.push_back(it.test);
     }
-    Courses f;
-    for (CourseRef p : a.prev) {
-        const Courses& nx = nexts(*p);
-        f.insert(f.end(), nx.begin(), nx.end());
-    }
-    lv->followOns = dedupCourses(f);
+    lv->followOns = dedupCourses(followOns(a.st.prev));
     Courses req;
     for (CourseRef c : rowCourses)
         if (!isNullC(*c)) req.push_back(c);
@@ -151,38 +128,38 @@ Plants g12level(G12Args a) {
         if (!priopred(hp, *c)) lv->requiredOthers.push_back(c);
 
     for (CourseRef c : lv->requiredNow)
-        if (courseElem(*c, a.done) || !xnextok(*c, hp.setlims, a.totals) || !eachP(a.done, pcs(*c))) {
+        if (courseElem(*c, a.st.done) || !xnextok(*c, hp.setlims, a.st.totals) || !eachP(a.st.done, pcs(*c))) {
             ++genStats().plants;
             return single(mkBadPlant(
                 "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "
                 "g2plants"));
         }
-    const Credit toGo = subCredit(hp.totalC, a.credit);
-    if (toGo < sumShortfalls(hp.partitions, hp.setlims, a.totals)) {
+    const Credit toGo = subCredit(hp.totalC, a.st.credit);
+    if (toGo < sumShortfalls(hp.partitions, hp.setlims, a.st.totals)) {
         ++genStats().plants;
         return single(mkBadPlant("#partitions foreshadowed undoable in g12plants"));
     }
 
     if (a.env->debug) {
         const Env env = a.env;
-        const Totals totals = a.totals;
+        const Totals totals = a.st.totals;
         lv->label = Lazy<std::string>([env, totals]() {
             const HP& h = *env->hp;
             return "Partitions: " + showCredits(tdiffsets(h.partitions, h.setlims, totals)) + "\n" +
                    "Limited Sets: " + showSetCredits(namedTotals(h.setlims, totals));
         });
     } else {
-        lv->label = gen::emptyLabel();
+        lv->label = emptyLabel();
     }
     PPlants level = a.level;
     lv->a = std::move(a);
     const Level* raw = lv.get();  // the level outlives its own cell
     lv->candidates = Lazy<Courses>([raw]() {
         const G12Args& la = raw->a;
-        return fillCandidates(*la.env->hp, courseListDiff(la.pool, raw->followOns), la.term, la.done);
+        return fillCandidates(*la.env->hp, courseListDiff(la.st.pool, raw->followOns), la.st.term, la.st.done);
     });
     LevelP clv = lv;
-    return gen::lflatMap<Plant>(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
+    return lflatMap<Plant>(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
 }
 
 }  // namespace

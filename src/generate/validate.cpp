@@ -3,11 +3,9 @@
 // end nodes.
 #include <algorithm>
 
-#include "generate/detail.hpp"
+#include "generate/stepping.hpp"
 
 namespace zor {
-
-using gen::memoDelay;
 
 namespace {
 Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Done done, Selection extra, Plants nodes);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -122,11 +123,38 @@ Course makeNullC(std::string dispname, std::string nameof, Credit credit, Course
 Course makeBlockC(std::string dispname, std::string nameof, CoursePred setof, Credit credit,
                   Courses exempts, Courses incs);
 
-// Values made while the program runs (placeholders, blocks, unspecified
-// credit) are kept here for the whole run, so references to them stay valid
-// like references to catalogue entries. A Dummy of a given credit is made once.
+// ---- values made while the program runs ----
+//
+// Course lists hold plain references, so a run-time value must live as long
+// as the lists and plans that refer to it. Values that are the same for every
+// search live in one run-long store, each made once (a Dummy per credit);
+// values made for one search (its placeholders and blocks) live in that
+// search's CourseArena and go with it, so many searches leave the run-long
+// store as it was.
+
+// Keeps c in the run-long store for the rest of the run; the reference stays
+// valid like that of a catalogue entry. Never raises.
 CourseRef keepCourse(Course c);
+// The number of values in the run-long store (tests: it must stay flat).
+std::size_t keptCourseCount();
+// The Dummy of a given credit (unspecified credit of a term), made once per
+// credit in the run-long store. Never raises.
 CourseRef dummyOf(Credit credit);
+
+// Run-time values that belong to one owner (the placeholders and blocks of
+// one search): references stay valid while the arena lives and go with it.
+class CourseArena {
+public:
+    CourseArena() = default;
+    CourseArena(const CourseArena&) = delete;
+    CourseArena& operator=(const CourseArena&) = delete;
+    // Keeps c for the arena's lifetime. Never raises.
+    CourseRef keep(Course c);
+    std::size_t size() const { return courses_.size(); }
+
+private:
+    std::deque<Course> courses_;
+};
 
 // Field accessors; a field the alternative lacks is an internal error naming it.
 const std::string& dispname(const Course& c);
@@ -238,6 +266,7 @@ struct SetLimit {
     Credit minC = 0;
     Credit maxC = kUnlimited;
 };
+inline const std::string& t1of4(const SetLimit& l) { return l.name; }
 inline const CoursePred& t2of4(const SetLimit& l) { return l.pred; }
 inline Credit t4of4(const SetLimit& l) { return l.maxC; }
 
@@ -262,29 +291,33 @@ struct SchemaParent {
     friend bool operator==(const SchemaParent&, const SchemaParent&) = default;
 };
 
+// One #block clause: block credit granted under a set's name.
 struct SchemaBlock {
-    std::string setName;
-    Credit credit = 0;
-    std::vector<std::string> basis;
+    std::string setName;             // the set the credit counts in (the block's name)
+    Credit credit = 0;               // the credit granted
+    std::vector<std::string> basis;  // names of the courses the credit is based on (its exempts)
     friend bool operator==(const SchemaBlock&, const SchemaBlock&) = default;
 };
 
+// One #totalfrom clause (power-user dialect): credit limits of a set.
 struct SchemaLimit {
     std::string setName;
-    Credit lower = 0;
-    std::optional<Credit> upper;
+    Credit lower = 0;             // #atleast; 0 when missing
+    std::optional<Credit> upper;  // #atmost; absent: no maximum
     friend bool operator==(const SchemaLimit&, const SchemaLimit&) = default;
 };
 
+// A configuration as written (built in or scripted), before it is combined
+// with its parent.
 struct Schema {
-    std::string schname;
-    SchemaParent sschname;
-    std::vector<std::string> schpriors;
-    std::vector<SchemaBlock> schblocks;
-    std::vector<std::vector<SchemaItem>> schterms;
-    std::vector<SchemaLimit> schlimits;
-    std::vector<std::string> schsomewhere;
-    std::vector<SchemaItem> schnowhere;
+    std::string schname;                            // its name
+    SchemaParent sschname;                          // the configuration it extends, if any
+    std::vector<std::string> schpriors;             // names of the prior-study courses
+    std::vector<SchemaBlock> schblocks;             // block credit granted
+    std::vector<std::vector<SchemaItem>> schterms;  // prescribed entries, one list per term from the start
+    std::vector<SchemaLimit> schlimits;             // set credit limits (power-user dialect only)
+    std::vector<std::string> schsomewhere;          // names of courses every plan must hold somewhere
+    std::vector<SchemaItem> schnowhere;             // names and patterns no plan may hold
     friend bool operator==(const Schema&, const Schema&) = default;
 };
 
@@ -292,48 +325,81 @@ inline const std::string& schname(const Schema& s) { return s.schname; }
 
 // ---- the program-definition record ----
 
+// Credit amounts are whole credit units; a term is one of `semseq`'s names.
+// Every name in `partitions` and of every set entry of `priorities` has an
+// entry in `setlims`; `semstart` is one of `semseq`.
 struct HP {
+    // Completion rule over prior study (less block exempts, then the blocks)
+    // followed by every course of a plan's terms.
     CoursesPred valid;
-    std::optional<std::int64_t> duration;
-    Credit totalC = 0;
-    std::vector<SetLimit> setlims;
-    Courses pswhrs;
-    Credit creditPerSem = 0;
-    Credit minCPS = 0;
-    Credit creditDelta = 0;
-    std::vector<CoursePred> mutexsets;
-    Courses preuniverse;
-    Courses universe;
-    std::vector<std::string> semseq;
-    std::string semstart;
-    std::optional<When> syfrom;
-    std::optional<When> syuntil;
-    std::vector<SymbolRef> priorities;
-    std::vector<std::string> partitions;
-    std::string printname;
-    std::string ctxpre;
-    std::string ctxpost;
-    std::optional<std::string> defschname;
+    std::optional<std::int64_t> duration;  // maximum number of terms; absent: derived from the credit figures
+    Credit totalC = 0;                     // total credit of the degree
+    std::vector<SetLimit> setlims;         // credit limits per named set; totals are kept in this order
+    Courses pswhrs;                        // courses every plan must contain
+    Credit creditPerSem = 0;               // maximum credit per term
+    Credit minCPS = 0;                     // minimum credit per term
+    Credit creditDelta = 0;                // credit granularity: term targets move in steps of it
+    std::vector<CoursePred> mutexsets;     // groups of which a term may hold at most one course each
+    Courses preuniverse;                   // pre-university subjects a student may declare as prior study
+    Courses universe;                      // the courses plans are built from
+    std::vector<std::string> semseq;       // the term names of one year, in calendar order
+    std::string semstart;                  // default start term
+    std::optional<When> syfrom;            // first term the definition is valid for; absent: no bound
+    std::optional<When> syuntil;           // last term the definition is valid for; absent: no bound
+    std::vector<SymbolRef> priorities;     // priority courses and priority sets
+    std::vector<std::string> partitions;   // set names whose missing minimum must fit into the credit left
+    std::string printname;                 // identifier of the definition (carried, never read)
+    std::string ctxpre;                    // written before a credit value shown to users (outCred)
+    std::string ctxpost;                   // written after it
+    std::optional<std::string> defschname;  // the default configuration; absent: none
+    // Names of the built-in configurations offered; absent: all of them.
     std::optional<std::vector<std::string>> exclusives;
 };
 
+// The credit value between ctxpre and ctxpost ("#12"). Never raises.
 std::string outCred(const HP& hp, Credit c);
+// The names of the set entries of `priorities`, in order. Never raises.
 std::vector<std::string> prionamed(const HP& hp);
+// The value of an optional that must be present (the caller knows it is).
 template <class T>
 const T& ndn(const std::optional<T>& v) { return *v; }
 
 // ---- lookups ----
+//
+// By exact name (character for character) along one path of the table. A set
+// comes back as a SetRef (name and test, without its public flag) or, from
+// the "all" lookups, as the SS entry with its flag.
 
+// The course or set of that name; else ZorError "can't find <name> in lkust".
 SymbolRef lkust(const std::string& name, const Symtree& t);
+// The course or set of that name, or nothing. Never raises.
 std::optional<SymbolRef> lkustx(const std::string& name, const Symtree& t);
+// The course of that name; an unknown name raises as lkust, a set raises
+// ZorError "found Set when looking for Course in lkustc: <name>".
 CourseRef lkustc(const std::string& name, const Symtree& t);
+// The membership test of the set of that name; an unknown name raises as
+// lkust, a course raises ZorError "found Course when looking for Set in lkustp: <name>".
 CoursePred lkustp(const std::string& name, const Symtree& t);
+// The table entry of that name, or nothing. Never raises.
 std::optional<Symentry> lkustallM(const std::string& name, const Symtree& t);
+// The table entry of that name; else ZorError "can't find <name> in lkustall".
 Symentry lkustall(const std::string& name, const Symtree& t);
+// The set entry (with its public flag) of that name; an unknown name raises
+// as lkustall, a course raises ZorError "found Course when looking for Set in lkustss: <name>".
 SS lkustss(const std::string& name, const Symtree& t);
 
+// The name-fragment test of a pattern: true when the pattern is empty, or
+// when text, from the first occurrence of the pattern's first character on,
+// begins with the pattern (that one occurrence only). Never raises.
 bool substring(const std::string& pattern, const std::string& text);
+// One configuration element resolved: a pattern becomes a set named by the
+// pattern whose test is substring over a course's name; "NULL" followed by a
+// number becomes a new placeholder of that credit (NullC, never in the
+// table), else ZorError "no credit value in NULL schema element"; any other
+// name is lkust (and raises as it does). The first form keeps placeholders in
+// the run-long store, the second in the given arena (one search's).
 SymbolRef prelkust(const SchemaItem& element, const Symtree& t);
+SymbolRef prelkust(const SchemaItem& element, const Symtree& t, CourseArena& placeholders);
 
 // The fast path of a membership test: a remembered answer of a catalogue
 // course costs one index and one compare. Courses made at run time (no id)

@@ -100,6 +100,8 @@ CourseRef keepCourse(Course c) {
     return &arena().back();
 }
 
+std::size_t keptCourseCount() { return arena().size(); }
+
 CourseRef dummyOf(Credit credit) {
     static std::map<Credit, CourseRef> made;
     auto it = made.find(credit);
@@ -107,6 +109,11 @@ CourseRef dummyOf(Credit credit) {
     CourseRef d = keepCourse(makeDummy("", "", credit, {}));
     made.emplace(credit, d);
     return d;
+}
+
+CourseRef CourseArena::keep(Course c) {
+    courses_.push_back(std::move(c));
+    return &courses_.back();
 }
 
 // ---- field access ----

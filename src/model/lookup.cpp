@@ -78,7 +78,10 @@ bool substring(const std::string& pattern, const std::string& text) {
     return text.compare(at, pattern.size(), pattern) == 0;
 }
 
-SymbolRef prelkust(const SchemaItem& element, const Symtree& t) {
+namespace {
+// Where a resolved placeholder is kept: the run-long store or an arena.
+template <class Keep>
+SymbolRef resolve(const SchemaItem& element, const Symtree& t, Keep keep) {
     if (element.kind == SchemaItem::Kind::Pattern) {
         const std::string p = element.text;
         return SymbolRef{SetRef{p, CoursePred([p](const Course& c) { return substring(p, nameof(c)); })}};
@@ -88,8 +91,17 @@ SymbolRef prelkust(const SchemaItem& element, const Symtree& t) {
     const auto n = readNullCredit(std::string_view(name).substr(4));
     if (!n) throw ZorError("no credit value in NULL schema element");
     // Each resolution makes a new placeholder; it never enters the table.
-    return SymbolRef{keepCourse(makeNullC(name, name, *n, {}, {},
-                                          [](const std::string&, std::int64_t) { return true; }, {}, {}))};
+    return SymbolRef{keep(makeNullC(name, name, *n, {}, {}, [](const std::string&, std::int64_t) { return true; },
+                                    {}, {}))};
+}
+}  // namespace
+
+SymbolRef prelkust(const SchemaItem& element, const Symtree& t) {
+    return resolve(element, t, [](Course c) { return keepCourse(std::move(c)); });
+}
+
+SymbolRef prelkust(const SchemaItem& element, const Symtree& t, CourseArena& placeholders) {
+    return resolve(element, t, [&placeholders](Course c) { return placeholders.keep(std::move(c)); });
 }
 
 }  // namespace zor

@@ -2,7 +2,9 @@
 
 #include "platform/interrupt.hpp"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <poll.h>
@@ -60,22 +62,55 @@ bool fillBuffer() {
     }
 }
 
-// The terminal mode to restore, kept also for the exit handler, so that a
-// program ending in the middle of a key read leaves the terminal as it was.
+// The terminal mode to restore, kept also for the exit and signal handlers,
+// so that a program ending in the middle of a key read leaves the terminal as
+// it was. `active` is what a signal handler looks at: it is set only once
+// `mode` is complete.
 struct SavedMode {
-    bool active = false;
+    volatile std::sig_atomic_t active = 0;
     termios mode{};
 };
 SavedMode savedMode;
 
+// Async-signal-safe: tcsetattr and errno only.
 void restoreMode() {
     if (!savedMode.active) return;
+    const int saved = errno;
     while (::tcsetattr(0, TCSANOW, &savedMode.mode) != 0 && errno == EINTR) {
     }
-    savedMode.active = false;
+    savedMode.active = 0;
+    errno = saved;
 }
 
 extern "C" void restoreModeAtExit() { restoreMode(); }
+
+// The signals that end the program by default and that a user or a session
+// sends to a program in a key read: the terminal mode is restored, then the
+// signal ends the program as it would have (the default action, re-raised).
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void restoreModeOnSignal(int sig) {
+    restoreMode();
+    // SA_RESETHAND put the default action back on entry; the signal stays
+    // blocked until the handler returns, and then ends the program.
+    ::raise(sig);
+}
+
+// Installs the handler for each ending signal whose action is still the
+// default one: a signal the program's caller ignores (a SIGHUP under nohup)
+// stays ignored, and a handler someone else installed stays in place.
+void catchEndingSignals() {
+    for (int sig : kEndingSignals) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction sa {};
+        sa.sa_handler = restoreModeOnSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
 
 // Non-canonical mode without echo for the lifetime of the guard; signals stay
 // on, so CTRL-C still arrives as an interrupt.
@@ -89,8 +124,12 @@ public:
             std::atexit(restoreModeAtExit);
             exitHandlerInstalled = true;
         }
+        // Every time: a handler reset by an earlier signal's delivery, or a
+        // disposition changed since, is looked at afresh.
+        catchEndingSignals();
         savedMode.mode = mode;
-        savedMode.active = true;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        savedMode.active = 1;
         mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         mode.c_lflag |= ISIG;
         mode.c_cc[VMIN] = 1;

@@ -27,7 +27,9 @@ std::string readLine();
 
 // Reads one key. On a terminal: non-canonical mode without echo for this read
 // only (CTRL-C still signals); otherwise a plain byte read. Throws EndOfInput
-// at the end of input, UserInterrupt on CTRL-C.
+// at the end of input, UserInterrupt on CTRL-C. The terminal mode is restored
+// however the program ends meanwhile: by exit, or by SIGTERM, SIGHUP or
+// SIGQUIT (whose default action then ends the program, as it would have).
 char readKey();
 
 // Clears the screen with the ANSI sequence when standard output is a

@@ -62,6 +62,11 @@ private:
     FdBuf buf_;
 };
 
+// The system takes a name up to its first NUL byte: a name holding one would
+// be looked up and created as another, shorter name. No entry can have such
+// a name.
+bool holdsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 std::string& nameStore() {
     static std::string name = "trevanic";
     return name;
@@ -70,6 +75,7 @@ std::string& nameStore() {
 }  // namespace
 
 bool pathExists(const std::string& path) {
+    if (holdsNul(path)) return false;
     struct stat st {};
     // lstat: a dangling symbolic link is an entry too, and exclusive creation
     // would refuse it.
@@ -77,6 +83,7 @@ bool pathExists(const std::string& path) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
+    if (holdsNul(path)) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string content;
@@ -97,6 +104,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const std::string& path) {
+    if (holdsNul(path)) return CreateError{std::strerror(EINVAL)};
     int fd;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

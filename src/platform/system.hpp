@@ -11,6 +11,9 @@
 
 namespace zor::platform {
 
+// A name holding a NUL byte names no entry: nothing exists under it, nothing
+// can be read from it or created under it (the reason "Invalid argument").
+
 // Is there any entry (file, directory, ...) of that name?
 bool pathExists(const std::string& path);
 

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "display/printfile.hpp"
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "platform/console.hpp"
 
 namespace zor {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "display/render.hpp"
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "reports/infoonly.hpp"
 #include "rules/rules.hpp"
 

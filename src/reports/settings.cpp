@@ -1,6 +1,6 @@
 #include "reports/settings.hpp"
 
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 #include "driver/notation.hpp"
 #include "driver/options.hpp"
 

@@ -19,7 +19,7 @@ TEST(ParserStack, TenMegabytesOfComments) {
     text.reserve(10u << 20);
     while (text.size() < (10u << 20)) text += "-- a line comment\n{- a block\ncomment -}   \t\n";
     const auto lines = std::count(text.begin(), text.end(), '\n');
-    testing::runOnSmallStack(kSmallStack, [&] {
+    support::runOnSmallStack(kSmallStack, [&] {
         EXPECT_TRUE(schemaParse(text, 1, "c.dds").empty());
         EXPECT_TRUE(powerParse(text, 1, "c.dds").empty());
         // And the line count is right at its end.
@@ -44,7 +44,7 @@ TEST(ParserStack, HundredThousandClauses) {
     for (int i = 0; i < kCount; ++i) clauses += "\n#courses x <y>";
     std::string limits = clauses;
     for (int i = 0; i < kCount; ++i) limits += "\n#totalfrom S #atleast 1 #atmost 2";
-    testing::runOnSmallStack(kSmallStack, [&] {
+    support::runOnSmallStack(kSmallStack, [&] {
         EXPECT_EQ(schemaParse(many, 1, "m.dds").size(), static_cast<std::size_t>(kCount));
         const std::vector<Schema> big = schemaParse(clauses, 1, "m.dds");
         ASSERT_EQ(big.size(), 1u);

@@ -9,7 +9,9 @@
 
 #include "definition/definition.hpp"
 #include "model/Zor_Lib.hpp"
+#include "rules/lists.hpp"
 #include "rules/rules.hpp"
+#include "support/courses.hpp"
 
 namespace zor::testing {
 
@@ -33,7 +35,7 @@ inline CourseRef block(const std::string& setName, Credit cr, Courses basis = {}
 
 inline CourseRef nullc(Credit cr) {
     const std::string text = "NULL" + std::to_string(cr);
-    return keepCourse(makeNullC(text, text, cr, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}));
+    return keepCourse(makeNullC(text, text, cr, {}, {}, support::everyTerm(), {}, {}));
 }
 
 struct PlanTerm {
@@ -55,8 +57,7 @@ inline Courses checkPlan(const std::vector<PlanTerm>& plan, const Courses& prior
         const Courses sel = byNames(term.courses);
         Courses doneAndSel = done;
         doneAndSel.insert(doneAndSel.end(), sel.begin(), sel.end());
-        MutexCounters mutex;
-        for (const CoursePred& p : hp.mutexsets) mutex.push_back(MutexCounter{p, 0});
+        MutexCounters mutex = mutex0(hp);
         Credit termCredit = 0;
         for (CourseRef c : sel) {
             SCOPED_TRACE(nameof(*c));

@@ -144,7 +144,7 @@ TEST(BuiltinSchemas, NineConfigurationsOverTheSubjects) {
 
 TEST(Banner, ProductUniversityAwardTitleAndCode) {
     EXPECT_EQ(bannerLine(), "Trevanic for Kelmora BComp (Bachelor of Computing ZOVRAK7051)");
-    EXPECT_EQ(bannerText(), "\n" + bannerLine());
+    EXPECT_EQ(bannerText(), std::string("\n").append(bannerLine()));
 }
 
 }  // namespace

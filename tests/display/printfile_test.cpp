@@ -8,6 +8,7 @@
 
 #include "display/display_support.hpp"
 #include "display/printfile.hpp"
+#include "platform/child.hpp"
 
 namespace zor {
 namespace {
@@ -245,6 +246,36 @@ TEST_F(PrintFile, CreateFailureLeavesStateUnopened) {
         ASSERT_TRUE(open);
         EXPECT_EQ(open->fileName, "prog.txt");
     }
+}
+
+// A typed name holding a NUL byte used to hang: the existence test saw only
+// the part before the NUL, found it taken, and counted on for ever. It is a
+// name under which no file can be created: the one-line failure, the state
+// stays unopened. Run in a child with its own deadline, so a hang fails.
+TEST_F(PrintFile, TypedNameWithANulByteFailsInOneLine) {
+    touch("abc");
+    touch("abc(1)");
+    const std::string typed = std::string("abc") + '\0' + "def";
+    auto r = platform::testing::runChild([&] {
+        PrintFileState st = PrintUnopened{"prog"};
+        std::string seen;
+        {
+            Console con(typed + "\n");
+            if (gethandle("C", st)) return 1;
+            seen = con.output();
+        }
+        std::fwrite(seen.data(), 1, seen.size(), stdout);
+        Console con("\n");  // still unopened: the next 'f' asks again
+        auto open = gethandle("C", st);
+        return open && open->fileName == "prog.txt" ? 0 : 2;
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "replace default study plan report file name (prog.txt: enter new name; or newline to retain)? "
+              "could not create file: " + typed + " (Invalid argument)\n");
+    EXPECT_EQ(slurp("abc"), "old");
+    EXPECT_FALSE(fs::exists("abc(2)"));
+    EXPECT_FALSE(fs::exists("def"));
 }
 
 TEST_F(PrintFile, DefaultNameTakenByADirectoryIsSkipped) {

@@ -2,8 +2,6 @@
 // plan trees, with the worked examples as golden texts.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <functional>
 #include <sstream>
 #include <string>
@@ -11,7 +9,8 @@
 
 #include "display/display_support.hpp"
 #include "display/render.hpp"
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
+#include "support/small_stack.hpp"
 
 namespace zor {
 namespace {
@@ -307,21 +306,8 @@ TEST(Mapio, RunsInOrderAndStopsAtAFailingElement) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
-// Runs f on a thread with a small stack: a walk that recursed per level or
-// per sibling would overflow it.
-void onSmallStack(const std::function<void()>& f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t th;
-    auto run = [](void* p) -> void* {
-        (*static_cast<const std::function<void()>*>(p))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&th, &attr, run, const_cast<std::function<void()>*>(&f)), 0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
-}
+// A walk that recursed per level or per sibling would overflow this stack.
+void onSmallStack(const std::function<void()>& f) { support::runOnSmallStack(256 * 1024, f); }
 
 // Counts what is written and keeps only the tail.
 class CountBuf : public std::streambuf {

@@ -2,22 +2,22 @@
 // courses, commitments, pools, conflicts and the maximum duration.
 #include <gtest/gtest.h>
 
-#include <deque>
-
+#include "definition/definition.hpp"
 #include "driver/search.hpp"
 #include "rules/rules.hpp"
+#include "support/courses.hpp"
+#include "support/errors.hpp"
+#include "support/names.hpp"
 
 namespace zor {
 namespace {
 
-std::string names(const Courses& cs) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < cs.size(); ++i) out += (i ? "," : "") + nameof(*cs[i]);
-    return out + "]";
-}
+using support::expectZorError;
+using support::memberByCourseEq;
+using support::names;
 
 struct World {
-    std::deque<Course> store;
+    support::CourseStore store;
     HP hp;
     Symtree tab = Nsym;
     World() {
@@ -28,18 +28,17 @@ struct World {
         hp.semseq = {"s1", "s2"};
     }
     CourseRef course(const std::string& n, Credit cr = 2, Courses incs = {}, Courses nexts = {}) {
-        store.push_back(makeCourse(n, n, cr, std::move(incs), {}, [](const std::string&, std::int64_t) { return true; },
-                                   std::nullopt, std::nullopt, std::move(nexts), {}));
-        CourseRef c = &store.back();
+        // Kept without a catalogue id: the search must not depend on one.
+        CourseRef c = store.keep(makeCourse(n, n, cr, std::move(incs), {}, support::everyTerm(), std::nullopt,
+                                            std::nullopt, std::move(nexts), {}));
         tab = incst(c, tab);
         return c;
     }
     void set(const std::string& n, Courses members) {
-        tab = inpst(SS{true, SetRef{n, CoursePred([members](const Course& c) { return courseElem(c, members); })}}, tab);
+        tab = inpst(SS{true, SetRef{n, memberByCourseEq(std::move(members))}}, tab);
     }
     CourseRef block(const std::string& set, Credit cr, Courses basis) {
-        store.push_back(makeBlockC(set, set, CoursePred([](const Course&) { return false; }), cr, std::move(basis), {}));
-        return &store.back();
+        return store.block(set, std::move(basis), cr);
     }
     SearchInputs inputs() const {
         SearchInputs in;
@@ -102,12 +101,7 @@ TEST(SearchValues, RequiredSomewhereAndTheSearchDefinition) {
     SearchInputs missing = w.inputs();
     missing.somewhereNames = {"Nope"};
     Search sm(std::move(missing));
-    try {
-        (void)sm.somewheres();
-        ADD_FAILURE();
-    } catch (const ZorError& e) {
-        EXPECT_STREQ(e.what(), "can't find Nope in lkust");
-    }
+    expectZorError([&] { (void)sm.somewheres(); }, "can't find Nope in lkust");
 }
 
 TEST(SearchValues, SelectionCommitmentsAndPools) {
@@ -148,6 +142,49 @@ TEST(SearchValues, SelectionCommitmentsAndPools) {
     EXPECT_EQ(names(s.secoverse()), "[Q,Zz]");
     EXPECT_EQ(s.creditAdjust(), 4 - 2);
     EXPECT_EQ(s.commitmentConflicts(), "");
+}
+
+// Run-time courses made for a search go with it: many searches of the
+// delivered definition, each with placeholders in its rows and its forbidden
+// items and a block of its own, leave the run-long store as it was, and each
+// search's arena goes with the search and its plan trees.
+TEST(RunTimeCourses, ManySearchesLeaveTheRunLongStoreFlat) {
+    const When start{"s1", 2019};
+    const IsSet isSet = [](Options o) { return o == Options::Windows; };
+    auto onePass = [&]() -> std::weak_ptr<CourseArena> {
+        SearchInputs in;
+        in.hp = std::make_shared<const HP>(programHP());
+        in.symtab = programSymtab();
+        in.courses = std::make_shared<CourseArena>();
+        const std::string set = zorSetName(5);
+        in.blocks = {in.courses->keep(makeBlockC(set, set, zorSet(5), 2, {lkustc("DATA2002", in.symtab)}, {}))};
+        in.rows = {{SchemaItem::Name("NULL2")}, {SchemaItem::Name("NULL4"), SchemaItem::Name("COMP1100")}};
+        in.nowhereItems = {SchemaItem::Name("NULL6")};
+        std::weak_ptr<CourseArena> arena = in.courses;
+        Search s(std::move(in));
+        Env env = searchEnv(s, isSet);
+        Plants roots = validTrees(s, env, secondPassTrees(s, env, start, firstPassTrees(s, env, start)));
+        // Force the first plan's first terms: placeholders, blocks and
+        // reserved credit all take part.
+        Plants level = roots;
+        int depth = 0;
+        for (; depth < 3 && !level.empty(); ++depth) {
+            const auto* node = std::get_if<PlantI>(&level.head()->v);
+            if (node == nullptr) break;
+            level = node->children;
+        }
+        EXPECT_EQ(depth, 3);
+        EXPECT_EQ(s.selectionRows().size(), 2u);
+        EXPECT_EQ(arena.lock()->size(), 4u);  // the block and the three placeholders
+        return arena;
+    };
+    EXPECT_TRUE(onePass().expired());  // the first pass makes the Dummy values it needs
+    const std::size_t kept = keptCourseCount();
+    for (int i = 0; i < 50; ++i) {
+        std::weak_ptr<CourseArena> arena = onePass();
+        EXPECT_TRUE(arena.expired()) << "pass " << i;
+    }
+    EXPECT_EQ(keptCourseCount(), kept);
 }
 
 TEST(Conflicts, ExactTexts) {

@@ -66,7 +66,7 @@ TEST_F(Choices, TargetsAndCommittedCourses) {
     a.placeholder = 4;
     EXPECT_EQ(showChoices(g1semsH(d.hp, a)), "([P,Q],0)([P],2)([Q],2)([R],0)([],4)([P],0)([Q],0)([],2)");
     // Set totals already over a maximum: nothing.
-    d.hp.setlims = {SetLimit{"X", memberOf({P}), 0, 1}};
+    d.hp.setlims = {SetLimit{"X", memberByCourseEq({P}), 0, 1}};
     a.totals = {2};
     EXPECT_EQ(showChoices(g1semsH(d.hp, a)), "");
     // minCPS above creditPerSem with more than creditPerSem to earn: nothing.
@@ -121,17 +121,14 @@ struct LevelPrep : ::testing::Test {
     Env env;
     G12Args base(const Courses& pool, std::vector<Row> rows, const Courses& prev, PPlants level) {
         env = makeEnv(d.share(), options({}));
-        G12Args a;
-        a.env = env;
-        a.pool = pool;
-        a.rows = Rows(std::move(rows));
-        a.done = prev;
-        a.prev = prev;
-        a.credit = credits(prev);
-        a.totals = getsofars(d.hp.setlims, prev);
-        a.projected = a.totals;
-        a.term = When{"s1", 2019};
-        a.level = std::move(level);
+        RootInputs in;
+        in.pool = pool;
+        in.rows = Rows(std::move(rows));
+        in.priors = prev;
+        in.commitments = prev;
+        in.start = When{"s1", 2019};
+        G12Args a{env, rootState(d.hp, std::move(in)), std::move(level)};
+        a.st.prev = prev;
         return a;
     }
     static PPlants withChild(const Courses& cs, Credit reserve) {
@@ -151,7 +148,7 @@ TEST_F(LevelPrep, WorkedExampleRowCoursesFollowOnsAndPatterns) {
     CourseRef Q = d.course("Q", 2), R = d.course("R", 2);
     CourseRef N2 = d.nullc("NULL2", 2);
     d.hp.priorities = {SymbolRef(K2)};
-    std::vector<Row> rows = {{Item::ofCourse(K1), Item::ofCourse(N2), Item::ofTest(memberOf({Q}))}};
+    std::vector<Row> rows = {{Item::ofCourse(K1), Item::ofCourse(N2), Item::ofTest(memberByCourseEq({Q}))}};
     Plants out = g12plants(base({R, Q, K2}, rows, {Pv}, withChild({K2}, 6)));
     EXPECT_EQ(showP(out), "P [K2,K1,Q]\n  End 10\n");
 }
@@ -166,12 +163,12 @@ TEST_F(LevelPrep, LevelDeadEnds) {
               "Bad uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "
               "g2plants\n");
     // Credit still to earn against the partition shortfall: equal passes, one less fails.
-    d.hp.setlims = {SetLimit{"S", memberOf({B}), 8, kUnlimited}};
+    d.hp.setlims = {SetLimit{"S", memberByCourseEq({B}), 8, kUnlimited}};
     d.hp.partitions = {"S"};
     G12Args a = base({B}, {}, {}, withChild({}, 2));
     EXPECT_EQ(showP(g12plants(a)), "P [B]\n  Bad result doesn't make set limits (minima)\n");
     a = base({B}, {}, {}, withChild({}, 2));
-    a.credit = 1;
+    a.st.credit = 1;
     EXPECT_EQ(showP(g12plants(a)), "Bad #partitions foreshadowed undoable in g12plants\n");
     // An empty level runs no check.
     a.level = PPlants();
@@ -179,7 +176,7 @@ TEST_F(LevelPrep, LevelDeadEnds) {
     // Two courses of one mutual-exclusion group in the fixed courses.
     d.hp.setlims.clear();
     d.hp.partitions.clear();
-    d.hp.mutexsets = {memberOf({A, B})};
+    d.hp.mutexsets = {memberByCourseEq({A, B})};
     d.hp.priorities = {SymbolRef(A)};
     PPlants two = List<PPlant>::cons(mkPPlant("", {A}, 0, single(mkEndPPlant(8, {}))), withChild({}, 0));
     out = g12plants(base({}, {{Item::ofCourse(B)}}, {}, two));
@@ -188,14 +185,14 @@ TEST_F(LevelPrep, LevelDeadEnds) {
 
 TEST_F(LevelPrep, EndOfPlanChecks) {
     CourseRef A = d.course("A", 2);
-    d.hp.setlims = {SetLimit{"S", memberOf({A}), 2, 4}};
+    d.hp.setlims = {SetLimit{"S", memberByCourseEq({A}), 2, 4}};
     G12Args a = base({}, {}, {}, single(mkEndPPlant(99, {})));
     EXPECT_EQ(showP(g12plants(a)), "Bad result doesn't make set limits (minima)\n");
     a = base({}, {}, {A}, single(mkEndPPlant(99, {})));
-    a.credit = 8;
-    a.outstanding = {A};
+    a.st.credit = 8;
+    a.st.outstanding = {A};
     EXPECT_EQ(showP(g12plants(a)), "Bad commitments still somehow not satisfied\n");
-    a.outstanding = {};
+    a.st.outstanding = {};
     // The second pass's own credit and totals, every set limit listed.
     EXPECT_EQ(showP(g12plants(a)), "End 8 S=2\n");
     EXPECT_THROW((void)std::get<EndPlant>(g12plants(a).head()->v).complete.get(), ZorError);
@@ -204,7 +201,7 @@ TEST_F(LevelPrep, EndOfPlanChecks) {
 TEST(RowTests, OrderedMatchingAndPatterns) {
     Def d;
     CourseRef a = d.course("a", 2), b = d.course("b", 2);
-    CoursePred A = memberOf({a}), B = memberOf({b});
+    CoursePred A = memberByCourseEq({a}), B = memberByCourseEq({b});
     EXPECT_TRUE(psinc({}, {}));
     EXPECT_FALSE(psinc({A}, {}));
     EXPECT_TRUE(psinc({A, B}, {a, b}));
@@ -213,7 +210,7 @@ TEST(RowTests, OrderedMatchingAndPatterns) {
     EXPECT_TRUE(psinc({A, A}, {a, a}));
     // patfit tries every ordering: a matching of tests to distinct courses.
     EXPECT_TRUE(patfit({A, B}, {}, {b, a}));
-    CoursePred AB = memberOf({a, b});
+    CoursePred AB = memberByCourseEq({a, b});
     EXPECT_FALSE(patfit({AB, AB}, {}, {a}));
     EXPECT_TRUE(patfit({A, AB}, {}, {b, a}));
     EXPECT_FALSE(patfit({A}, {a}, {a}));  // a required course never meets a test
@@ -244,18 +241,9 @@ TEST(Helpers, SubseqShortfallsAndShownForms) {
             if (summed) sumShortfalls(names, ls, ts);
             else tdiffsets(names, ls, ts);
         };
-        try {
-            call({"A"}, {}, {});
-            ADD_FAILURE();
-        } catch (const ZorError& e) {
-            EXPECT_STREQ(e.what(), "(setlims hp,xsofars) exhausted in tdiffsets");
-        }
-        try {
-            call({"B"}, lims, {1});  // B lies beyond the shorter list of totals
-            ADD_FAILURE();
-        } catch (const ZorError& e) {
-            EXPECT_STREQ(e.what(), "can't find set/partitions name in tdiffsets");
-        }
+        expectZorError([&] { call({"A"}, {}, {}); }, "(setlims hp,xsofars) exhausted in tdiffsets");
+        // B lies beyond the shorter list of totals.
+        expectZorError([&] { call({"B"}, lims, {1}); }, "can't find set/partitions name in tdiffsets");
     }
     EXPECT_EQ(showCredits({52, -1}), "[52,-1]");
 }
@@ -328,12 +316,7 @@ TEST_F(Validation, CompletionOverPriorsAndPathAndLaziness) {
 
 TEST_F(Validation, SuspendedNodeIsAnInternalError) {
     Plants tree = one(mkSPlant(node({c}, Plants())));
-    try {
-        (void)vplantsH(venv(), 0, {}, tree).empty();
-        ADD_FAILURE();
-    } catch (const ZorError& e) {
-        EXPECT_STREQ(e.what(), "weird Plant in vplantH: \nSuspension\n");
-    }
+    expectZorError([&] { (void)vplantsH(venv(), 0, {}, tree).empty(); }, "weird Plant in vplantH: \nSuspension\n");
 }
 
 // ---- conversion and pruning ----

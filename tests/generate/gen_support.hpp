@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -14,12 +13,20 @@
 #include "generate/generate.hpp"
 #include "model/Zor_Lib.hpp"
 #include "rules/rules.hpp"
+#include "support/courses.hpp"
+#include "support/errors.hpp"
+#include "support/names.hpp"
 
 namespace zor::gentest {
 
+using support::expectZorError;
+using support::memberByCourseEq;
+// Listings show reserved credit (a Dummy) as "~" and its credit.
+inline std::string names(const Courses& cs) { return support::names(cs, support::DummyShown::ByCredit); }
+
 // A definition under construction: courses live as long as the object.
 struct Def {
-    std::deque<Course> store;
+    support::CourseStore store;
     HP hp;
 
     Def() {
@@ -34,37 +41,14 @@ struct Def {
 
     CourseRef course(const std::string& name, Credit cr, Courses incs = {}, std::vector<PC> pcs = {},
                      Courses nexts = {}, TermPred offered = {}) {
-        if (!offered) offered = [](const std::string&, std::int64_t) { return true; };
-        store.push_back(makeCourse(name, name, cr, std::move(incs), std::move(pcs), std::move(offered), std::nullopt,
-                                   std::nullopt, std::move(nexts), {}));
-        store.back().id = static_cast<int>(store.size()) - 1;
-        return &store.back();
+        return store.course(name, cr, std::move(incs), std::move(pcs), std::move(nexts), {}, std::move(offered));
     }
-    CourseRef nullc(const std::string& name, Credit cr) {
-        store.push_back(makeNullC(name, name, cr, {}, {}, [](const std::string&, std::int64_t) { return true; }, {},
-                                  {}));
-        return &store.back();
-    }
+    CourseRef nullc(const std::string& name, Credit cr) { return store.nullc(name, cr); }
     std::shared_ptr<const HP> share() const { return std::make_shared<const HP>(hp); }
 };
 
-inline CoursePred memberOf(Courses cs) {
-    return CoursePred([cs](const Course& c) { return courseElem(c, cs); });
-}
-
 inline IsSet options(std::set<Options> on) {
     return [on](Options o) { return on.count(o) > 0; };
-}
-
-inline std::string names(const Courses& cs) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < cs.size(); ++i) {
-        if (i) out += ",";
-        const Course& c = *cs[i];
-        if (c.kind == CourseKind::Dummy) out += "~" + std::to_string(credit(c));
-        else out += nameof(c);
-    }
-    return out + "]";
 }
 
 inline std::string oneLine(std::string s) {
@@ -139,38 +123,21 @@ struct Roots {
     std::int64_t duration = 2;
     Symtree symtab;
 
-    G1Args first() const {
-        const HP& hp = *env->hp;
-        G1Args a;
-        a.env = env;
-        a.pool = prioverse;
-        a.allowance = credits(secoverse);
-        a.rows = rows;
-        a.done = priors;
-        a.credit = credits(priors);
-        a.totals = getsofars(hp.setlims, priors);
-        a.projected = getsofars(hp.setlims, ruleCommitments.empty() ? priors : ruleCommitments);
-        a.term = start;
-        a.termsLeft = duration;
-        a.outstanding = gen1Commitments;
-        return a;
+    TermState root(bool firstPass) const {
+        RootInputs in;
+        in.pool = firstPass ? prioverse : secoverse;
+        if (firstPass) in.allowance = credits(secoverse);
+        in.rows = rows;
+        in.priors = priors;
+        in.commitments = ruleCommitments.empty() ? priors : ruleCommitments;
+        in.start = start;
+        if (firstPass) in.termsLeft = duration;
+        in.outstanding = firstPass ? gen1Commitments : genCommitments;
+        return rootState(*env->hp, std::move(in));
     }
+    G1Args first() const { return G1Args{env, root(true)}; }
     PPlants firstPass() const { return g1plantsH(first()); }
-    Plants secondPass(PPlants level) const {
-        const HP& hp = *env->hp;
-        G12Args a;
-        a.env = env;
-        a.pool = secoverse;
-        a.rows = rows;
-        a.done = priors;
-        a.credit = credits(priors);
-        a.totals = getsofars(hp.setlims, priors);
-        a.projected = getsofars(hp.setlims, ruleCommitments.empty() ? priors : ruleCommitments);
-        a.term = start;
-        a.level = std::move(level);
-        a.outstanding = genCommitments;
-        return g12plants(std::move(a));
-    }
+    Plants secondPass(PPlants level) const { return g12plants(G12Args{env, root(false), std::move(level)}); }
     Plants secondPass() const { return secondPass(firstPass()); }
     Plants valid() const {
         auto venv = std::make_shared<const ValidEnv>(ValidEnv{env, symtab});

@@ -20,7 +20,7 @@ struct Rich {
         D = d.course("D", 4);
         d.hp.priorities = {SymbolRef(P)};
         d.hp.universe = {P, A, B, C, D};
-        d.hp.setlims = {SetLimit{"S", memberOf({A, B}), 2, 2}};
+        d.hp.setlims = {SetLimit{"S", memberByCourseEq({A, B}), 2, 2}};
         d.hp.partitions = {"S"};
         d.hp.valid = [c = C](const Courses& cs) { return courseElem(*c, cs); };
         r.env = makeEnv(d.share(), options(on));

@@ -64,7 +64,7 @@ TEST(Trees, DebugLabelsPartitionsAndValidation) {
     Small s({Options::Debug});
     CourseRef D = s.d.course("D", 4);
     s.d.hp.universe.push_back(D);
-    s.d.hp.setlims = {SetLimit{"S", memberOf({s.A, s.B}), 2, 2}};
+    s.d.hp.setlims = {SetLimit{"S", memberByCourseEq({s.A, s.B}), 2, 2}};
     s.d.hp.partitions = {"S"};
     CourseRef C = s.C;
     s.d.hp.valid = [C](const Courses& cs) { return courseElem(*C, cs); };

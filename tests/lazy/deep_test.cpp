@@ -2,7 +2,6 @@
 // recursion. Each case runs on a thread with a small stack, so that any
 // recursion over the length of a list overflows it.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cstddef>
 #include <functional>
@@ -11,25 +10,14 @@
 #include <vector>
 
 #include "lazy/lazy.hpp"
+#include "support/small_stack.hpp"
 
 namespace zor {
 namespace {
 
 constexpr int kLong = 1'000'000;
 
-void runOnSmallStack(const std::function<void()>& body) {
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
-    pthread_t thread;
-    auto trampoline = [](void* arg) -> void* {
-        (*static_cast<const std::function<void()>*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&body)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-}
+void runOnSmallStack(const std::function<void()>& body) { support::runOnSmallStack(1 << 20, body); }
 
 List<int> upTo(int n) {
     return lunfold<int>(0, [n](int s) -> std::optional<std::pair<int, int>> {

@@ -264,7 +264,7 @@ TEST(CoursePredMemo, TestThatAsksItselfForOtherCourses) {
     // not invalidate the memo entry being written.
     std::vector<Course> cs;
     for (int i = 0; i < 40; ++i) {
-        cs.push_back(cat("N" + std::to_string(i)));
+        cs.push_back(cat(std::string("N").append(std::to_string(i))));
         cs.back().id = i;
     }
     CoursePred* self = nullptr;

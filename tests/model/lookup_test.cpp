@@ -1,5 +1,3 @@
-#include <deque>
-
 #include "model/model_support.hpp"
 
 namespace zor {
@@ -9,7 +7,7 @@ using testing::cat;
 using testing::expectZorError;
 
 struct Table {
-    std::deque<Course> store;
+    support::CourseStore store;
     Symtree t = Nsym;
     Table() {
         add(cat("QRST1234", "Shown Q"));
@@ -19,10 +17,7 @@ struct Table {
         add(cat("null6"));
         add(cat("ZZZZ9999"));
     }
-    void add(Course c) {
-        store.push_back(std::move(c));
-        t = incst(&store.back(), t);
-    }
+    void add(Course c) { t = incst(store.keep(std::move(c)), t); }
 };
 
 TEST(Lookups, FoundEntriesInEachForm) {
@@ -141,6 +136,24 @@ TEST(Prelkust, NamesPatternsAndPlaceholders) {
     EXPECT_FALSE(courseEq(p1, p2));
     EXPECT_FALSE(lkustx("NULL6", tb.t).has_value());
 
+    // Resolved for one owner, a placeholder lives in the owner's arena, not in
+    // the run-long store.
+    {
+        const std::size_t kept = keptCourseCount();
+        CourseArena arena;
+        const CourseRef a1 = std::get<CourseRef>(prelkust(SchemaItem::Name("NULL6"), tb.t, arena));
+        const CourseRef a2 = std::get<CourseRef>(prelkust(SchemaItem::Name("NULL6"), tb.t, arena));
+        EXPECT_NE(a1, a2);
+        EXPECT_EQ(arena.size(), 2u);
+        EXPECT_EQ(keptCourseCount(), kept);
+        EXPECT_TRUE(isNullC(*a1));
+        EXPECT_EQ(nameof(*a1), "NULL6");
+        EXPECT_EQ(credit(*a1), 6);
+        EXPECT_TRUE(cterms(*a1)("s1", 2024));
+        // Names and sets resolve as without an arena, and add nothing to it.
+        EXPECT_EQ(std::get<CourseRef>(prelkust(SchemaItem::Name("QRST1234"), tb.t, arena)), &tb.store[0]);
+        EXPECT_EQ(arena.size(), 2u);
+    }
     const CourseRef p06 = std::get<CourseRef>(prelkust(SchemaItem::Name("NULL06"), tb.t));
     EXPECT_EQ(nameof(*p06), "NULL06");
     EXPECT_EQ(courseShow(*p06), "[NULL6]");

@@ -3,31 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "model/Zor_Lib.hpp"
+#include "support/courses.hpp"
+#include "support/errors.hpp"
 
 namespace zor::testing {
 
+// A course offered in every term, not yet kept anywhere (no catalogue id).
 inline Course cat(const std::string& name, const std::string& disp = "", Credit cr = 6) {
-    return makeCourse(disp.empty() ? name : disp, name, cr, {}, {},
-                      [](const std::string&, std::int64_t) { return true; }, std::nullopt, std::nullopt, {},
-                      {});
+    return makeCourse(disp.empty() ? name : disp, name, cr, {}, {}, support::everyTerm(), std::nullopt, std::nullopt,
+                      {}, {});
 }
 
 inline Course nullc(const std::string& text, Credit cr) {
-    return makeNullC(text, text, cr, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {});
+    return makeNullC(text, text, cr, {}, {}, support::everyTerm(), {}, {});
 }
 
-// Runs f, which must stop with exactly `text`.
-inline void expectZorError(const std::function<void()>& f, const std::string& text) {
-    try {
-        f();
-        ADD_FAILURE() << "no error, expected: " << text;
-    } catch (const ZorError& e) {
-        EXPECT_EQ(e.what(), text);
-    }
-}
+using support::expectZorError;
 
 }  // namespace zor::testing

@@ -1,7 +1,7 @@
-#include <deque>
 #include <vector>
 
 #include "model/model_support.hpp"
+#include "support/names.hpp"
 
 namespace zor {
 namespace {
@@ -15,18 +15,9 @@ SS set(const std::string& name, bool pub) {
 
 // Keeps the courses of a test alive at stable addresses.
 struct Courses_ {
-    std::deque<Course> store;
-    CourseRef operator()(const std::string& name) {
-        store.push_back(cat(name));
-        return &store.back();
-    }
+    support::CourseStore store;
+    CourseRef operator()(const std::string& name) { return store.keep(cat(name)); }
 };
-
-std::vector<std::string> names(const std::vector<SetRef>& sets) {
-    std::vector<std::string> out;
-    for (const SetRef& s : sets) out.push_back(s.ssname);
-    return out;
-}
 
 TEST(Symtree, EmptyAndSingleEntry) {
     EXPECT_EQ(showSymtree(Nsym), "Null\n");
@@ -87,7 +78,7 @@ TEST(Symtree, NameOrderIsByteOrder) {
     for (const char* n : {"m", "Z", "a", "ab", "a b", "9", "\xC3\xA9"}) t = incst(mk(n), t);
     Symtree s = Nsym;
     for (const char* n : {"m", "Z", "a", "ab", "a b", "9", "\xC3\xA9"}) s = inpst(set(n, true), s);
-    EXPECT_EQ(names(outsetnams([](Options) { return false; }, s)),
+    EXPECT_EQ(support::setNames(outsetnams([](Options) { return false; }, s)),
               (std::vector<std::string>{"9", "Z", "a", "a b", "ab", "m", "\xC3\xA9"}));
     EXPECT_EQ(showSymtree(t).substr(0, 10), "Course: m\n");
 }
@@ -117,12 +108,12 @@ TEST(Outsetnams, VisibleSetsInNameOrderWithAndWithoutPowerUser) {
         EXPECT_EQ(o, Options::PowerUser);
         return false;
     };
-    EXPECT_EQ(names(outsetnams(plain, t)), (std::vector<std::string>{"Alpha", "Mid", "Zed"}));
+    EXPECT_EQ(support::setNames(outsetnams(plain, t)), (std::vector<std::string>{"Alpha", "Mid", "Zed"}));
     EXPECT_EQ(asked, 2);  // once per hidden set, never for public ones
 
     auto power = [](Options o) { return o == Options::PowerUser; };
     const auto all = outsetnams(power, t);
-    EXPECT_EQ(names(all), (std::vector<std::string>{"Alpha", "Beta", "Mid", "Quiet", "Zed"}));
+    EXPECT_EQ(support::setNames(all), (std::vector<std::string>{"Alpha", "Beta", "Mid", "Quiet", "Zed"}));
     // The stored test itself is handed out.
     Course c = cat("X");
     EXPECT_TRUE(all[0].sspred(c));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
@@ -110,7 +111,7 @@ public:
         if (pid_ > 0) slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
     }
     ~PtyChild() {
-        if (pid_ > 0) waitChild(pid_, true);
+        if (pid_ > 0 && !exited_) waitChild(pid_, true);
         closeMaster();
         if (slave_ >= 0) ::close(slave_);
         if (reportFd_ >= 0) ::close(reportFd_);
@@ -176,11 +177,26 @@ public:
         return false;
     }
     void signalChild(int sig) const { ::kill(pid_, sig); }
+    // Waits (at most 10 seconds) until the child has ended; its wait status,
+    // or nothing when it is still running.
+    std::optional<int> waitExit() {
+        for (int i = 0; i < 10000; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return status;
+            }
+            if (master_ >= 0) readSome(master_, screen_, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::nullopt;
+    }
     const std::string& reports() const { return reports_; }
     const std::string& screen() const { return screen_; }
 
 private:
     pid_t pid_ = -1;
+    bool exited_ = false;
     int master_ = -1;
     int slave_ = -1;
     int reportFd_ = -1;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <thread>
 
 #include "platform/child.hpp"
+#include "support/console.hpp"
 
 namespace zor::platform {
 namespace {
@@ -15,31 +17,16 @@ namespace {
 class PipedStdin : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = ::dup(0);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        ::dup2(fds[0], 0);
-        ::close(fds[0]);
-        writer_ = fds[1];
-        resetInputBuffer();
+        pipe_ = std::make_unique<support::PipedStdin>();
         clearInterrupts();
     }
     void TearDown() override {
-        closeInput();
-        ::dup2(saved_, 0);
-        ::close(saved_);
-        resetInputBuffer();
+        pipe_.reset();
         clearInterrupts();
     }
-    void feed(const std::string& text) {
-        ASSERT_EQ(::write(writer_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
-    void closeInput() {
-        if (writer_ >= 0) ::close(writer_);
-        writer_ = -1;
-    }
-    int writer_ = -1;
-    int saved_ = -1;
+    void feed(const std::string& text) { pipe_->feed(text); }
+    void closeInput() { pipe_->closeInput(); }
+    std::unique_ptr<support::PipedStdin> pipe_;
 };
 
 TEST_F(PipedStdin, KeyAndLineReadsShareOneBuffer) {

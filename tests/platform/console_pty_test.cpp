@@ -2,6 +2,11 @@
 // the terminal mode restored, CTRL-C and end of input.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstring>
+#include <optional>
+
 #include "platform/child.hpp"
 
 namespace zor::platform {
@@ -38,6 +43,53 @@ TEST(ConsolePty, KeyIsReadWithoutEchoAndModeIsRestored) {
     EXPECT_EQ(child.screen().find('%'), std::string::npos) << child.screen();
     EXPECT_NE(child.screen().find("hi"), std::string::npos) << child.screen();
     EXPECT_EQ(child.screen().rfind("\x1b[H\x1b[2J", 0), 0u) << child.screen();
+}
+
+// A signal that ends the program during a key read: the terminal gets its
+// mode back, then the signal ends the program by its default action.
+TEST(ConsolePty, EndingSignalDuringKeyReadRestoresTheModeAndEndsTheProgram) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        PtyChild child([sig](PtyChild& c) {
+            ::signal(sig, SIG_DFL);  // the harness ignores SIGHUP
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            c.report("READY\n");
+            readKey();
+            c.report("NOT ENDED\n");
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitReport("READY\n"));
+        ASSERT_TRUE(child.waitMode(ECHO | ICANON, 0));
+        ASSERT_TRUE(child.waitSleeping());
+        child.signalChild(sig);
+        std::optional<int> status = child.waitExit();
+        ASSERT_TRUE(status.has_value()) << "the signal did not end the child";
+        EXPECT_TRUE(WIFSIGNALED(*status));
+        if (WIFSIGNALED(*status)) {
+            EXPECT_EQ(WTERMSIG(*status), sig);
+        }
+        EXPECT_EQ(child.localFlags() & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON));
+        EXPECT_EQ(child.reports().find("NOT ENDED"), std::string::npos);
+    }
+}
+
+// An ignored ending signal stays ignored: the key read goes on.
+TEST(ConsolePty, IgnoredSignalStaysIgnoredDuringKeyRead) {
+    PtyChild child([](PtyChild& c) {
+        // The harness ignores SIGHUP, as nohup would.
+        c.report("READY\n");
+        char k = readKey();
+        c.report(std::string("KEY ") + k + " " + modeText() + "\n");
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitReport("READY\n"));
+    ASSERT_TRUE(child.waitMode(ECHO, 0));
+    ASSERT_TRUE(child.waitSleeping());
+    child.signalChild(SIGHUP);
+    child.send("k");
+    ASSERT_TRUE(child.waitReport("KEY")) << child.reports();
+    EXPECT_NE(child.reports().find("KEY k restored\n"), std::string::npos) << child.reports();
 }
 
 // CTRL-C typed while a reader is blocked, on a terminal whose ISIG is on.

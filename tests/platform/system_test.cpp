@@ -7,31 +7,18 @@
 #include <unistd.h>
 
 #include "platform/system.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor::platform {
 namespace {
 
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/trevanic-platform-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        for (const std::string& f : made_) ::unlink(f.c_str());
-        ::rmdir((dir_ + "/sub").c_str());
-        ::rmdir(dir_.c_str());
-    }
-    std::string path(const std::string& name) {
-        made_.push_back(dir_ + "/" + name);
-        return made_.back();
-    }
-    static void writeFile(const std::string& p, const std::string& content) {
-        std::ofstream(p, std::ios::binary) << content;
-    }
-    std::string dir_;
-    std::vector<std::string> made_;
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+    std::string path(const std::string& name) const { return tmp_.path(name); }
+    static void writeFile(const std::string& p, const std::string& content) { support::writeFile(p, content); }
+    support::TempDir tmp_{"trevanic-platform"};
+    const std::string dir_ = tmp_.dir();
 };
 
 TEST_F(TempDir, CreateExclusiveWritesNewFileAndClosesOnDestruction) {
@@ -68,6 +55,25 @@ TEST_F(TempDir, CreateExclusiveNeverReplacesAndStatesTheReason) {
     }
     EXPECT_EQ(readWholeFile(existing), "keep me\r\n");
     EXPECT_FALSE(pathExists(dir_ + "/missing"));
+}
+
+// The system would take such a name only up to the NUL byte, so an existing
+// file under that shorter name must neither count as the entry nor be read,
+// and nothing may be created under the shorter name.
+TEST_F(TempDir, ANameHoldingANulByteNamesNoEntry) {
+    const std::string prefix = path("abc");
+    writeFile(prefix, "keep");
+    const std::string nul = prefix + std::string(1, '\0') + "def";
+    EXPECT_FALSE(pathExists(nul));
+    EXPECT_EQ(readWholeFile(nul), std::nullopt);
+    auto made = createExclusive(nul);
+    ASSERT_TRUE(std::holds_alternative<CreateError>(made));
+    EXPECT_EQ(std::get<CreateError>(made).reason, "Invalid argument");
+    // Also when the shorter name is free: nothing is made under it.
+    auto fresh = createExclusive(path("new") + std::string(1, '\0'));
+    ASSERT_TRUE(std::holds_alternative<CreateError>(fresh));
+    EXPECT_FALSE(pathExists(path("new")));
+    EXPECT_EQ(readWholeFile(prefix), "keep");
 }
 
 TEST_F(TempDir, ExistenceAndWholeFileReads) {

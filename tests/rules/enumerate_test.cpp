@@ -9,7 +9,7 @@ namespace zor {
 namespace {
 
 using testing::expectZorError;
-using testing::memberOf;
+using testing::memberByIdentity;
 using testing::names;
 using testing::World;
 
@@ -130,7 +130,7 @@ TEST(Csub, MutualExclusion) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Env e;
-        for (const auto& [members, count] : r.groups) e.counters.push_back({memberOf(members), count});
+        for (const auto& [members, count] : r.groups) e.counters.push_back({memberByIdentity(members), count});
         EXPECT_EQ(show12(run12(e, 4, {a, b, c, d})), r.want);
     }
 }
@@ -155,7 +155,7 @@ TEST(Csub, NeverCombine) {
 TEST(Csub, SetMaximaAndExemptCourses) {
     World w;
     CourseRef a = w.cat("A", 2), b = w.cat("B", 2), c = w.cat("C", 2);
-    SetLimit lim{"S", memberOf({a, b}), 0, 2};
+    SetLimit lim{"S", memberByIdentity({a, b}), 0, 2};
     struct Row {
         const char* what;
         Totals totals, second;
@@ -182,7 +182,7 @@ TEST(Csub, SetMaximaAndExemptCourses) {
     }
     // An unlimited maximum never refuses, even next to a saturated total.
     Env e;
-    e.limits = {SetLimit{"U", memberOf({a, b, c}), 0, kUnlimited}};
+    e.limits = {SetLimit{"U", memberByIdentity({a, b, c}), 0, kUnlimited}};
     e.totals = {kUnlimited - 1};
     EXPECT_EQ(show12(run12(e, 4, {a, b, c})).size(), 3u);
 }
@@ -205,7 +205,7 @@ TEST(Csub, MissingNeverCombineListOfAVisitedCandidateIsAnInternalError) {
 TEST(Csub, FirstSelectionComesWithoutTheRest) {
     World w;
     Courses cands;
-    for (int i = 0; i < 32; ++i) cands.push_back(w.cat("K" + std::to_string(i), 2));
+    for (int i = 0; i < 32; ++i) cands.push_back(w.cat(std::string("K").append(std::to_string(i)), 2));
     Env e;
     const std::uint64_t before = platform::pollsSoFar();
     List<Choice1> l = run1(e, 8, cands, 64);
@@ -343,12 +343,12 @@ struct RandomCall {
         const int nLimits = many ? pick(6, 10) : pick(0, 3);
         for (int l = 0; l < nLimits; ++l) {
             const Credit max = chance(20) ? kUnlimited : pick(-1, 8);
-            env.limits.push_back(SetLimit{"L" + std::to_string(l), memberOf(subset(50)), 0, max});
+            env.limits.push_back(SetLimit{"L" + std::to_string(l), memberByIdentity(subset(50)), 0, max});
         }
         for (int l = 0, nt = pick(0, nLimits + 1); l < nt; ++l) env.totals.push_back(pick(-2, 4));
         for (int l = 0, nt = pick(0, nLimits + 1); l < nt; ++l) env.second.push_back(pick(-2, 4));
         for (int g = 0, ng = many ? pick(2, 4) : pick(0, 2); g < ng; ++g)
-            env.counters.push_back({memberOf(subset(40)), chance(80) ? pick(0, 1) : pick(-1, 2)});
+            env.counters.push_back({memberByIdentity(subset(40)), chance(80) ? pick(0, 1) : pick(-1, 2)});
         env.exempt = subset(30);
         env.term = term;
         if (chance(50)) {
@@ -390,8 +390,8 @@ TEST(Csub, InterruptAtEveryPollResumesTheSameSequence) {
     CourseRef m1 = w.cat("M1", 2), m2 = w.cat("M2", 2), n = w.nullc("NULL2", 2, {a});
     const Courses cands{a, z, b, m1, c, m2, n};
     Env e;
-    e.counters = {{memberOf({m1, m2}), 0}};
-    e.limits = {SetLimit{"S", memberOf({c}), 0, 4}};
+    e.counters = {{memberByIdentity({m1, m2}), 0}};
+    e.limits = {SetLimit{"S", memberByIdentity({c}), 0, 4}};
     e.totals = {0};
     for (bool firstPass : {false, true}) {
         const Outcome want = fastOutcome(e, 6, cands, firstPass, 4);

@@ -6,7 +6,7 @@
 namespace zor {
 namespace {
 
-using testing::memberOf;
+using testing::memberByIdentity;
 using testing::names;
 using testing::World;
 
@@ -107,7 +107,7 @@ TEST(Relations, Priorities) {
     CourseRef d = w.cat("D"), s1 = w.cat("S1"), other = w.cat("O");
     CourseRef blockOfD = w.block("PoolD", {d});
     HP hp;
-    hp.priorities = {SymbolRef(d), SymbolRef(SetRef{"Set", memberOf({s1})})};
+    hp.priorities = {SymbolRef(d), SymbolRef(SetRef{"Set", memberByIdentity({s1})})};
     EXPECT_TRUE(priopred(hp, w.cat("D")));
     EXPECT_FALSE(priopred(hp, blockOfD));
     EXPECT_TRUE(priopred(hp, s1));

@@ -6,7 +6,7 @@
 namespace zor {
 namespace {
 
-using testing::memberOf;
+using testing::memberByIdentity;
 using testing::World;
 
 TEST(Credit, SaturatingAndCheckedArithmetic) {
@@ -152,7 +152,7 @@ TEST(Totals, OutsetsListsVisibleSetsInNameOrder) {
     t = inpst(SS{true, SetRef{"M", f.inS}}, t);
     t = incst(f.a, t);
     t = inpst(SS{false, SetRef{"H", f.inT}}, t);
-    t = inpst(SS{true, SetRef{"Z", memberOf({})}}, t);
+    t = inpst(SS{true, SetRef{"Z", memberByIdentity({})}}, t);
     t = incst(f.c, t);
     const Courses plan{f.a, f.b, f.blk, f.n};
     using Lines = std::vector<std::pair<std::string, Credit>>;

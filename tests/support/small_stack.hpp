@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zor::testing {
+namespace zor::support {
 
 // Runs fn on a new thread whose stack is `stackBytes` large and waits for it;
 // an exception thrown by fn is rethrown here.
@@ -45,4 +45,4 @@ inline void runOnSmallStack(std::size_t stackBytes, const std::function<void()>&
     if (job.error) std::rethrow_exception(job.error);
 }
 
-}  // namespace zor::testing
+}  // namespace zor::support

@@ -1,12 +1,20 @@
-// The standard shown form of text values, as the program displays names
-// inside lists and pairs.
+// The standard shown forms of text values and of per-set credit lists, as
+// the program displays names inside lists and pairs. Like a course's shown
+// form they are values of the model: generation labels, plan display and the
+// reports all use them.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "generate/plant.hpp"
+#include "model/Zor_Lib.hpp"
 
 namespace zor {
+
+// (set name, credit) pairs in set order: the credit of a plan in each
+// limited (or visible) set.
+using SetCredits = std::vector<std::pair<std::string, Credit>>;
 
 // Between double quotes; '"' and '\' escaped with a backslash, control
 // characters as \a \b \f \n \r \t \v or their ASCII mnemonic (\NUL ... \US,
@@ -18,5 +26,8 @@ std::string showText(const std::string& s);
 
 // [("A",16),("B",0)]
 std::string showSetCredits(const SetCredits& sc);
+
+// A list of credit values in list notation: [4,0,12].
+std::string showCredits(const std::vector<Credit>& xs);
 
 }  // namespace zor

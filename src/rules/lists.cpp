@@ -1,37 +1,10 @@
-// Small pure helpers of plan generation: shortfalls, ordered matching, the
-// whole-term test, duplicate removal, shown forms for labels, node builders.
-#include <algorithm>
-#include <cstdio>
+// The list rules of plan generation: items, whole-term consistency,
+// matching, subsequences, duplicates, mutual-exclusion counters, shortfalls.
+#include "rules/lists.hpp"
 
-#include "generate/generate.hpp"
+#include <algorithm>
 
 namespace zor {
-
-const Row& Rows::first() const {
-    static const Row empty;
-    return exhausted() ? empty : (*all_)[at_];
-}
-
-Rows Rows::rest() const {
-    Rows r = *this;
-    if (!exhausted()) ++r.at_;
-    return r;
-}
-
-Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet) {
-    auto e = std::make_shared<GenEnv>();
-    e->debug = isSet && isSet(Options::Debug);
-    e->isSet = std::move(isSet);
-    e->prionames = prionamed(*hp);
-    e->mutex0 = mutex0(*hp);
-    e->hp = std::move(hp);
-    return e;
-}
-
-GenStats& genStats() {
-    static GenStats s;
-    return s;
-}
 
 Credit tdiff(Credit x, Credit y) { return x < y ? 0 : subCredit(x, y); }
 
@@ -161,6 +134,14 @@ bool patfit(const std::vector<CoursePred>& tests, const Courses& required, const
     return true;
 }
 
+Courses concatCourses(const Courses& a, const Courses& b) {
+    Courses out;
+    out.reserve(a.size() + b.size());
+    out.insert(out.end(), a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
 Courses dedupCourses(const Courses& cs) {
     Courses out;
     out.reserve(cs.size());
@@ -176,53 +157,5 @@ SetCredits namedTotals(const std::vector<SetLimit>& lims, const Totals& totals) 
     for (std::size_t i = 0; i < n; ++i) out.emplace_back(lims[i].name, totals[i]);
     return out;
 }
-
-std::string showCredits(const std::vector<Credit>& xs) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        if (i) out += ',';
-        out += std::to_string(xs[i]);
-    }
-    return out + "]";
-}
-
-// ---- node builders ----
-
-Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children) {
-    return mkPlant(std::move(validBelow), std::move(label), Selection(std::move(selection)), std::move(children));
-}
-
-Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Selection selection, Plants children) {
-    return std::make_shared<const PlantNode>(
-        PlantNode{PlantI{std::move(validBelow), std::move(label), std::move(selection), std::move(children)}});
-}
-
-Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits) {
-    return std::make_shared<const PlantNode>(
-        PlantNode{EndPlant{std::move(complete), totalCredit, std::move(setCredits)}});
-}
-
-Plant mkBadPlant(std::string reason) {
-    return std::make_shared<const PlantNode>(PlantNode{BadPlant{std::move(reason)}});
-}
-
-Plant mkSPlant(Plant inner) { return std::make_shared<const PlantNode>(PlantNode{SPlant{std::move(inner)}}); }
-
-PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children) {
-    return std::make_shared<const PPlantNode>(
-        PPlantNode{PPlantI{std::move(label), std::move(prioSelection), reserve, std::move(children)}});
-}
-
-PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals) {
-    return std::make_shared<const PPlantNode>(PPlantNode{EndPPlant{totalCredit, std::move(setTotals)}});
-}
-
-PPlant mkBadPPlant(std::string reason) {
-    return std::make_shared<const PPlantNode>(PPlantNode{BadPPlant{std::move(reason)}});
-}
-
-// A Lazy that was never given a value: reading it is an internal error, and
-// it costs no allocation.
-Lazy<bool> unsetComplete() { return Lazy<bool>(); }
 
 }  // namespace zor

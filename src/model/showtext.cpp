@@ -1,4 +1,4 @@
-#include "display/showtext.hpp"
+#include "model/showtext.hpp"
 
 #include <cstdint>
 
@@ -50,7 +50,8 @@ std::string showText(const std::string& s) {
         } else if (cp == 127) {
             r += "\\DEL";
         } else if (cp > 127) {
-            r += "\\" + std::to_string(cp);
+            r += '\\';
+            r += std::to_string(cp);
             after = After::Number;
         } else {
             r += static_cast<char>(cp);
@@ -63,9 +64,22 @@ std::string showSetCredits(const SetCredits& sc) {
     std::string r = "[";
     for (std::size_t i = 0; i < sc.size(); ++i) {
         if (i) r += ",";
-        r += "(" + showText(sc[i].first) + "," + std::to_string(sc[i].second) + ")";
+        r += '(';
+        r += showText(sc[i].first);
+        r += ',';
+        r += std::to_string(sc[i].second);
+        r += ')';
     }
     return r + "]";
+}
+
+std::string showCredits(const std::vector<Credit>& xs) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(xs[i]);
+    }
+    return out + "]";
 }
 
 }  // namespace zor

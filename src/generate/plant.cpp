@@ -1,0 +1,43 @@
+// The node constructors of the two plan-tree types.
+#include "generate/plant.hpp"
+
+namespace zor {
+
+Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children) {
+    return mkPlant(std::move(validBelow), std::move(label), Selection(std::move(selection)), std::move(children));
+}
+
+Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Selection selection, Plants children) {
+    return std::make_shared<const PlantNode>(
+        PlantNode{PlantI{std::move(validBelow), std::move(label), std::move(selection), std::move(children)}});
+}
+
+Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits) {
+    return std::make_shared<const PlantNode>(
+        PlantNode{EndPlant{std::move(complete), totalCredit, std::move(setCredits)}});
+}
+
+Plant mkBadPlant(std::string reason) {
+    return std::make_shared<const PlantNode>(PlantNode{BadPlant{std::move(reason)}});
+}
+
+Plant mkSPlant(Plant inner) { return std::make_shared<const PlantNode>(PlantNode{SPlant{std::move(inner)}}); }
+
+PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children) {
+    return std::make_shared<const PPlantNode>(
+        PPlantNode{PPlantI{std::move(label), std::move(prioSelection), reserve, std::move(children)}});
+}
+
+PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals) {
+    return std::make_shared<const PPlantNode>(PPlantNode{EndPPlant{totalCredit, std::move(setTotals)}});
+}
+
+PPlant mkBadPPlant(std::string reason) {
+    return std::make_shared<const PPlantNode>(PPlantNode{BadPPlant{std::move(reason)}});
+}
+
+// A Lazy that was never given a value: reading it is an internal error, and
+// it costs no allocation.
+Lazy<bool> unsetComplete() { return Lazy<bool>(); }
+
+}  // namespace zor

@@ -1,0 +1,88 @@
+// Lazy-list combinators that plan generation builds its levels with, beside
+// the general ones of lazy/lazy.hpp. Each keeps the promise of that header:
+// an interrupt at any poll leaves the list resumable, and asking again yields
+// what an uninterrupted run yields.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "lazy/lazy.hpp"
+#include "platform/interrupt.hpp"
+
+namespace zor {
+
+// A list computed as a whole on first demand; the computed list is
+// remembered even when producing its first cell is interrupted, so the
+// function runs at most once to completion.
+// (List::delay with the function held directly in the generator: one
+// allocation less per list.)
+template <class T, class F>
+List<T> memoDelay(F f) {
+    return List<T>::lazy([f = std::move(f), got = std::optional<List<T>>()]() mutable -> Step<T> {
+        if (!got) got.emplace(f());
+        return got->step();
+    });
+}
+
+// The list of one element.
+template <class T>
+List<T> single(T x) {
+    return List<T>::cons(std::move(x), List<T>());
+}
+
+namespace lazy_detail {
+
+template <class U, class T, class F, class K>
+List<U> mapFilterCells(List<T> xs, std::shared_ptr<const std::pair<F, K>> fk) {
+    return List<U>::lazy([xs = std::move(xs), fk = std::move(fk)]() mutable -> Step<U> {
+        for (;;) {
+            if (xs.empty()) return Step<U>::nil();
+            U y = fk->first(xs.head());
+            if (fk->second(y)) return Step<U>::of(std::move(y), mapFilterCells<U>(xs.tail(), fk));
+            xs = xs.tail();
+            platform::poll();
+        }
+    });
+}
+
+template <class U, class T, class F>
+List<U> flatCells(List<T> outer, List<U> inner, std::shared_ptr<const F> f) {
+    return List<U>::lazy([outer = std::move(outer), inner = std::move(inner), f = std::move(f)]() mutable -> Step<U> {
+        for (;;) {
+            if (!inner.empty()) {
+                U head = inner.head();
+                return Step<U>::of(std::move(head), flatCells<U>(outer, inner.tail(), f));
+            }
+            if (outer.empty()) return Step<U>::nil();
+            // The inner list of an element is built once: the outer list
+            // moves past the element only together with it.
+            List<U> next = (*f)(outer.head());
+            inner = std::move(next);
+            outer = outer.tail();
+            platform::poll();
+        }
+    });
+}
+
+}  // namespace lazy_detail
+
+// xs with every element mapped by f, keeping only the results that pass
+// keep: one cell per kept result. The generator moves past rejected elements
+// for good (the functions are pure), so an interrupted search resumes after
+// them.
+template <class U, class T, class F, class K>
+List<U> lmapFilter(List<T> xs, F f, K keep) {
+    return lazy_detail::mapFilterCells<U>(std::move(xs),
+                                          std::make_shared<const std::pair<F, K>>(std::move(f), std::move(keep)));
+}
+
+// The concatenation of f(x) for every x of xs, one cell per element: the
+// position in the outer list and in the current inner list move on together.
+template <class U, class T, class F>
+List<U> lflatMap(List<T> xs, F f) {
+    return lazy_detail::flatCells<U>(std::move(xs), List<U>(), std::make_shared<const F>(std::move(f)));
+}
+
+}  // namespace zor
