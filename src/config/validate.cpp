@@ -27,16 +27,28 @@ std::vector<T> withoutRepeats(const std::vector<T>& xs) {
     return out;
 }
 
-std::string showItem(const SchemaItem& i) { return "Left " + showText(i.text); }
+std::string showItem(const SchemaItem& i) {
+    std::string out = "Left ";
+    return out += showText(i.text);
+}
 
 std::string showNames(const std::vector<std::string>& names) {
     std::string out = "[";
-    for (std::size_t k = 0; k < names.size(); ++k) out += (k ? "," : "") + showText(names[k]);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k) out += ',';
+        out += showText(names[k]);
+    }
     return out + "]";
 }
 
 std::string showBlock(const SchemaBlock& b) {
-    return "(" + showText(b.setName) + "," + std::to_string(b.credit) + "," + showNames(b.basis) + ")";
+    std::string out = "(";
+    out += showText(b.setName);
+    out += ',';
+    out += std::to_string(b.credit);
+    out += ',';
+    out += showNames(b.basis);
+    return out += ')';
 }
 
 // One finding line, or nothing when no value offends; repeats are dropped,
@@ -47,13 +59,25 @@ std::string findingLine(const std::string& prefix, const std::string& schema, co
     if (offending.empty()) return "";
     std::string out = prefix + schema + middle + "[";
     const std::vector<T> once = withoutRepeats(offending);
-    for (std::size_t k = 0; k < once.size(); ++k) out += (k ? "," : "") + show(once[k]);
+    for (std::size_t k = 0; k < once.size(); ++k) {
+        if (k) out += ',';
+        out += show(once[k]);
+    }
     return out + "]\n";
 }
 
 std::string nameLine(const std::string& prefix, const std::string& schema, const std::string& middle,
                      const std::vector<std::string>& offending) {
     return findingLine<std::string>(prefix, schema, middle, offending, [](const std::string& n) { return showText(n); });
+}
+
+// Names beginning with these four capital letters are placeholders, whatever follows.
+bool placeholderName(const std::string& name) { return name.compare(0, 4, "NULL") == 0; }
+
+// The placeholder's credit by the shared integer reader: a credit outside the
+// 64-bit range is no number, so such a placeholder is a finding.
+std::optional<Credit> placeholderCredit(const std::string& name) {
+    return readNullCredit(std::string_view(name).substr(4));
 }
 
 // The names of the list for which the lookup's outcome offends.
@@ -70,10 +94,8 @@ std::vector<std::string> offendingNames(const std::vector<std::string>& names, c
 // ---- prescribed courses ----
 
 std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t) {
-    if (name.compare(0, 4, "NULL") != 0) return lkustallM(name, t);
-    // The shared reader: a credit outside the 64-bit range is no number, so
-    // such a placeholder resolves to nothing and is a finding.
-    const auto credit = readNullCredit(std::string_view(name).substr(4));
+    if (!placeholderName(name)) return lkustallM(name, t);
+    const auto credit = placeholderCredit(name);
     if (!credit) return std::nullopt;
     const CourseRef placeholder = keepCourse(
         makeNullC(name, name, *credit, {}, {}, [](const std::string&, std::int64_t) { return true; }, {}, {}));
@@ -84,7 +106,11 @@ std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t) 
 
 bool crsundef(const Symtree& t, const IsSet& isSet, const SchemaItem& item) {
     if (item.kind == SchemaItem::Kind::Pattern) return false;
-    const std::optional<Symentry> e = prelkustallM(item.text, t);
+    // A placeholder is judged by its credit alone: the check runs on every
+    // pass, and making the placeholder course each time would keep it for
+    // the rest of the run.
+    if (placeholderName(item.text)) return !placeholderCredit(item.text);
+    const std::optional<Symentry> e = lkustallM(item.text, t);
     if (!e) return true;
     if (std::holds_alternative<CourseRef>(*e)) return false;
     return !visibleSet(*e, isSet);

@@ -17,9 +17,10 @@ namespace zor {
 
 // ---- prescribed courses ----
 
-// A configuration name resolved: a name beginning with "NULL" is a
-// placeholder course when an integer (the shared integer reader) follows,
-// else nothing, the table not consulted; any other name is its entry.
+// A configuration name resolved: a name beginning with "NULL" is a new
+// placeholder course (kept for the run) when an integer follows, read by the
+// shared integer reader, else nothing, the table not consulted; any other
+// name is its entry.
 std::optional<Symentry> prelkustallM(const std::string& name, const Symtree& t);
 // Does the prescribed item offend? Patterns never; names that resolve to
 // nothing, or to a hidden set outside power-user mode.

@@ -46,10 +46,12 @@ std::uint64_t numplants(bool validOnly, std::uint64_t start, const Plants& trees
 
 // The same count in the caller's number type (anything with prefix ++), so
 // that a count over a whole plan space can use a type that never overflows.
-// The total is carried along the walk; no list of nodes is built.
+// The total is carried along the walk; no list of nodes is built. Given the
+// only handle on the trees, the walk lets go of every node it has counted.
 template <class N>
-void numplantsInto(bool validOnly, N& n, const Plants& trees) {
-    std::vector<Plants> stack{trees};
+void numplantsInto(bool validOnly, N& n, Plants trees) {
+    std::vector<Plants> stack;
+    stack.push_back(std::move(trees));
     while (!stack.empty()) {
         if (stack.back().empty()) {
             stack.pop_back();

@@ -45,14 +45,15 @@ RunChoice runChoice(const IsSet& isSet, std::int64_t y) {
 }
 
 PlanOutcome pickRun(const IsSet& isSet, const When& start, const PlanConsumer& countPlans,
-                    const PlanConsumer& dumpPlans, const PlanConsumer& navigatePlans, const Plants& firstPass,
-                    const Plants& secondPass, const Plants& valid) {
+                    const PlanConsumer& dumpPlans, const PlanConsumer& navigatePlans, const TreeSource& firstPass,
+                    const TreeSource& secondPass, const TreeSource& valid) {
     const RunChoice c = runChoice(isSet, start.wyr);
-    const Plants& trees = c.trees == RunTrees::FirstPass ? firstPass : c.trees == RunTrees::SecondPass ? secondPass : valid;
+    const TreeSource& trees =
+        c.trees == RunTrees::FirstPass ? firstPass : c.trees == RunTrees::SecondPass ? secondPass : valid;
     const PlanConsumer& consumer = c.consumer == RunConsumer::Count  ? countPlans
                                    : c.consumer == RunConsumer::Dump ? dumpPlans
                                                                      : navigatePlans;
-    return consumer(c.validOnly, trees);
+    return consumer(c.validOnly, trees());
 }
 
 // ---- debug consumers ----
@@ -85,7 +86,7 @@ std::string PlanCount::str() const {
     return out;
 }
 
-PlanOutcome countPlans(const PrintFileState& printFile, bool validOnly, const Plants& trees) {
+PlanOutcome countPlans(const PrintFileState& printFile, bool validOnly, Plants trees) {
     std::ostream& out = platform::out();
     out << "Enter newline when ready to proceed: ";
     platform::readLine();
@@ -93,7 +94,7 @@ PlanOutcome countPlans(const PrintFileState& printFile, bool validOnly, const Pl
     out << "Number of (V)Plants: ... ";
     out.flush();
     PlanCount n;
-    numplantsInto(validOnly, n, trees);
+    numplantsInto(validOnly, n, std::move(trees));
     out << n.str() << '\n';
     return {DPX::Dquit, printFile};
 }
@@ -182,23 +183,33 @@ PlanOutcome navigatePlans(const NavigateContext& ctx, bool validOnly, const Plan
 
 namespace {
 
-// The tree lists of one search, each built when a consumer first asks for
-// it; the generators' roots are computed only then.
+// The tree lists of one search. Each source makes its list; the list's
+// roots (and with them the generators' inputs) are computed only when the
+// consumer first asks for a tree, and nothing but the consumer holds it.
 struct SearchTrees {
-    Plants firstPass;  // converted to plan trees
-    Plants secondPass;
-    Plants valid;
+    TreeSource firstPass;  // converted to plan trees
+    TreeSource secondPass;
+    TreeSource valid;
 };
 
 SearchTrees searchTrees(const std::shared_ptr<const Search>& search, const IsSet& isSet, const When& start) {
     auto env = std::make_shared<Lazy<Env>>([search, isSet] { return searchEnv(*search, isSet); });
-    PPlants first = PPlants::delay([search, env, start] { return firstPassTrees(*search, env->get(), start); });
+    auto first = [search, env, start] {
+        return PPlants::delay([search, env, start] { return firstPassTrees(*search, env->get(), start); });
+    };
+    auto second = [search, env, start, first] {
+        return Plants::delay([search, env, start, first] {
+            return secondPassTrees(*search, env->get(), start, first());
+        });
+    };
     SearchTrees t;
-    t.firstPass = Plants::delay([isSet, start, first] { return pp2ps(isSet, start, first); });
-    t.secondPass =
-        Plants::delay([search, env, start, first] { return secondPassTrees(*search, env->get(), start, first); });
-    const Plants second = t.secondPass;
-    t.valid = Plants::delay([search, env, second] { return validTrees(*search, env->get(), second); });
+    t.firstPass = [isSet, start, first] {
+        return Plants::delay([isSet, start, first] { return pp2ps(isSet, start, first()); });
+    };
+    t.secondPass = second;
+    t.valid = [search, env, second] {
+        return Plants::delay([search, env, second] { return validTrees(*search, env->get(), second()); });
+    };
     return t;
 }
 
@@ -243,9 +254,9 @@ PlanOutcome smplansH(const HP& hp, const IsSet& isSet, const Symtree& symtab,
     out << '\n';
 
     const SearchTrees trees = searchTrees(search, isSet, start);
-    const PlanConsumer count = [&printFile](bool v, const Plants& t) { return countPlans(printFile, v, t); };
-    const PlanConsumer dump = [&isSet, &printFile](bool v, const Plants& t) { return dumpPlans(isSet, printFile, v, t); };
-    const PlanConsumer navigate = [&](bool v, const Plants& t) {
+    const PlanConsumer count = [&printFile](bool v, Plants t) { return countPlans(printFile, v, std::move(t)); };
+    const PlanConsumer dump = [&isSet, &printFile](bool v, Plants t) { return dumpPlans(isSet, printFile, v, t); };
+    const PlanConsumer navigate = [&](bool v, Plants t) {
         NavigateContext ctx{isSet, symtab, confText, printFile, start, s.rulePriors(), s.searchHP()};
         return navigatePlans(ctx, v, t);
     };

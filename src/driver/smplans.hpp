@@ -22,8 +22,12 @@ namespace zor {
 using PlanOutcome = std::pair<DPX, PrintFileState>;
 
 // A consumer of plan trees: (validity flag, trees) to the search's outcome.
-// The flag is true only for validated trees.
-using PlanConsumer = std::function<PlanOutcome(bool validOnly, const Plants& trees)>;
+// The flag is true only for validated trees. It gets the only handle on the
+// list, so a consumer that walks the whole list need not keep it.
+using PlanConsumer = std::function<PlanOutcome(bool validOnly, Plants trees)>;
+// One of a search's tree lists, made when the selector has chosen it; the
+// list is produced only as its consumer walks it.
+using TreeSource = std::function<Plants()>;
 
 // ---- the entry ----
 
@@ -63,8 +67,8 @@ RunChoice runChoice(const IsSet& isSet, std::int64_t year);
 
 // The chosen consumer applied to the chosen list. Looks at no tree itself.
 PlanOutcome pickRun(const IsSet& isSet, const When& start, const PlanConsumer& countPlans,
-                    const PlanConsumer& dumpPlans, const PlanConsumer& navigatePlans, const Plants& firstPass,
-                    const Plants& secondPass, const Plants& valid);
+                    const PlanConsumer& dumpPlans, const PlanConsumer& navigatePlans, const TreeSource& firstPass,
+                    const TreeSource& secondPass, const TreeSource& valid);
 
 // ---- the debug consumers ----
 
@@ -83,7 +87,7 @@ private:
 // "Enter newline when ready to proceed: ", a line read, then "Number of
 // (V)Plants: ... " flushed before the walk, the count and a line end. No
 // interrupt handler. Returns (Dquit, the print-file state given).
-PlanOutcome countPlans(const PrintFileState& printFile, bool validOnly, const Plants& trees);
+PlanOutcome countPlans(const PrintFileState& printFile, bool validOnly, Plants trees);
 // The same pause, then every tree in the debug dump. Returns (Dquit, the
 // print-file state given).
 PlanOutcome dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool validOnly, const Plants& trees);

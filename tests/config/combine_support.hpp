@@ -11,7 +11,7 @@
 #include "config/inherit.hpp"
 #include "model/Zor_Lib.hpp"
 
-namespace zor::testing {
+namespace zor::testing::combination {
 
 inline CourseRef course(const std::string& name) {
     return keepCourse(makeCourse(name, name, 6, {}, {}, [](const std::string&, std::int64_t) { return true; },
@@ -95,4 +95,4 @@ inline std::vector<ResolvedBlock> ready(const std::vector<SchemaBlock>& bs) {
     return out;
 }
 
-}  // namespace zor::testing
+}  // namespace zor::testing::combination

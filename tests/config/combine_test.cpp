@@ -7,6 +7,7 @@
 #include "definition/definition.hpp"
 
 namespace zor::testing {
+using namespace combination;
 namespace {
 
 HP hpWithDefault(bool present) {

@@ -9,7 +9,7 @@
 
 #include "model/Zor_Lib.hpp"
 
-namespace zor::testing {
+namespace zor::cfgtest {
 
 inline SchemaItem N(std::string s) { return SchemaItem::Name(std::move(s)); }
 inline SchemaItem P(std::string s) { return SchemaItem::Pattern(std::move(s)); }
@@ -72,7 +72,7 @@ inline std::string describe(const std::vector<Schema>& v) {
     return r;
 }
 
-}  // namespace zor::testing
+}  // namespace zor::cfgtest
 
 // ---- configuration dialogs and description ----
 // Test scaffolding for the configuration dialogs and the description:
@@ -106,23 +106,7 @@ Lazy<T> failing(const std::string& message) {
 }
 
 // A completed configuration with every part ready.
-inline ResolvedSchema ready(const Schema& s) {
-    ResolvedSchema r;
-    r.schname = s.schname;
-    r.sschname = s.sschname;
-    r.schpriors = Lazy<std::vector<std::string>>::ready(s.schpriors);
-    std::vector<ResolvedBlock> blocks;
-    for (const SchemaBlock& b : s.schblocks) blocks.push_back({b.setName, Lazy<Credit>::ready(b.credit), b.basis});
-    r.schblocks = Lazy<std::vector<ResolvedBlock>>::ready(blocks);
-    r.schterms = Lazy<std::vector<std::vector<SchemaItem>>>::ready(s.schterms);
-    std::vector<ResolvedLimit> limits;
-    for (const SchemaLimit& l : s.schlimits)
-        limits.push_back({l.setName, Lazy<Credit>::ready(l.lower), Lazy<std::optional<Credit>>::ready(l.upper)});
-    r.schlimits = Lazy<std::vector<ResolvedLimit>>::ready(limits);
-    r.schsomewhere = Lazy<std::vector<std::string>>::ready(s.schsomewhere);
-    r.schnowhere = Lazy<std::vector<SchemaItem>>::ready(s.schnowhere);
-    return r;
-}
+inline ResolvedSchema ready(const Schema& s) { return resolvedOf(s); }
 
 inline LazySchema readyLazy(const Schema& s) { return LazySchema::ready(ready(s)); }
 

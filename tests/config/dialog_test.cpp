@@ -166,6 +166,17 @@ TEST(AdvancedDialog, ABlankGivesTheQuestionsByHandWithRequiredCourses) {
     EXPECT_EQ(p.settled.schsomewhere, std::vector<std::string>{"COMP1110"});
 }
 
+TEST(BasicDialog, NoPreUniversitySubjectsMeansNoYesNoQuestion) {
+    HP hp = programHP();
+    hp.preuniverse.clear();
+    Console con("Mathematics\n\n");
+    const Schema s = getpriors(hp, basicMode(), programSymtab());
+    EXPECT_EQ(con.output(), kHeading1 + kHeading2 + kPriorQ + kPriorQ);
+    // A subject is a course of the table: typed, it is prior study.
+    EXPECT_EQ(s.schpriors, std::vector<std::string>{"Mathematics"});
+    EXPECT_EQ(s.schname, "user-provided requirements");
+}
+
 TEST(AdvancedDialog, OnlyRequiredCoursesStillNameTheAnswers) {
     Console con("n\nn\nn\nn\n\nCOMP1110\nCOMP1100\n\n");
     const Schema s = getpriors(programHP(), advancedMode(), programSymtab());

@@ -12,6 +12,7 @@
 #include "definition/definition.hpp"
 
 namespace zor::testing {
+using namespace combination;
 namespace {
 
 using Names = std::vector<std::string>;
@@ -211,6 +212,24 @@ TEST(Schinhs, EveryPartAlongTheChainRootFirst) {
     EXPECT_EQ(r.schlimits, (Limits{lim("S", 4, 20), lim("U", 1)}));
     EXPECT_EQ(r.schsomewhere, (Names{"A", "C", "B"}));
     EXPECT_EQ(r.schnowhere, (Items{N("X"), N("Y"), P("z")}));
+}
+
+TEST(Schinhs, OnlyTheChosenChainIsMerged) {
+    // Loose, a sibling that is never chosen, would hold findings; resolving
+    // Fine (over the same root) merges nothing of it.
+    const HP hp = definitionWith({}, {{"S", {6, 24}}});
+    const std::vector<Schema> list = {
+        with(schema("Loose", "Root"),
+             [](Schema& s) {
+                 s.schlimits = {lim("S", 0, 99)};
+                 s.schblocks = {{"Pub", 1, {}}};
+             }),
+        with(schema("Fine", "Root"), [](Schema& s) { s.schblocks = {{"Pub", 9, {}}}; }),
+        with(schema("Root"), [](Schema& s) { s.schblocks = {{"Pub", 5, {}}}; }),
+    };
+    const Schema r = forceSchema(schinhs(hp, list[1], list));
+    EXPECT_EQ(r.schblocks, (Blocks{{"Pub", 9, {}}}));
+    EXPECT_EQ(r.schlimits, (Limits{lim("S", 6, 24)}));
 }
 
 TEST(Schinhs, MissingParentSurfacesWhenExamined) {

@@ -45,8 +45,10 @@ void runTable(const std::vector<Case>& cases) {
     }
 }
 
-TEST(Lexer, CharacterClassesByCategory) {
+// The token-level cases, one table.
+TEST(Lexer, TokenTable) {
     runTable({
+        // ---- character classes by general category ----
         {"Ll starts a name", "\u00e9t\u00e9", "unqName(\u00e9t\u00e9)@1 %eof@1"},
         {"Lu starts a name", "\u00c9cole", "unqName(\u00c9cole)@1 %eof@1"},
         {"Lt counts as upper case", "\u01c5a", "unqName(\u01c5a)@1 %eof@1"},
@@ -79,11 +81,8 @@ TEST(Lexer, CharacterClassesByCategory) {
         {"a truncated sequence", "\xc3", "badOther@1"},
         {"an encoded surrogate", "\xed\xa0\x80", "badOther@1"},
         {"an overlong encoding of 'a'", "\xc1\xa1", "badOther@1"},
-    });
-}
 
-TEST(Lexer, KeywordsAndHashForms) {
-    runTable({
+        // ---- keywords and the other '#' forms ----
         {"#newschema", "#newschema", "hashSchema@1 %eof@1"},
         {"#schema is the sub-configuration keyword", "#schema", "hashSubschema@1 %eof@1"},
         {"every keyword", "#extends#priors#courses#block#totalfrom#atleast#atmost#somewhere#nowhere",
@@ -104,11 +103,8 @@ TEST(Lexer, KeywordsAndHashForms) {
         {"'#' twice", "##", "badHash@1"},
         {"'#' last", "a #", "unqName(a)@1 badOther@1"},
         {"no keyword makes the never-produced token", "#defschema", "badHash@1"},
-    });
-}
 
-TEST(Lexer, PositionDirectives) {
-    runTable({
+        // ---- position directives ----
         {"line 0", "#0 a", "unqName(a)@0 %eof@0"},
         {"leading zeros", "#007a", "unqName(a)@7 %eof@7"},
         {"the following lines count on", "#5\n\na", "unqName(a)@7 %eof@7"},
@@ -123,11 +119,8 @@ TEST(Lexer, PositionDirectives) {
         {"the empty file name", "#''a", "unqName(a)@1[] %eof@1[]"},
         {"directives one after the other", "#'g'#40#'h' a", "unqName(a)@40[h] %eof@40[h]"},
         {"an open file directive ends at the end of the text", "a #'f\n\nb", "unqName(a)@1 badOther@3"},
-    });
-}
 
-TEST(Lexer, NumbersStringsPatterns) {
-    runTable({
+        // ---- numbers, quoted names and patterns ----
         {"leading zeros dropped", "007", "int(7)@1 %eof@1"},
         {"18 digits", "999999999999999999", "int(999999999999999999)@1 %eof@1"},
         {"2^63 - 1", "9223372036854775807", "int(9223372036854775807)@1 %eof@1"},
@@ -145,11 +138,8 @@ TEST(Lexer, NumbersStringsPatterns) {
         {"no escapes; '<', '>', '#' inside", "\"a\\<b>#c\"", "string(a\\<b>#c)@1 %eof@1"},
         {"a quote inside a pattern", "<a\"b>", "substringset(a\"b)@1 %eof@1"},
         {"comment markers inside a quoted name", "\"--x{-\"", "string(--x{-)@1 %eof@1"},
-    });
-}
 
-TEST(Lexer, CommentsAndLines) {
-    runTable({
+        // ---- comments and line counting ----
         {"empty text", "", "%eof@1"},
         {"only line ends", " \n\n ", "%eof@3"},
         {"a line comment at the end, no line feed", "--c", "%eof@2"},

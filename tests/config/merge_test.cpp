@@ -7,6 +7,7 @@
 #include "config/inherit.hpp"
 
 namespace zor::testing {
+using namespace combination;
 namespace {
 
 using Limits = std::vector<SchemaLimit>;

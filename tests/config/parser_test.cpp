@@ -11,10 +11,10 @@
 namespace zor {
 namespace {
 
-using testing::describe;
-using testing::N;
-using testing::P;
-using testing::Sch;
+using cfgtest::describe;
+using cfgtest::N;
+using cfgtest::P;
+using cfgtest::Sch;
 
 // The result of a parse: the records, or the failure's text.
 struct Outcome {
@@ -357,6 +357,14 @@ TEST(Parser, ErrorMessageShowsTheFileName) {
     }
     // A file directive's name, line feed and all.
     EXPECT_EQ(parse(false, "#'dir\\x\ny.dds' ;").error, "fatal parse error: \"dir\\\\x\\ny.dds\"; line: 1\n");
+    // The runners start at the line they are given.
+    EXPECT_EQ(parse(false, "").error, "");
+    try {
+        powerParse("\n#newschema", 10, "f");
+        ADD_FAILURE() << "no error";
+    } catch (const SchemaParseError& e) {
+        EXPECT_EQ(e.line, 11);
+    }
     // A negative line cannot come from a directive (no sign), but the form is fixed.
     EXPECT_EQ(parseErrorText("f", -3), "fatal parse error: \"f\"; line: -3\n");
 }

@@ -14,9 +14,9 @@
 namespace zor {
 namespace {
 
-using testing::describe;
-using testing::N;
-using testing::Sch;
+using cfgtest::describe;
+using cfgtest::N;
+using cfgtest::Sch;
 
 // A fresh directory for the scripts of one test, removed afterwards.
 class ScriptDir : public ::testing::Test {

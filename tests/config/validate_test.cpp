@@ -6,6 +6,7 @@
 #include "config/validate.hpp"
 
 namespace zor::testing {
+using namespace combination;
 namespace {
 
 using Items = std::vector<SchemaItem>;
@@ -100,6 +101,23 @@ TEST(Checkschema, PlaceholdersAndPrescribedItems) {
     EXPECT_EQ(credit(*std::get<CourseRef>(*prelkustallM("NULL0x1F", table()))), 31);
     EXPECT_FALSE(prelkustallM("Q", table()));
     EXPECT_TRUE(std::holds_alternative<SS>(*prelkustallM("Hid", table())));
+}
+
+TEST(Checkschema, CourseNamedLikeAPlaceholderCannotBePrescribed) {
+    // The placeholder reading comes first: the table is not consulted.
+    Symtree t = incst(course("NULLX"), Nsym);
+    t = incst(course("NULL6"), t);
+    EXPECT_TRUE(crsundef(t, powerUser(false), N("NULLX")));
+    const auto e = prelkustallM("NULL6", t);
+    ASSERT_TRUE(e && std::holds_alternative<CourseRef>(*e));
+    EXPECT_TRUE(isNullC(*std::get<CourseRef>(*e)));
+    // Elsewhere such names are looked up as they stand.
+    Schema s = schema("K");
+    s.schpriors = {"NULLX"};
+    s.schsomewhere = {"NULL6"};
+    s.schterms = {{N("NULLX")}};
+    EXPECT_EQ(checkschema(t, powerUser(false), s),
+              "undefined course name(s) in configuration K #courses lists: [Left \"NULLX\"]\n");
 }
 
 TEST(Checkschema, CoursesRow) {

@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "definition/definition.hpp"
+#include "support/pty_program.hpp"
 #include "driver/startup.hpp"
 #include "platform/system.hpp"
 #include "support/run_program.hpp"
@@ -148,18 +150,46 @@ TEST_F(E2E, EndOfInputAtEachQuestionOfTheMainLoopEndsTheRunNormally) {
     // Basic mode, no arguments: term and year prompts, then the by-hand
     // dialog (four pre-university questions, the course-name loop) and the
     // driver's windows-mode prompt.
-    for (int answered = 0; answered <= 5; ++answered) {
+    for (int answered = 0; answered <= 6; ++answered) {
         std::string input = "y\n\n\n" + std::string(static_cast<std::size_t>(answered), '\n');
         ProgramRun r = run(kDelivered, {}, input);
         EXPECT_EQ(r.exitCode, 0) << answered;
         EXPECT_EQ(r.out.find("Error:"), std::string::npos) << answered << r.out;
         EXPECT_EQ(r.err, "") << answered;
-        const std::string expectedTail = answered < 4  ? "(newline or 'y' for yes, anything else for no): "
+        const std::string expectedTail = answered < 4    ? "(newline or 'y' for yes, anything else for no): "
                                          : answered == 4 ? "(newline to terminate): "
-                                                         : "windows mode - enter newline when ready to proceed";
+                                         : answered == 5 ? "windows mode - enter newline when ready to proceed"
+                                                         : "Next? (type 'h' for help) ";
         ASSERT_GE(r.out.size(), expectedTail.size());
         EXPECT_EQ(r.out.substr(r.out.size() - expectedTail.size()), expectedTail) << answered;
     }
+}
+
+TEST_F(E2E, EndOfInputAtTheQuestionsOfNavigationEndsTheRunNormally) {
+    const std::string toFirstPlan = "y\n\n\n\n\n\n\n\n\n";
+    struct Case {
+        bool advanced;
+        std::vector<std::string> args;
+        std::string input;
+        std::string tail;  // the question the input ends at
+    };
+    const std::vector<Case> cases = {
+        {false, {}, toFirstPlan + "f", "or newline to retain)? "},
+        {false, {}, toFirstPlan + "f\n", "... done\n\n"},
+        {true, {"-ts1", "-y2019"}, "y\n", "CTRL-C to abort)? "},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run(c.advanced ? kAdvanced : kDelivered, c.args, c.input);
+        EXPECT_EQ(r.exitCode, 0) << c.input;
+        EXPECT_EQ(r.out.find("Error:"), std::string::npos) << c.input << r.out;
+        const std::size_t last = r.out.rfind(c.tail);
+        EXPECT_NE(last, std::string::npos) << c.input << r.out;
+    }
+    // A print file opened in the pass that input ended in is complete.
+    std::ifstream file(dir_ + "/trevanic.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("-----\nPlan:\n-----\n"), std::string::npos);
 }
 
 TEST_F(E2E, StartUpOfTheDeliveredProgram) {
@@ -189,21 +219,26 @@ TEST_F(E2E, StartUpOfTheDeliveredProgram) {
     EXPECT_EQ(b.exitCode, 0);
 }
 
-TEST_F(E2E, AdvancedModesReachTheirFirstQuestion) {
+TEST_F(E2E, AdvancedModesReachTheirFirstNavigationPrompt) {
     const std::string choose = "\nChoose a Study Plan Configuration (newline for default \"";
     struct Case {
         std::vector<std::string> args;
         std::string input;
         std::vector<std::string> shown;  // in this order
     };
+    // Each to its first navigation prompt: the default configuration, then
+    // the windows-mode newline (debug mode clears no screen and asks none).
+    const std::string first = "Starting ...";
+    const std::string next = "[more below]\n\nNext? ";
     const std::vector<Case> cases = {
-        {{"-ts1", "-y2019"}, "y\n", {choose}},
-        {{"-p", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
-        {{"-p", "-l", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
-        {{"-p", "-u", "-ts1", "-y2019"}, "y\n\n", {kPowerNotice, choose}},
+        {{"-ts1", "-y2019"}, "y\n\n\n", {choose, first, next}},
+        {{"-p", "-ts1", "-y2019"}, "y\n\n\n\n", {kPowerNotice, choose, first, next}},
+        {{"-p", "-l", "-ts1", "-y2019"}, "y\n\n\n\n", {kPowerNotice, choose, first, next}},
+        {{"-p", "-u", "-ts1", "-y2019"}, "y\n\n\n\n", {kPowerNotice, choose, first, "message: (0)\n", next}},
         {{"-g", "-ts1", "-y2019"},
-         "y\n",
-         {"\nCommand line args: [\"-g\",\"-ts1\",\"-y2019\"]\n", "done parsing schema\nSchemata: [(", choose}},
+         "y\n\n",
+         {"\nCommand line args: [\"-g\",\"-ts1\",\"-y2019\"]\n", "done parsing schema\nSchemata: [(", choose,
+          "Maximum duration (allowing for any prior credit): 11\n\nStarting ...", "message: Partitions: ", next}},
     };
     for (const Case& c : cases) {
         ProgramRun r = run(kAdvanced, c.args, c.input);
@@ -213,9 +248,116 @@ TEST_F(E2E, AdvancedModesReachTheirFirstQuestion) {
             EXPECT_NE(found, std::string::npos) << c.args.front() << ": " << s << "\n" << r.out;
             if (found != std::string::npos) at = found + s.size();
         }
-        EXPECT_EQ(r.exitCode, 0) << c.args.front();  // end of input at the dialog
+        EXPECT_EQ(r.exitCode, 0) << c.args.front();  // end of input at the key read
         EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
     }
+}
+
+TEST_F(E2E, EndOfInputInDebugModeTellsThePrintFileState) {
+    // No print yet: the stem; after a print in this pass: the open file.
+    ProgramRun none = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\n");
+    const std::string left = "Next? Left: trevanic\nFlushing ...\n";
+    ASSERT_GE(none.out.size(), left.size());
+    EXPECT_EQ(none.out.substr(none.out.size() - left.size()), left);
+    EXPECT_EQ(none.exitCode, 0);
+    ProgramRun printed = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\nf\n");
+    const std::string right = "Next? Right: trevanic.txt; True\nFlushing ...\n";
+    ASSERT_GE(printed.out.size(), right.size());
+    EXPECT_EQ(printed.out.substr(printed.out.size() - right.size()), right);
+    EXPECT_EQ(printed.exitCode, 0);
+    // After 'q' without a new print: the open file, its description not yet
+    // written for the new pass.
+    ProgramRun later = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\nf\nq\n");
+    // (The run before made trevanic.txt, so this one's file is numbered.)
+    const std::string renewed = "Next? Right: trevanic(1).txt; False\nFlushing ...\n";
+    ASSERT_GE(later.out.size(), renewed.size());
+    EXPECT_EQ(later.out.substr(later.out.size() - renewed.size()), renewed);
+    // The file opened in the pass that input ended in is complete.
+    std::ifstream file(dir_ + "/trevanic.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("-----\nPlan:\n-----\n"), std::string::npos);
+}
+
+TEST_F(E2E, InformationOnlyRunWritesTheReportAndEnds) {
+    ProgramRun r = run(kAdvanced, {"-i", "-ts1", "-y2019"}, "y\n\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("replace default report file name (trevanic.txt: enter new name; or newline to retain)? "),
+              std::string::npos);
+    EXPECT_EQ(r.out.find("Generating study plans"), std::string::npos);  // no main loop
+    std::ifstream file(dir_ + "/trevanic.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string report = text.str();
+    EXPECT_EQ(report.rfind("Saving info-only report to: trevanic.txt\n", 0), 0u);
+    const std::size_t help = report.find("\nOptions arguments:");
+    const std::size_t settings = report.find("\nOptions settings:\n\t-i ... information-only mode\n");
+    const std::size_t body = report.find("Course/Unit Relationship Summary\n");
+    EXPECT_NE(help, std::string::npos);
+    EXPECT_NE(settings, std::string::npos);
+    EXPECT_NE(body, std::string::npos);
+    EXPECT_LT(help, settings);
+    EXPECT_LT(settings, body);
+    // Without -h and -v nothing of them reaches the screen.
+    EXPECT_EQ(r.out.find("Options arguments:"), std::string::npos);
+    EXPECT_EQ(r.out.find("Options settings:"), std::string::npos);
+}
+
+TEST_F(E2E, HelpAndSettingsWhereTheOptionsAskForThem) {
+    // -h and -v: help, then settings, on the screen, then the main loop.
+    ProgramRun hv = run(kDelivered, {"-v", "-h", "-ts1", "-y2019"}, "y\n");
+    const std::size_t help = hv.out.find("\nOptions arguments:");
+    const std::size_t settings = hv.out.find("\nOptions settings:");
+    const std::size_t dialog = hv.out.find("\nSpecify any recognised \"pre-university\" prior study");
+    ASSERT_NE(help, std::string::npos);
+    ASSERT_NE(settings, std::string::npos);
+    ASSERT_NE(dialog, std::string::npos);
+    EXPECT_LT(help, settings);
+    EXPECT_LT(settings, dialog);
+    EXPECT_EQ(hv.exitCode, 0);
+    // Information-only with -h and -v: each screen copy, then the report.
+    ProgramRun i = run(kAdvanced, {"-i", "-h", "-v", "-ts1", "-y2019"}, "y\n\n");
+    const std::size_t sh = i.out.find("\nOptions arguments:");
+    const std::size_t ss = i.out.find("\nOptions settings:\n\t-i ... information-only mode\n\t-v ... verbose mode\n");
+    EXPECT_NE(sh, std::string::npos);
+    EXPECT_NE(ss, std::string::npos);
+    EXPECT_LT(sh, ss);
+    EXPECT_LT(i.out.find("or newline to retain)? "), sh);  // the report was opened first
+    std::ifstream file(dir_ + "/trevanic.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    // The report's copy of the settings is the screen's copy.
+    const std::string screenCopy = i.out.substr(ss, i.out.find("\n\n", i.out.find("Visible (Public) sets", ss)) + 2 - ss);
+    EXPECT_NE(text.str().find(screenCopy), std::string::npos);
+    EXPECT_EQ(i.exitCode, 0);
+}
+
+TEST_F(E2E, ConfigurationFaultsEndTheRunBeforeTheDialog) {
+    // Findings of two scripted configurations: one message, the later one's first.
+    std::ofstream(dir_ + "/trevanic.dds") << "#newschema A #priors NOPE1\n#newschema B #priors NOPE2\n";
+    ProgramRun f = run(kAdvanced, {"-ts1", "-y2019"}, "y\n\n");
+    EXPECT_EQ(f.out.substr(f.out.find("\n\nError: ")),
+              errorReport("unknown course name(s) in #priors of configuration B: [\"NOPE2\"]\n"
+                          "unknown course name(s) in #priors of configuration A: [\"NOPE1\"]\n"));
+    EXPECT_EQ(f.out.find("Choose a Study Plan"), std::string::npos);
+    EXPECT_EQ(f.exitCode, 1);
+
+    // A scripted configuration named like a built-in one; in debug mode the
+    // report follows "Schemata: " directly.
+    const std::string builtin = builtinSchemas().back().schname;
+    std::ofstream(dir_ + "/trevanic.dds") << "#newschema " << builtin << "\n";
+    ProgramRun d = run(kAdvanced, {"-ts1", "-y2019"}, "y\n\n");
+    EXPECT_NE(d.out.find(errorReport("multiple configurations named: " + builtin)), std::string::npos);
+    EXPECT_EQ(d.exitCode, 1);
+    ProgramRun g = run(kAdvanced, {"-g", "-ts1", "-y2019"}, "y\n\n");
+    EXPECT_NE(g.out.find("done parsing schema\nSchemata: " + errorReport("multiple configurations named: " + builtin)),
+              std::string::npos);
+
+    // A missing script gives the built-in configurations alone.
+    std::remove((dir_ + "/trevanic.dds").c_str());
+    ProgramRun m = run(kAdvanced, {"-ts1", "-y2019", "-m6"}, "y\n");
+    EXPECT_EQ(m.out.find("Error:"), std::string::npos);
+    EXPECT_EQ(m.exitCode, 0);
 }
 
 TEST_F(E2E, ScriptFaultsEndTheRunThroughTheTopLevel) {
@@ -224,6 +366,35 @@ TEST_F(E2E, ScriptFaultsEndTheRunThroughTheTopLevel) {
     EXPECT_NE(r.out.find("\n\nError: user error (fatal parse error: \"trevanic.dds\"; line: "), std::string::npos)
         << r.out;
     EXPECT_EQ(r.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace zor
+
+namespace zor {
+namespace {
+
+TEST_F(E2E, EachPassReadsTheScriptAfresh) {
+    std::ofstream(dir_ + "/trevanic.dds") << "#newschema First #priors COMP1100\n";
+    testing::PtyProgram p(kAdvanced, {"-ts1", "-y2019", "-c"}, dir_, "trevanic");
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.waitFor("anything else for no): "));
+    p.type("y\n");
+    ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
+    p.type("First\n");
+    ASSERT_TRUE(p.waitFor("Configuration ... First"));
+    ASSERT_TRUE(p.waitFor("Next? "));
+    // Edited while the user navigates: the next pass offers the new one only.
+    std::ofstream(dir_ + "/trevanic.dds", std::ios::trunc) << "#newschema Second #priors COMP1110\n";
+    p.type("q");
+    ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
+    p.type("First\n");
+    ASSERT_TRUE(p.waitFor("unknown Configuration \"First\" - try again - "));
+    p.type("Second\n");
+    ASSERT_TRUE(p.waitFor("Configuration ... Second"));
+    ASSERT_TRUE(p.waitFor("Next? "));
+    p.type("k");
+    EXPECT_EQ(p.wait(), 0);
 }
 
 }  // namespace

@@ -297,6 +297,24 @@ TEST_F(FirstSearchPrint, RestartForgetsAFileOpenedBefore) {
     EXPECT_NE(o.out.find("down ..." + kSuspended + "\n<susp>"), std::string::npos) << o.out;
 }
 
+// 'k' and 'q' hand the navigator's outcome and print-file state back
+// through the driver, a file opened on the way included.
+TEST_F(FirstSearchPrint, KillAndQuitCarryTheNavigatorsPrintFile) {
+    for (const char* keys : {"f\nk", "f\nq"}) {
+        SCOPED_TRACE(keys);
+        Small sm;
+        Args a;
+        a.printFile = PrintUnopened{keys[2] == 'k' ? "killed" : "quitted"};
+        Outcome o = runDriver(sm.d.hp, sm.tab, a, keys);
+        ASSERT_TRUE(o.result) << (o.error ? *o.error : "") << o.out;
+        EXPECT_EQ(o.result->first, keys[2] == 'k' ? DPX::Dkill : DPX::Dquit);
+        const auto* opened = std::get_if<PrintOpened>(&o.result->second);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->fileName, std::string(keys[2] == 'k' ? "killed" : "quitted") + ".txt");
+        EXPECT_TRUE(opened->configWritten);
+    }
+}
+
 // ---- from the entry to the first prompt ----
 
 // The delivered definition, the by-hand configuration (nothing chosen, no
@@ -325,6 +343,99 @@ TEST(FirstPrompt, ByHandConfigurationGolden) {
         EXPECT_EQ(o.err, "");
         EXPECT_EQ(o.result->first, DPX::Dquit);
         EXPECT_TRUE(unopened(o.result->second, "trevanic"));
+    }
+}
+
+// An interrupt at every poll of a whole search from the entry to the first
+// prompt: each is taken by the start's handler (no plan shown), or by a
+// handler that shows a suspended node; retried, the navigation arrives at
+// the same first plan as without interrupts, since what was finished before
+// the interrupt is not computed again and what was not is taken up again.
+TEST(FirstPrompt, InterruptAtEveryPollThenRetry) {
+    navtest::NavViewsGuard g;
+    int retried = 0;
+    g.views().suspShow = [&retried](const NavState& s, const SuspendedNode& n) {
+        ++retried;
+        platform::out() << "<retry>";
+        return NavStep::enter(s.at(n.inner, s.lefts, s.rights));
+    };
+    Small s;
+    Args a;
+    auto run = [&](std::uint64_t k) {
+        platform::clearInterrupts();
+        platform::throwAtPoll(k);
+        Outcome o = runDriver(s.d.hp, s.tab, a, "q");
+        platform::throwAtPoll(0);
+        platform::clearInterrupts();
+        return o;
+    };
+    const Outcome plain = run(0);
+    ASSERT_TRUE(plain.result);
+    const std::string prompt = "\n2019/s1: [P] [A] \n[more below]\n\nNext? ... quit ...";
+    ASSERT_EQ(plain.out, "Maximum duration (allowing for any prior credit): 2\n\nStarting ...\n" + prompt);
+    int startAborts = 0, suspensions = 0;
+    for (std::uint64_t k = 1; k < 2000; ++k) {
+        SCOPED_TRACE(k);
+        retried = 0;
+        const std::uint64_t before = platform::pollsSoFar();
+        Outcome o = run(k);
+        const bool fired = platform::pollsSoFar() - before >= k;
+        if (!fired) break;
+        if (o.interrupted) continue;  // the very last poll, after every handler
+        ASSERT_TRUE(o.result) << (o.error ? *o.error : "") << o.out;
+        if (o.err == " initial search for valid study plan aborted ...\n") {
+            ++startAborts;
+            EXPECT_EQ(o.out, "Maximum duration (allowing for any prior credit): 2\n\nStarting ...");
+            EXPECT_EQ(o.result->first, DPX::Dquit);
+            continue;
+        }
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(retried, 1) << o.out;
+        ++suspensions;
+        // Whatever handler took it, the retried navigation shows the same plan.
+        EXPECT_EQ(o.out.substr(o.out.size() - prompt.size()), prompt) << o.out;
+        EXPECT_EQ(o.result->first, DPX::Dquit);
+    }
+    EXPECT_GT(startAborts, 0);
+    EXPECT_GT(suspensions, 0);
+}
+
+// The navigating rows of the selector from the entry: which trees the first
+// node comes from shows in its label and courses; validity testing is off
+// for all three (no validity search is made, nothing is flushed for it).
+TEST(FirstPrompt, NavigatedListsBySelectorRow) {
+    const std::string lines = "prioverse: [\"P\"]\nsecoverse: [\"A\",\"B\",\"C\"]\nrulePriors: []\nruleCommitments: []\n"
+                              "gen1Commitments: []\ngenCommitments: []\n";
+    const std::string duration = "Maximum duration (allowing for any prior credit): 2\n\nStarting ...\n";
+    struct Case {
+        std::set<Options> on;
+        std::int64_t year;
+        std::string out;
+    };
+    const Case cases[] = {
+        // The unspecified mode of power-user runs: the converted first pass.
+        {{Options::Unspec, Options::PowerUser},
+         2019,
+         duration + "message: (2)\n\n2019/s1: [P] [Unspecified: 2] \n[more below]\n\nNext? ... quit ..."},
+        {{Options::Debug},
+         2,
+         lines + duration + "message: Priority Sets: [](2)\n\n2/s1: [P] [Unspecified: 2] \n[more below]\n\nNext? ... quit ..."},
+        {{Options::Debug},
+         12,
+         lines + duration +
+             "message: Partitions: []\nLimited Sets: [(\"#somewheres\",0)]\n\n12/s1: [P] [A] \n[more below]\n\nNext? ... "
+             "quit ..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        Small sm;
+        Args a;
+        a.on = c.on;
+        a.start.wyr = c.year;
+        Outcome o = runDriver(sm.d.hp, sm.tab, a, "q");
+        ASSERT_TRUE(o.result) << (o.error ? *o.error : "");
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.result->first, DPX::Dquit);
     }
 }
 

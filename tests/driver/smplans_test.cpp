@@ -74,16 +74,24 @@ TEST(RunSelector, TableByOptionsAndYear) {
     }
 }
 
-// pickRun hands the chosen list to the chosen consumer and looks at no tree.
+// pickRun makes only the chosen list, hands it to the chosen consumer and
+// looks at no tree.
 TEST(RunSelector, PicksListAndConsumerWithoutForcing) {
     bool forced = false;
-    auto untouched = [&] { return Plants::lazy([&]() -> Step<Plant> { forced = true; return Step<Plant>::nil(); }); };
-    const Plants first = untouched(), second = untouched(), valid = untouched();
+    std::string made;
+    auto source = [&](const char* name) {
+        return TreeSource([&forced, &made, name] {
+            made += name;
+            return Plants::lazy([&forced]() -> Step<Plant> {
+                forced = true;
+                return Step<Plant>::nil();
+            });
+        });
+    };
     std::string seen;
     auto consumer = [&](const char* name) {
-        return PlanConsumer([&seen, name, first, second, valid](bool v, const Plants& t) {
-            seen = std::string(name) + (v ? "+" : "-") +
-                   (t.sameAs(first) ? "first" : t.sameAs(second) ? "second" : t.sameAs(valid) ? "valid" : "?");
+        return PlanConsumer([&seen, name](bool v, Plants) {
+            seen = std::string(name) + (v ? "+" : "-");
             return PlanOutcome{DPX::Dkill, PrintUnopened{"x"}};
         });
     };
@@ -92,9 +100,10 @@ TEST(RunSelector, PicksListAndConsumerWithoutForcing) {
         {11, "dump-second"}, {21, "dump+valid"}, {2, "nav-first"},  {12, "nav-second"}, {22, "nav+valid"},
     };
     for (const auto& [year, want] : cases) {
+        made.clear();
         PlanOutcome r = pickRun(options({Options::Debug}), When{"s1", year}, consumer("count"), consumer("dump"),
-                                consumer("nav"), first, second, valid);
-        EXPECT_EQ(seen, want) << year;
+                                consumer("nav"), source("first"), source("second"), source("valid"));
+        EXPECT_EQ(seen + made, want) << year;
         EXPECT_EQ(r.first, DPX::Dkill);
     }
     EXPECT_FALSE(forced);
@@ -183,6 +192,25 @@ TEST(DebugConsumers, CountLabelFlushedBeforeTheWalk) {
     Outcome o = capture("\n", [&] { return countPlans(PrintUnopened{"p"}, false, trees); });
     EXPECT_TRUE(o.interrupted);
     EXPECT_EQ(o.out, kPause + "Number of (V)Plants: ... ");
+}
+
+// The count keeps no node it has counted: while a later tree is produced,
+// the earlier ones are gone.
+TEST(DebugConsumers, CountLetsGoOfCountedNodes) {
+    auto seen = std::make_shared<std::vector<std::weak_ptr<const PlantNode>>>();
+    auto alive = std::make_shared<int>(0);
+    std::function<Plants(int)> from = [seen, alive, &from](int i) {
+        return Plants::lazy([seen, alive, &from, i]() -> Step<Plant> {
+            if (i == 100) return Step<Plant>::nil();
+            for (const auto& w : *seen) *alive += !w.expired();
+            Plant p = mkPlant(Lazy<bool>::ready(true), Lazy<std::string>::ready(""), Courses{}, Plants());
+            seen->push_back(p);
+            return Step<Plant>::of(p, from(i + 1));
+        });
+    };
+    Outcome o = capture("\n", [&] { return countPlans(PrintUnopened{"p"}, false, from(0)); });
+    EXPECT_EQ(o.out, kPause + "Number of (V)Plants: ... 100\n");
+    EXPECT_EQ(*alive, 0);
 }
 
 TEST(DebugConsumers, CountNeverOverflows) {

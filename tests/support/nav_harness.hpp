@@ -9,10 +9,12 @@
 //   run.error    // the message of an internal error that ended it
 //   run.endOfInput, run.interruptEscaped
 //
-// CTRL-C at the k-th poll: runPiped(setup, keys, PollAt{prefix, k}) arms the
-// platform's poll hook so that the k-th poll after the keys of `prefix` have
-// been read throws the user interrupt (the prefix is a leading part of keys).
-// pollsAfter(setup, keys) counts the polls an uninterrupted run makes.
+// CTRL-C at the k-th poll: runPiped(setup, keys, PollAt::fromStart(k)) arms
+// the platform's poll hook so that the k-th poll of the run throws the user
+// interrupt; PollAt::afterKeys(prefix, k) counts from the moment the keys of
+// `prefix` (a leading part of keys) have been used and the navigation waits
+// for the next one. pollsAfter(setup, keys) counts the polls an
+// uninterrupted run makes until its keys run out.
 //
 // Over a pseudo-terminal: runPty(setup, {PtyStep::keys("6"), PtyStep::waitFor("Next? "),
 // PtyStep::ctrlC(), ...}) runs the navigation in a child on a terminal and
@@ -182,9 +184,14 @@ struct NavRun {
     std::uint64_t polls = 0;
 };
 
+// Where an injected CTRL-C lands: the k-th poll (1-based) from the start of
+// the navigation, or from the moment the keys of a prefix have been used and
+// the navigation waits for the next key.
 struct PollAt {
-    std::string prefix;  // the keys read before counting starts
-    std::uint64_t k = 0; // the k-th poll from there throws (1-based)
+    std::optional<std::string> prefix;
+    std::uint64_t k = 0;
+    static PollAt fromStart(std::uint64_t k) { return PollAt{std::nullopt, k}; }
+    static PollAt afterKeys(std::string prefix, std::uint64_t k) { return PollAt{std::move(prefix), k}; }
 };
 
 // Runs f on a thread with the given stack size (or right here for 0).
@@ -241,7 +248,7 @@ inline std::uint64_t pollsAfter(const NavSetup& setup, const std::string& keys) 
 }
 
 inline NavRun runPiped(const NavSetup& setup, const std::string& keys, const PollAt& at) {
-    const std::uint64_t before = pollsAfter(setup, at.prefix);
+    const std::uint64_t before = at.prefix ? pollsAfter(setup, *at.prefix) : 0;
     return runOnce(setup, keys, before + at.k);
 }
 
@@ -345,7 +352,7 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
         const std::size_t from = at + 10;
         out.report = out.screen.substr(from, out.screen.find('\n', from) - from);
         while (!out.report.empty() && out.report.back() == '\r') out.report.pop_back();
-        out.screen.resize(at);
+        out.screen.resize(at > 0 && out.screen[at - 1] == '\r' ? at - 1 : at);
     }
     // The terminal ends lines with a carriage return.
     std::string plain;

@@ -47,6 +47,9 @@ public:
     PtyProgram& operator=(const PtyProgram&) = delete;
 
     bool started() const { return pid_ > 0 && master_ >= 0; }
+    pid_t pid() const { return pid_; }
+    // Where the screen text first shows `text`, or npos.
+    std::size_t find(const std::string& text) const { return screen_.find(text); }
 
     // Waits until the screen shows `text` once more than at the last wait
     // for the same text (counting from the start).

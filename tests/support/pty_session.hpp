@@ -79,10 +79,19 @@ inline PtyRun runPtySession(const std::function<std::string()>& body, const std:
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(master);
-    // The terminal ends lines with a carriage return; and echoes CTRL-C as "^C".
+    // The terminal ends lines with a carriage return. Whether it echoes a
+    // CTRL-C as "^C" depends on whether the press lands during a key read
+    // (no echo) or between two: the echo is left out, so screens compare
+    // exactly whatever the timing.
     std::string plain;
-    for (std::size_t i = 0; i < out.screen.size(); ++i)
-        if (!(out.screen[i] == '\r' && i + 1 < out.screen.size() && out.screen[i + 1] == '\n')) plain += out.screen[i];
+    for (std::size_t i = 0; i < out.screen.size(); ++i) {
+        if (out.screen[i] == '\r' && i + 1 < out.screen.size() && out.screen[i + 1] == '\n') continue;
+        if (out.screen[i] == '^' && i + 1 < out.screen.size() && out.screen[i + 1] == 'C') {
+            ++i;
+            continue;
+        }
+        plain += out.screen[i];
+    }
     out.screen = plain;
     const std::size_t at = out.screen.find("\n#summary ");
     if (at != std::string::npos) {
