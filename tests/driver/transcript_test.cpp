@@ -170,6 +170,26 @@ TEST_F(Transcript, CtrlCDuringTheFirstSearchOnATerminal) {
     EXPECT_EQ(p.screen().find("Error:"), std::string::npos);
 }
 
+TEST_F(Transcript, CtrlCOutsideNavigationIsReportedAtTheTop) {
+    // At the disclaimer, and at a start-up prompt: the top-level report, its
+    // wait, a failure status.
+    for (const std::string& answer : {std::string(), std::string("y\n")}) {
+        testing::PtyProgram p(kBinDir + "/trevanic", {}, dir_, "trevanic");
+        ASSERT_TRUE(p.started());
+        ASSERT_TRUE(p.waitFor("anything else for no): "));
+        p.type(answer);
+        if (!answer.empty()) {
+            ASSERT_TRUE(p.waitFor("new start term from"));
+        }
+        p.ctrlC();
+        ASSERT_TRUE(p.waitFor("enter newline to quit"));
+        p.type("\n");
+        EXPECT_EQ(p.wait(), 1);
+        EXPECT_NE(p.screen().find("\n\nError: user interrupt\nenter newline to quit\n"), std::string::npos);
+        EXPECT_EQ(p.localFlags() & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    }
+}
+
 TEST_F(Transcript, CtrlCAtTheFinalPauseLeavesTheTerminalAsItWas) {
     testing::PtyProgram p(kBinDir + "/trevanic", {"-x"}, dir_, "trevanic");
     ASSERT_TRUE(p.started());
