@@ -67,10 +67,12 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace zor::bench {
 
-// One configuration: its prior-study names, parents first.
+// One configuration: its prior-study names, parents first, and the courses
+// it forbids everywhere.
 struct Config {
     std::string name;
     std::vector<std::string> priors;
+    std::vector<SchemaItem> nowheres;
 };
 
 inline std::vector<Config> configs() {
@@ -111,6 +113,7 @@ struct Run {
         in.hp = std::make_shared<const HP>(std::move(hp));
         in.symtab = programSymtab();
         for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
+        in.nowhereItems = c.nowheres;
         search = std::make_unique<Search>(std::move(in));
         const IsSet isSet = [](Options o) { return o == Options::Windows; };
         env = searchEnv(*search, isSet);

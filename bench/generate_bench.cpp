@@ -9,7 +9,10 @@
 //   Walk           the first 100,000 valid complete plans: plans per second
 //                  and heap bytes per remembered node;
 //   Interrupt      the longest time from a CTRL-C press to the generator
-//                  giving control back (bounds the stretch between polls).
+//                  giving control back (bounds the stretch between polls);
+//   NoPlan         a configuration without any valid plan (both courses of
+//                  a core group forbidden): the time until the roots all
+//                  answer that they hold none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -204,6 +207,29 @@ void BM_Interrupt(benchmark::State& st, Config c) {
     st.counters["worstAnswerUs"] = worstUs;
 }
 
+// Every root's flag: with no valid plan anywhere, each root must be decided
+// without the whole tree below it.
+void BM_NoPlan(benchmark::State& st, Config c) {
+    std::uint64_t roots = 0, valid = 0, nodes = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        {
+            Run run(c);
+            const std::uint64_t n0 = nodesMade();
+            st.ResumeTiming();
+            roots = valid = 0;
+            for (Plants l = run.roots; !l.empty(); l = l.tail(), ++roots) valid += validFlag(l.head()) ? 1 : 0;
+            st.PauseTiming();
+            nodes = nodesMade() - n0;
+        }
+        settleHeap();
+        st.ResumeTiming();
+    }
+    st.counters["roots"] = static_cast<double>(roots);
+    st.counters["validRoots"] = static_cast<double>(valid);
+    st.counters["nodes"] = static_cast<double>(nodes);
+}
+
 const int registered = [] {
     for (const Config& c : configs()) {
         benchmark::RegisterBenchmark(("FirstPlan/" + c.name).c_str(), BM_FirstPlan, c)
@@ -217,6 +243,10 @@ const int registered = [] {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
+    const Config none{"core group forbidden", {}, {SchemaItem::Name("COMP3308"), SchemaItem::Name("COMP3608")}};
+    benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     return 0;
 }();
 

@@ -53,6 +53,9 @@ bool zorRule_0(const Courses& courses);
 bool zorRule_1(const Courses& courses);
 // The degree's completion rule: all degree credit 64, then rule 0, then rule 1.
 bool zorRule_mainrule(const Courses& courses);
+// The demands of the completion rule, in the order above (all, rule 0, rule
+// 1): the one table the three rule functions are evaluated from.
+const std::vector<CreditDemand>& programDemands();
 
 // ---- built-in configurations, symbol table, definition record ----
 

@@ -96,6 +96,7 @@ Courses makeUniverse() {
 HP makeHP() {
     HP hp;
     hp.valid = zorRule_mainrule;
+    hp.demands = programDemands();
     hp.duration = std::nullopt;
     hp.totalC = 64;
     hp.setlims = {limit(7, 52, 52), limit(3, 12, 12), limit(4, 6, kUnlimited), limit(5, 0, 4), limit(6, 0, 4)};

@@ -12,6 +12,7 @@
 #include "definition/definition.hpp"
 #include "definition/internal.hpp"
 #include "rules/credit.hpp"
+#include "rules/demands.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
@@ -130,13 +131,29 @@ const std::array<CoursePred, std::size(kSets)>& tests() {
     return table;
 }
 
+// The completion rule as one table: all degree credit, then rule 0 (exact
+// credit in the first partition set and each of its groups), then rule 1
+// (the second partition set and its three groups). The rule functions and
+// the definition's demand list are both read from it.
 struct Demand {
     int set;
+    Relation rel;
     Credit amount;
 };
+constexpr Demand kDemands[] = {
+    {2, Relation::Equal, 64},                                                     // all
+    {7, Relation::Equal, 52},  {8, Relation::Equal, 4},  {9, Relation::Equal, 2},  // rule 0
+    {10, Relation::Equal, 2},  {11, Relation::Equal, 2}, {12, Relation::Equal, 4},
+    {3, Relation::Equal, 12},  {4, Relation::AtLeast, 6}, {5, Relation::AtMost, 4},  // rule 1
+    {6, Relation::AtMost, 4},
+};
+constexpr std::size_t kRule0From = 1, kRule1From = 7, kDemandCount = std::size(kDemands);
 
-// Rule 0: exact credit in the first partition set and each of its groups.
-constexpr Demand kRule0[] = {{7, 52}, {8, 4}, {9, 2}, {10, 2}, {11, 2}, {12, 4}};
+bool meetsRows(std::size_t from, std::size_t to, const Courses& courses) {
+    for (std::size_t i = from; i < to; ++i)
+        if (!meetsDemand(programDemands()[i], demandTotal(programDemands()[i], courses))) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -170,19 +187,19 @@ Credit setCredit(const CoursePred& set, const Courses& courses) {
     return sum;
 }
 
-bool zorRule_0(const Courses& courses) {
-    for (const Demand& d : kRule0)
-        if (setCredit(zorSet(d.set), courses) != d.amount) return false;
-    return true;
+const std::vector<CreditDemand>& programDemands() {
+    static const std::vector<CreditDemand> table = [] {
+        std::vector<CreditDemand> t;
+        for (const Demand& d : kDemands) t.push_back(CreditDemand{zorSetName(d.set), zorSet(d.set), d.rel, d.amount});
+        return t;
+    }();
+    return table;
 }
 
-bool zorRule_1(const Courses& courses) {
-    return setCredit(zorSet(3), courses) == 12 && setCredit(zorSet(4), courses) >= 6 &&
-           setCredit(zorSet(5), courses) <= 4 && setCredit(zorSet(6), courses) <= 4;
-}
+bool zorRule_0(const Courses& courses) { return meetsRows(kRule0From, kRule1From, courses); }
 
-bool zorRule_mainrule(const Courses& courses) {
-    return setCredit(zorSet(2), courses) == 64 && zorRule_0(courses) && zorRule_1(courses);
-}
+bool zorRule_1(const Courses& courses) { return meetsRows(kRule1From, kDemandCount, courses); }
+
+bool zorRule_mainrule(const Courses& courses) { return meetsRows(0, kDemandCount, courses); }
 
 }  // namespace zor

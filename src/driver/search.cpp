@@ -221,8 +221,28 @@ Plants secondPassTrees(const Search& s, const Env& env, const When& start, PPlan
     return g12plants(G12Args{env, rootTermState(s, *env->hp, start, Pass::Second), std::move(firstPass)});
 }
 
+Addable addableOf(const Search& s) {
+    // Second-pass selections hold pool courses, the rows' entries and the
+    // follow-on courses of what is taken: the pools and the rows' courses,
+    // closed under follow-ons. Placeholders may stand in several rows.
+    Addable a;
+    Courses named = concatCourses(s.prioverse(), s.secoverse());
+    for (const Row& row : s.selectionRows())
+        for (const Item& it : row) {
+            if (!it.isCourse()) continue;
+            if (isNullC(*it.course)) a.extras.push_back(it.course);
+            else named.push_back(it.course);
+        }
+    Courses closed = closeNexts(nextsOf, dedupCourses(named));
+    for (CourseRef c : closed) {
+        if (isNullC(*c)) a.extras.push_back(c);
+        else a.courses.push_back(c);
+    }
+    return a;
+}
+
 Plants validTrees(const Search& s, const Env& env, Plants secondPass) {
-    auto venv = std::make_shared<const ValidEnv>(ValidEnv{env, s.inputs().symtab});
+    auto venv = std::make_shared<const ValidEnv>(ValidEnv(env, s.inputs().symtab, addableOf(s)));
     return vplantsH(std::move(venv), 0, s.rulePriors(), std::move(secondPass));
 }
 

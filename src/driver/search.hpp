@@ -112,6 +112,11 @@ TermState rootTermState(const Search& s, const HP& hp, const When& start, Pass p
 // pruned at every level.
 PPlants firstPassTrees(const Search& s, const Env& env, const When& start);
 Plants secondPassTrees(const Search& s, const Env& env, const When& start, PPlants firstPass);
+// What the search's second-pass trees can add below their roots (the early
+// decision of hopeless nodes rests on it).
+Addable addableOf(const Search& s);
+// The second-pass trees validated; nodes that cannot hold a complete plan
+// are decided without expanding them.
 Plants validTrees(const Search& s, const Env& env, Plants secondPass);
 
 }  // namespace zor

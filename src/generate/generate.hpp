@@ -148,15 +148,39 @@ Plants g12plants(G12Args a);
 
 // ---- validation ----
 
+// What a validation may assume about the courses that can still be added
+// below its roots, so that it can decide nodes without expanding them: every
+// course a selection below can hold is among `courses` (each at most once per
+// plan) or among `extras` (placeholders, every occurrence listed); and every
+// selection passes selok against the courses done above it.
+struct Addable {
+    Courses courses;
+    Courses extras;
+};
+struct Tally;  // the demand bookkeeping of one validation (validate.cpp)
 struct ValidEnv {
+    ValidEnv(Env e, Symtree s, std::optional<Addable> a = std::nullopt, bool earlyOn = true)
+        : env(std::move(e)), symtab(std::move(s)), addable(std::move(a)), early(earlyOn) {}
     Env env;
     Symtree symtab;
+    // Absent: nothing is known of what can be added, nodes are decided by
+    // their children only.
+    std::optional<Addable> addable;
+    // Off: no early decision even with `addable` (the flags stay the same;
+    // tests compare the two).
+    bool early = true;
+    // Made by vplantsH where the definition gives its rule as demands.
+    std::shared_ptr<const Tally> tally;
 };
 // The courses done above a node as a shared chain: every term adds one link
 // with its selection, so the nodes of a level share everything above them.
+// Where the rule is given as demands, a link also carries, per demand, the
+// running total of the courses done, then the credit that courses still
+// open could add at most, then the bits of the addable courses gone.
 struct DoneLink {
     std::shared_ptr<const DoneLink> up;
     Selection courses;
+    std::vector<Credit> tally;
 };
 using Done = std::shared_ptr<const DoneLink>;
 // The chain as one list, the oldest courses first.
@@ -187,6 +211,7 @@ struct GenStats {
     std::uint64_t levels1 = 0;   // first-pass levels examined
     std::uint64_t levels2 = 0;   // second-pass levels examined
     std::uint64_t flags = 0;     // validity flags computed
+    std::uint64_t early = 0;     // of these, decided without asking the children
 };
 GenStats& genStats();
 

@@ -270,6 +270,17 @@ inline const std::string& t1of4(const SetLimit& l) { return l.name; }
 inline const CoursePred& t2of4(const SetLimit& l) { return l.pred; }
 inline Credit t4of4(const SetLimit& l) { return l.maxC; }
 
+// One demand of a completion rule made of credit demands: the credit of the
+// courses in the set (every occurrence counted) is equal to, at least or at
+// most the amount.
+enum class Relation { Equal, AtLeast, AtMost };
+struct CreditDemand {
+    std::string name;  // the set's name (for listings)
+    CoursePred set;
+    Relation rel = Relation::Equal;
+    Credit amount = 0;
+};
+
 // ---- configurations ----
 
 struct SchemaItem {
@@ -332,6 +343,11 @@ struct HP {
     // Completion rule over prior study (less block exempts, then the blocks)
     // followed by every course of a plan's terms.
     CoursesPred valid;
+    // The same rule as data, where the rule is a conjunction of credit
+    // demands: validation then keeps running totals and decides early. When
+    // present it must say exactly what `valid` says (the definition builds
+    // both from one table); whoever replaces `valid` resets it.
+    std::optional<std::vector<CreditDemand>> demands;
     std::optional<std::int64_t> duration;  // maximum number of terms; absent: derived from the credit figures
     Credit totalC = 0;                     // total credit of the degree
     std::vector<SetLimit> setlims;         // credit limits per named set; totals are kept in this order

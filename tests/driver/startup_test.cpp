@@ -153,7 +153,8 @@ TEST(StartChecks, ValidityWarnings) {
     // A start term outside the term sequence counts as early and as late.
     EXPECT_EQ(warn(hp, "s9", 2019), lateA + "(\"s2\",2019)" + both + "(\"s1\",2019)\n");
     HP none = hp;
-    none.syfrom = none.syuntil = std::nullopt;
+    none.syfrom.reset();
+    none.syuntil.reset();
     EXPECT_EQ(warn(none, "s9", 1), "");
 }
 

@@ -12,6 +12,7 @@
 
 #include "generate/generate.hpp"
 #include "model/Zor_Lib.hpp"
+#include "platform/interrupt.hpp"
 #include "rules/rules.hpp"
 #include "support/courses.hpp"
 #include "support/errors.hpp"
@@ -148,11 +149,48 @@ struct Roots {
 inline GenStats statsNow() { return genStats(); }
 inline bool sameStats(const GenStats& a, const GenStats& b) {
     return a.pplants == b.pplants && a.plants == b.plants && a.vplants == b.vplants && a.levels1 == b.levels1 &&
-           a.levels2 == b.levels2 && a.flags == b.flags;
+           a.levels2 == b.levels2 && a.flags == b.flags && a.early == b.early;
 }
 inline GenStats diffStats(const GenStats& after, const GenStats& before) {
     return GenStats{after.pplants - before.pplants, after.plants - before.plants, after.vplants - before.vplants,
-                    after.levels1 - before.levels1, after.levels2 - before.levels2, after.flags - before.flags};
+                    after.levels1 - before.levels1, after.levels2 - before.levels2, after.flags - before.flags,
+                    after.early - before.early};
+}
+
+// Walks the whole tree that `make` builds, once without interruption and
+// then, for every poll k of that walk, with CTRL-C at poll k followed by a
+// retry of the same tree. The resumed walk must show the same tree and
+// must have produced exactly as much.
+template <class Make, class Show>
+inline void everyPoll(Make make, Show show) {
+    platform::clearInterrupts();
+    const GenStats s0 = statsNow();
+    const std::uint64_t p0 = platform::pollsSoFar();
+    const std::string reference = show(make());
+    const std::uint64_t polls = platform::pollsSoFar() - p0;
+    const GenStats made = diffStats(statsNow(), s0);
+    ASSERT_GT(polls, 10u);
+    ASSERT_GT(made.plants + made.pplants, 5u);
+    std::uint64_t interrupted = 0;
+    for (std::uint64_t k = 1; k <= polls + 1; ++k) {
+        auto tree = make();
+        const GenStats before = statsNow();
+        platform::throwAtPoll(k);
+        std::string out;
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 3);
+            try {
+                out = show(tree);
+                break;
+            } catch (const platform::UserInterrupt&) {
+                ++interrupted;
+            }
+        }
+        platform::throwAtPoll(0);
+        EXPECT_EQ(out, reference) << "interrupt at poll " << k;
+        EXPECT_TRUE(sameStats(diffStats(statsNow(), before), made)) << "interrupt at poll " << k;
+    }
+    EXPECT_EQ(interrupted, polls);  // every poll of the walk was hit once
 }
 
 }  // namespace zor::gentest

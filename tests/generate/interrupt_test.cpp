@@ -30,42 +30,6 @@ struct Rich {
     }
 };
 
-// Walks the whole tree that `make` builds, once without interruption and
-// then, for every poll k of that walk, with CTRL-C at poll k followed by a
-// retry of the same tree. The resumed walk must show the same tree and
-// must have produced exactly as much.
-template <class Make, class Show>
-void everyPoll(Make make, Show show) {
-    platform::clearInterrupts();
-    const GenStats s0 = statsNow();
-    const std::uint64_t p0 = platform::pollsSoFar();
-    const std::string reference = show(make());
-    const std::uint64_t polls = platform::pollsSoFar() - p0;
-    const GenStats made = diffStats(statsNow(), s0);
-    ASSERT_GT(polls, 10u);
-    ASSERT_GT(made.plants + made.pplants, 5u);
-    std::uint64_t interrupted = 0;
-    for (std::uint64_t k = 1; k <= polls + 1; ++k) {
-        auto tree = make();
-        const GenStats before = statsNow();
-        platform::throwAtPoll(k);
-        std::string out;
-        for (int attempt = 0;; ++attempt) {
-            ASSERT_LT(attempt, 3);
-            try {
-                out = show(tree);
-                break;
-            } catch (const platform::UserInterrupt&) {
-                ++interrupted;
-            }
-        }
-        platform::throwAtPoll(0);
-        EXPECT_EQ(out, reference) << "interrupt at poll " << k;
-        EXPECT_TRUE(sameStats(diffStats(statsNow(), before), made)) << "interrupt at poll " << k;
-    }
-    EXPECT_EQ(interrupted, polls);  // every poll of the walk was hit once
-}
-
 TEST(Interrupt, ValidatedTreeResumesExactly) {
     for (bool debug : {false, true}) {
         Rich rich(debug ? std::set<Options>{Options::Debug} : std::set<Options>{});
