@@ -67,7 +67,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace zor::bench {
 
-// One configuration: its prior-study names, parents first.
+// One configuration: its prior-study names, parents first, and the courses
+// it forbids everywhere.
 struct Config {
     std::string name;
     std::vector<std::string> priors;
