@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "navigate/nav_support.hpp"
-#include "navigate/nodes.hpp"
+#include "navigate/last_support.hpp"
 #include "support/nav_golden.hpp"
 #include "support/tempdir.hpp"
 
@@ -17,62 +16,6 @@ namespace zor {
 namespace {
 
 using namespace navtest;
-
-// The delivered definition's record with a completion rule of its own: at
-// least `need` credit in the prior study and the plan; credit written
-// between ctxpre and ctxpost.
-std::shared_ptr<const HP> hpWithRule(Credit need, std::string pre = "#", std::string post = "") {
-    HP hp = programHP();
-    hp.semstart = "s1";
-    hp.valid = [need](const Courses& cs) {
-        Credit sum = 0;
-        for (CourseRef c : cs) sum += credit(*c);
-        return sum >= need;
-    };
-    hp.demands.reset();
-    hp.ctxpre = std::move(pre);
-    hp.ctxpost = std::move(post);
-    return std::make_shared<const HP>(std::move(hp));
-}
-
-// A last-period node: one course, then the end node.
-Plant lastp(CourseRef c, bool valid = true, const std::string& label = "", Credit cr = 24, SetCredits sc = {}) {
-    return interior(valid, label, {c}, {endp(cr, std::move(sc))});
-}
-Plant lastp(CourseRef c, Lazy<bool> valid, Credit cr = 24) {
-    return interior(std::move(valid), "", {c}, Plants::fromVector({endp(cr)}));
-}
-
-std::string row(std::size_t i, const std::vector<std::string>& names) {
-    std::string s = termOf(i) + ": ";
-    for (const std::string& n : names) s += "[" + n + "] ";
-    return s + "\n";
-}
-
-// The display without validity testing, after dpx's empty line.
-std::string shownOff(const std::vector<std::vector<std::string>>& rows, bool complete, const std::string& endLine,
-                     const std::string& label = "") {
-    std::string s = "\nmessage: " + label + "\n\n";
-    for (std::size_t i = 0; i < rows.size(); ++i) s += row(i, rows[i]);
-    if (complete) s += "complete!\n";
-    return s + "End: " + endLine + "\n\n";
-}
-
-// The display of a valid plan, after dpx's empty line.
-std::string shownValid(const std::vector<std::vector<std::string>>& rows, const std::string& totals,
-                       const std::string& label = "") {
-    std::string s = "\n";
-    if (!label.empty()) s += "message: " + label + "\n";
-    s += "\n";
-    for (std::size_t i = 0; i < rows.size(); ++i) s += row(i, rows[i]);
-    return s + totals + "\n";
-}
-
-std::string names(const Plants& level) {
-    std::string t;
-    for (const Plant& p : level) t += nameof(*navnode::selection(p)[0]) + " ";
-    return t;
-}
 
 struct Courses4 {
     CourseRef a = course("AA100"), b = course("BB100"), c = course("CC100"), d = course("DD100"), e = course("EE100");
