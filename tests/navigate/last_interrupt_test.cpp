@@ -229,5 +229,25 @@ TEST_F(LastInterruptPty, AtTheNodeAMoveRightReachedTheNodeOfBeforeComesBack) {
                             kRightBreak + A + kPrompt + "... quit ...");
 }
 
+TEST_F(LastInterruptPty, AMoveRightsRecoveryForgetsAPrintFileOpenedAfterIt) {
+    // '6' to B, 'f' there opens the file; CTRL-C at B's prompt is the move
+    // right's: A with the print-file state of the moment of '6', so the next
+    // 'f' starts a new file.
+    auto trees = [&] { return Plants::fromVector({lastp(a), lastp(b)}); };
+    NavSetup setup = handSetup(trees, {}, true);
+    PtyRun p = runPty(setup, {PtyStep::waitFor(kPrompt), PtyStep::keys("6"), PtyStep::waitFor(kPrompt), PtyStep::keys("f"),
+                              PtyStep::waitFor("newline to retain)? "), PtyStep::keys("\n"), PtyStep::waitFor(kPrompt),
+                              PtyStep::ctrlC(), PtyStep::waitFor(kPrompt), PtyStep::keys("f"),
+                              PtyStep::waitFor("newline to retain)? "), PtyStep::keys("\n"), PtyStep::waitFor(kPrompt),
+                              PtyStep::keys("k")});
+    ASSERT_TRUE(p.ok) << p.screen;
+    EXPECT_EQ(p.report, "result Dkill 2");
+    EXPECT_NE(p.screen.find(kRightBreak + shownValid24("AA100") + kPrompt + "... replace default study plan report file name (trevanic(1).txt"),
+              std::string::npos)
+        << p.screen;
+    EXPECT_NE(support::readFile("trevanic.txt").find("[BB100]"), std::string::npos);
+    EXPECT_NE(support::readFile("trevanic(1).txt").find("[AA100]"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zor
