@@ -7,7 +7,10 @@
 //               key by key to the first plan's last term (the last-period
 //               view's entry stands in for the view itself), beside the same
 //               walk done directly on the trees as the generation benchmark
-//               times it: medians of both and what the navigator adds.
+//               times it: medians of both and what the navigator adds; and
+//               beside the walk that, like the navigator's entry, produces a
+//               node's first child before testing the node's flag (the
+//               navigator then also expands the nodes it drops).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -26,6 +29,10 @@
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+
+#ifndef TREVANIC_FIRSTPLAN_ITERATIONS
+#define TREVANIC_FIRSTPLAN_ITERATIONS 41
+#endif
 
 namespace zor {
 namespace {
@@ -168,6 +175,23 @@ void generationWalk(const Plants& roots) {
     }
 }
 
+// The same walk, but producing each node's first child before its flag is
+// tested, as the navigator's entry does before the arrival tests the node.
+void entryFirstWalk(const Plants& roots) {
+    Plants l = roots;
+    for (;;) {
+        for (; !l.empty(); l = l.tail()) {
+            const auto* h = std::get_if<PlantI>(&l.head()->v);
+            if (h != nullptr && !h->children.empty()) (void)h->children.head();
+            if (validFlag(l.head())) break;
+        }
+        if (l.empty()) break;
+        const auto* n = std::get_if<PlantI>(&l.head()->v);
+        if (n == nullptr) break;
+        l = n->children;
+    }
+}
+
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // Navigator and generation walk alternate on fresh trees, so that the load
@@ -178,7 +202,7 @@ void BM_FirstPlan(benchmark::State& st) {
     navViews().lastShowValid = [](const NavState& s, const LastPeriodNode&) {
         return NavStep::result(NavResult{Level{s.lefts, s.node, s.rights}, DPX::Dkill, s.printFile, s.searchDefault});
     };
-    std::vector<double> nav, gen;
+    std::vector<double> nav, gen, entry;
     std::function<void()> genRun = [&] {
         Fresh t;
         const auto t0 = Clock::now();
@@ -192,6 +216,12 @@ void BM_FirstPlan(benchmark::State& st) {
         dpx(navStart(true, t.fixed, t.roots, printRef(PrintUnopened{"bench"})));
         nav.push_back(msSince(t0));
     };
+    std::function<void()> entryRun = [&] {
+        Fresh t;
+        const auto t0 = Clock::now();
+        entryFirstWalk(t.roots);
+        entry.push_back(msSince(t0));
+    };
     bool navFirst = false;
     for (auto _ : st) {
         // Either order in turn, the heap settled after each released tree.
@@ -199,11 +229,15 @@ void BM_FirstPlan(benchmark::State& st) {
         malloc_trim(0);
         (navFirst ? genRun : navRun)();
         malloc_trim(0);
+        entryRun();
+        malloc_trim(0);
         navFirst = !navFirst;
     }
     navViews() = saved;
     std::sort(nav.begin(), nav.end());
     std::sort(gen.begin(), gen.end());
+    std::sort(entry.begin(), entry.end());
+    st.counters["entry_walk_ms"] = entry[entry.size() / 2];
     st.counters["nav_ms"] = nav[nav.size() / 2];
     st.counters["gen_ms"] = gen[gen.size() / 2];
     st.counters["added_pct"] = 100.0 * (nav[nav.size() / 2] / gen[gen.size() / 2] - 1.0);
@@ -213,7 +247,7 @@ BENCHMARK_CAPTURE(BM_Key, right, '6')->Iterations(3)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_Key, left, '4')->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Key, up, '8')->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Key, reshow, '5')->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstPlan)->Iterations(41)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlan)->Iterations(TREVANIC_FIRSTPLAN_ITERATIONS)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zor
