@@ -129,7 +129,7 @@ TEST(NavDispatch, TheEntryForcesOnlyTheNodeAndItsFirstChild) {
 }
 
 TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
-    // Until the last-period, leaf, dead-end and suspended views, the search
+    // Until the leaf, dead-end and suspended views, the search
     // and surge keys and the help land, their slots raise this error.
     CourseRef x = course("XY101");
     auto interiorTree = [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")})}); };
@@ -141,8 +141,7 @@ TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
         Plant node;
         std::set<Options> options;
     };
-    for (const Case& c : std::vector<Case>{{interior(true, "", {x}, {endp()}), {}},
-                                          {endp(), {}},
+    for (const Case& c : std::vector<Case>{{endp(), {}},
                                           {bad("b"), {Options::Debug}},
                                           {susp(interior(true, "", {x}, forbidden())), {}}}) {
         NavRun r = runPiped(handSetup([n = c.node] { return Plants::fromVector({n}); }, c.options, true), "");
