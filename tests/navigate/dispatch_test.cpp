@@ -129,11 +129,11 @@ TEST(NavDispatch, TheEntryForcesOnlyTheNodeAndItsFirstChild) {
 }
 
 TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
-    // Until the last-period, leaf, dead-end and suspended views, the search
-    // and surge keys and the help land, their slots raise this error.
+    // Until the last-period, leaf and dead-end views, the surge keys and the
+    // help land, their slots raise this error.
     CourseRef x = course("XY101");
     auto interiorTree = [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")})}); };
-    for (const std::string key : {"7", "9", "\\", "/", "h"}) {
+    for (const std::string key : {"7", "9", "h"}) {
         NavRun r = runPiped(handSetup(interiorTree, {}, false), key);
         EXPECT_EQ(r.error, "illformed Plant in dpx") << key;
     }
@@ -143,8 +143,7 @@ TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
     };
     for (const Case& c : std::vector<Case>{{interior(true, "", {x}, {endp()}), {}},
                                           {endp(), {}},
-                                          {bad("b"), {Options::Debug}},
-                                          {susp(interior(true, "", {x}, forbidden())), {}}}) {
+                                          {bad("b"), {Options::Debug}}}) {
         NavRun r = runPiped(handSetup([n = c.node] { return Plants::fromVector({n}); }, c.options, true), "");
         EXPECT_EQ(r.error, "illformed Plant in dpx");
     }
