@@ -313,3 +313,79 @@ TEST(SuspendedRetry, RetryAfterAnInterruptDoesNoWorkTwice) {
 
 }  // namespace
 }  // namespace zor
+
+namespace zor {
+namespace {
+
+using namespace navtest;
+
+// Kept as designed: an interrupted expunge without a left sibling hands back
+// an empty level, although a right sibling may remain.
+TEST(SuspendedExpunge, InterruptedWithoutLeftSiblingEmptiesTheLevel) {
+    CourseRef b = course("BB100"), c = course("CC100");
+    auto trees = [=] {
+        return Plants::cons(susp(interior(forbiddenFlag(), "", {b}, forbidden())),
+                            slowList({interior(true, "", {c}, {bad("e")})}, 3));
+    };
+    NavSetup s = handSetup(trees, {}, false);
+    NavRun r = runPiped(s, "xy", PollAt::afterKeys("", 1));
+    ASSERT_TRUE(r.result) << r.output;
+    EXPECT_EQ(r.output, suspShown({{"BB100"}}) + kPrompt +
+                            "... expunging - are you sure? (y for yes, anything else for no): ... expunging ... expunged! "
+                            "(leftwards - aborted search for next to the right)");
+    EXPECT_TRUE(r.result->level.empty());
+    EXPECT_EQ(r.result->outcome, DPX::Dok);
+}
+
+TEST(SuspendedExpunge, InterruptedWithALeftSiblingGoesThereWithTheSameRights) {
+    CourseRef a = course("AA100"), b = course("BB100"), c = course("CC100");
+    auto trees = [=] {
+        return Plants::cons(interior(true, "", {a}, {bad("e")}),
+                            Plants::cons(susp(interior(forbiddenFlag(), "", {b}, forbidden())),
+                                         slowList({interior(true, "", {c}, {bad("e")})}, 3)));
+    };
+    NavSetup s = handSetup(trees, {}, false);
+    s.adjust = [](NavState& st) {
+        st.lefts = Plants::cons(st.node, Plants());
+        st.node = st.rights.head();
+        st.rights = st.rights.tail();
+    };
+    NavRun r = runPiped(s, "xy6q", PollAt::afterKeys("", 1));
+    ASSERT_TRUE(r.result) << r.output;
+    EXPECT_EQ(r.output, suspShown({{"BB100"}}) + kPrompt +
+                            "... expunging - are you sure? (y for yes, anything else for no): ... expunging ... expunged! "
+                            "(leftwards - aborted search for next to the right)" +
+                            A + kPrompt + "... after ... " + C + kPrompt + "... quit ...");
+    EXPECT_EQ(levelNames(*r.result), (Names{"AA100", "CC100"}));
+}
+
+// Kept as designed: a recovery rolls the print-file state back; the file
+// written stays, and the next 'f' asks for a name again.
+TEST(SuspendedView, MoveRightRecoveryRollsThePrintFileBack) {
+    support::TempDir dir("susp_roll");
+    support::InDir in(dir.dir());
+    CourseRef b = course("BB100"), c = course("CC100");
+    auto trees = [=] {
+        return Plants::fromVector({susp(interior(forbiddenFlag(), "", {b}, forbidden())),
+                                   interior(true, "", {c}, Plants::fromVector({interior(true, "", {c}, slowList({bad("e")}, 2))}))});
+    };
+    NavSetup s = handSetup(trees, {Options::Debug}, false);
+    // At C: open the file, then go down, where producing the children is
+    // interrupted under no newer guard than the move right's.
+    NavRun r = runPiped(s, "6f\n2f\nq", PollAt::afterKeys("6f\n", 1));
+    ASSERT_TRUE(r.result) << r.output;
+    const std::string S = suspShown({{"BB100"}});
+    const std::string Cs = shown({{"CC100"}});
+    auto ask = [](const std::string& n) {
+        return "replace default study plan report file name (" + n + ": enter new name; or newline to retain)? printing plan to " +
+               n + " ...... done";
+    };
+    EXPECT_EQ(r.output, S + kPrompt + "... after ..." + Cs + kPrompt + "... " + ask("trevanic(1).txt") + Cs + kPrompt +
+                            "... down ... suspending search for any more to right" + S + kPrompt + "... " +
+                            ask("trevanic(2).txt") + S + kPrompt + "... quit ...");
+    EXPECT_TRUE(std::filesystem::exists(dir.path("trevanic(1).txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.path("trevanic(2).txt")));
+}
+
+}  // namespace
+}  // namespace zor
