@@ -129,11 +129,11 @@ TEST(NavDispatch, TheEntryForcesOnlyTheNodeAndItsFirstChild) {
 }
 
 TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
-    // Until the leaf, dead-end and suspended views, the search
-    // and surge keys and the help land, their slots raise this error.
+    // Until the leaf and dead-end views, the surge keys and the help land,
+    // their slots raise this error.
     CourseRef x = course("XY101");
     auto interiorTree = [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")})}); };
-    for (const std::string key : {"7", "9", "\\", "/", "h"}) {
+    for (const std::string key : {"7", "9", "h"}) {
         NavRun r = runPiped(handSetup(interiorTree, {}, false), key);
         EXPECT_EQ(r.error, "illformed Plant in dpx") << key;
     }
@@ -141,9 +141,7 @@ TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
         Plant node;
         std::set<Options> options;
     };
-    for (const Case& c : std::vector<Case>{{endp(), {}},
-                                          {bad("b"), {Options::Debug}},
-                                          {susp(interior(true, "", {x}, forbidden())), {}}}) {
+    for (const Case& c : std::vector<Case>{{endp(), {}}, {bad("b"), {Options::Debug}}}) {
         NavRun r = runPiped(handSetup([n = c.node] { return Plants::fromVector({n}); }, c.options, true), "");
         EXPECT_EQ(r.error, "illformed Plant in dpx");
     }
