@@ -129,11 +129,11 @@ TEST(NavDispatch, TheEntryForcesOnlyTheNodeAndItsFirstChild) {
 }
 
 TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
-    // Until the leaf and dead-end views, the surge keys and the help land,
-    // their slots raise this error.
+    // Until the leaf and dead-end views and the surge keys land, their slots
+    // raise this error.
     CourseRef x = course("XY101");
     auto interiorTree = [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")})}); };
-    for (const std::string key : {"7", "9", "h"}) {
+    for (const std::string key : {"7", "9"}) {
         NavRun r = runPiped(handSetup(interiorTree, {}, false), key);
         EXPECT_EQ(r.error, "illformed Plant in dpx") << key;
     }
@@ -145,6 +145,16 @@ TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
         NavRun r = runPiped(handSetup([n = c.node] { return Plants::fromVector({n}); }, c.options, true), "");
         EXPECT_EQ(r.error, "illformed Plant in dpx");
     }
+}
+
+TEST(NavDispatch, HelpKeyShowsTheNavigationHelpAndStaysAtTheNode) {
+    CourseRef x = course("XY101");
+    auto interiorTree = [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")})}); };
+    NavRun r = runPiped(handSetup(interiorTree, {}, false), "hq");
+    EXPECT_EQ(r.error, "");
+    EXPECT_NE(r.output.find("\nNavigation commands:\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(r.result.has_value());
+    EXPECT_EQ(r.result->outcome, DPX::Dquit);
 }
 
 TEST(NavDispatch, ARebuiltNodeKeepsItsFlagUncomputed) {
