@@ -36,14 +36,20 @@ struct Sch {
 
 inline std::string describe(const std::vector<std::string>& v) {
     std::string r = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) r += (i ? "," : "") + ("'" + v[i] + "'");
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i) r += ',';
+        r.append("'").append(v[i]).append("'");
+    }
     return r + "]";
 }
 
 inline std::string describe(const std::vector<SchemaItem>& v) {
     std::string r = "[";
-    for (std::size_t i = 0; i < v.size(); ++i)
-        r += (i ? "," : "") + (v[i].kind == SchemaItem::Kind::Pattern ? "<" + v[i].text + ">" : "'" + v[i].text + "'");
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i) r += ',';
+        const bool pattern = v[i].kind == SchemaItem::Kind::Pattern;
+        r.append(pattern ? "<" : "'").append(v[i].text).append(pattern ? ">" : "'");
+    }
     return r + "]";
 }
 

@@ -241,7 +241,7 @@ TEST(Describe, StreamedUpToAFinding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResolvedSchema r = ready(nothingEntered());
-        r.schname = "F";
+        r.schname = std::string(1, 'F');
         c.spoil(r);
         const Stopped stop = writeUntilFinding(c.mode, LazySchema::ready(r));
         EXPECT_EQ(stop.written, c.written);

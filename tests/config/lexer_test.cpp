@@ -19,12 +19,12 @@ std::string lexAll(const std::string& text) {
         const Token t = lexer(st);
         if (!out.empty()) out += ' ';
         out += terminalName(t.kind);
-        if (t.kind == TokenKind::TokenInt) out += "(" + std::to_string(t.num) + ")";
+        if (t.kind == TokenKind::TokenInt) out.append("(").append(std::to_string(t.num)).append(")");
         if (t.kind == TokenKind::TokenString || t.kind == TokenKind::TokenunqName ||
             t.kind == TokenKind::TokenSubstringset)
-            out += "(" + std::string(t.text) + ")";
-        out += "@" + std::to_string(st.line);
-        if (st.file != "s.dds") out += "[" + std::string(st.file) + "]";
+            out.append("(").append(t.text).append(")");
+        out.append("@").append(std::to_string(st.line));
+        if (st.file != "s.dds") out.append("[").append(st.file).append("]");
         if (t.kind == TokenKind::TokenEOF || t.kind == TokenKind::TokenBadOther ||
             t.kind == TokenKind::TokenBadHash)
             break;
