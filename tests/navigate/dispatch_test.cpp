@@ -71,7 +71,7 @@ TEST(NavDispatch, EachNodeKindReachesItsView) {
         {"leaf with a left sibling", [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")}), endp(24)}); }, {}, false, "6",
          X + kPrompt + "... after ... ", "illformed Plant in dpx"},
         {"dead end, debug", [=] { return Plants::fromVector({bad("why")}); }, {Options::Debug}, false, "", "\nBadPlant why\n\n<bad>", ""},
-        {"dead end", [=] { return Plants::fromVector({bad("why")}); }, {}, false, "", "", "\nBadPlant why\n in dpx"},
+        {"dead end", [=] { return Plants::fromVector({bad("why")}); }, {}, false, "", "\nBadPlant why\n\n", ""},
         {"suspended", [=] { return Plants::fromVector({susp(interior(true, "", {x}, forbidden()))}); }, {}, true, "", "\n<suspended [[XY101]]>", ""},
         {"suspended suspended", [=] { return Plants::fromVector({susp(susp(interior(true, "", {x}, forbidden())))}); }, {}, true, "", "", "misapplied Splant"},
         {"suspended end", [=] { return Plants::fromVector({susp(endp())}); }, {}, true, "", "", "misapplied Splant"},
@@ -133,7 +133,7 @@ TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
     // and surge keys and the help land, their slots raise this error.
     CourseRef x = course("XY101");
     auto interiorTree = [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")})}); };
-    for (const std::string key : {"7", "9", "\\", "/", "h"}) {
+    for (const std::string key : {"\\", "/", "h"}) {
         NavRun r = runPiped(handSetup(interiorTree, {}, false), key);
         EXPECT_EQ(r.error, "illformed Plant in dpx") << key;
     }
@@ -142,8 +142,6 @@ TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
         std::set<Options> options;
     };
     for (const Case& c : std::vector<Case>{{interior(true, "", {x}, {endp()}), {}},
-                                          {endp(), {}},
-                                          {bad("b"), {Options::Debug}},
                                           {susp(interior(true, "", {x}, forbidden())), {}}}) {
         NavRun r = runPiped(handSetup([n = c.node] { return Plants::fromVector({n}); }, c.options, true), "");
         EXPECT_EQ(r.error, "illformed Plant in dpx");
