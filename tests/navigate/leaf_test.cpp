@@ -142,20 +142,18 @@ TEST(LeafView, AnUnvalidatedNodeIsPrintedWithTheVerdictOfTheCompletionRule) {
 
 TEST(LeafView, CtrlCAtTheNodeShowsItAgain) {
     // Without this view's own answer the driver's handler would show the
-    // node suspended, which ends the run for an end node.
+    // node suspended, which ends the run ("misapplied Splant") for an end
+    // node. At the key prompt and at the print file's name prompt.
     const NavSetup setup = leafSetup(false);
-    const std::uint64_t polls = pollsAfter(setup, "5sq");
-    ASSERT_GT(polls, 0u);
-    for (std::uint64_t k = 1; k <= polls; ++k) {
-        SCOPED_TRACE(k);
-        NavRun r = runPiped(setup, "5sq", PollAt::fromStart(k));
-        EXPECT_EQ(r.error, "");
-        EXPECT_FALSE(r.interruptEscaped);
-        ASSERT_TRUE(r.result);
-        EXPECT_EQ(levelOf(r.result->level), "end");
-        // The heading once more than without the interrupt.
-        EXPECT_EQ(occurrences(r.output, "End: 64"), 3u) << r.output;
-    }
+    PtyRun r = runPty(setup, {PtyStep::waitFor(kPrompt), PtyStep::ctrlC(), PtyStep::waitFor(kPrompt),
+                              PtyStep::keys("f"), PtyStep::waitFor("retain)? "), PtyStep::ctrlC(),
+                              PtyStep::waitFor(kPrompt), PtyStep::keys("q")});
+    ASSERT_TRUE(r.ok) << r.screen;
+    EXPECT_EQ(r.screen, kEnd + kPrompt + kEnd + kPrompt + "... ... " +
+                            "replace default study plan report file name (trevanic.txt: enter new name; or newline to "
+                            "retain)? ^C" +  // the terminal echoes the press in line mode
+                            kEnd + kPrompt + "... ... quit ...");
+    EXPECT_EQ(r.report, "result Dquit 1");
 }
 
 }  // namespace
