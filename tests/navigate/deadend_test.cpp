@@ -111,6 +111,14 @@ TEST(DeadEndView, RefusalsAtTheEdgesAndTheMovesThroughTheLevel) {
     EXPECT_EQ(*produced, 0);
     runPiped(up, "6k");
     EXPECT_EQ(*produced, 1);
+    // '7' and '9' have no credit to start from at a dead end: nothing produced.
+    *produced = 0;
+    NavRun surge = runPiped(up, "79k");
+    EXPECT_EQ(*produced, 0);
+    EXPECT_EQ(surge.output, kBad + kPrompt + X + "surging left for  next largest ... surge left target not exists! ... "
+                                                 "redisplaying ..." + kBad + kPrompt + X +
+                                "surging right for  next smallest ... surge right target not exists! ... redisplaying ..." +
+                                kBad + kPrompt + X + "kill ...");
 }
 
 TEST(DeadEndView, ExpungeNeverRefusedAndItsCourses) {
@@ -147,6 +155,7 @@ TEST(DeadEndView, CtrlCAtEveryPollOfAMoveRight) {
         const bool produced = r.output.find("[EE100]") != std::string::npos;
         // E's production (3 polls and the list's own) comes first, then E's view.
         EXPECT_EQ(produced, k > 4);
+        EXPECT_GT(polls, 4u);
         const std::string moved = produced ? "... " + E : "";
         EXPECT_EQ(r.output, kBad + kPrompt + X + "after " + moved + kRightBreak + kBad + kPrompt + X + "quit ...");
         EXPECT_EQ(levelOf(r.result->level), "AA100 !why EE100 FF100");
