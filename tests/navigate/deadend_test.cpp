@@ -140,46 +140,47 @@ const std::string kRightBreak = "... suspending search for any more to right";
 const std::string kExpungeBreak = " expunged! (leftwards - aborted search for next to the right)";
 
 TEST(DeadEndView, CtrlCAtEveryPollOfAMoveRight) {
-    // The production of E polls 3 times (and the list once more), all under
-    // the move's handler; so does the navigation at E that follows.
+    // The production of E polls 3 times and the list once more (1-4); E's
+    // entry then forces its children, 3 polls more (5-7), before any handler
+    // of E's view: all of it under the move's handler.
     Level3 t;
-    NavSetup setup =
-        deadEndAt([&] { return Plants::fromVector({t.A()}); }, [&] { return slowList({t.E(), t.F()}, 3); });
+    auto slowE = [&] { return interior(true, "", {t.e}, slowList({bad("end")}, 2)); };
+    NavSetup setup = deadEndAt([&] { return Plants::fromVector({t.A()}); }, [&] { return slowList({slowE(), t.F()}, 3); });
     const std::uint64_t polls = pollsAfter(setup, "6") - pollsAfter(setup, "");
-    ASSERT_GT(polls, 0u);
-    const std::string E = shown({{"EE100"}});
-    for (std::uint64_t k = 1; k <= polls; ++k) {
+    ASSERT_EQ(polls, 7u);
+    for (std::uint64_t k = 1; k <= polls + 1; ++k) {
         SCOPED_TRACE(k);
         NavRun r = runPiped(setup, "6q", PollAt::afterKeys("", k));
         ASSERT_TRUE(r.result) << r.error;
-        const bool produced = r.output.find("[EE100]") != std::string::npos;
-        // E's production (3 polls and the list's own) comes first, then E's view.
-        EXPECT_EQ(produced, k > 4);
-        EXPECT_GT(polls, 4u);
-        const std::string moved = produced ? "... " + E : "";
-        EXPECT_EQ(r.output, kBad + kPrompt + X + "after " + moved + kRightBreak + kBad + kPrompt + X + "quit ...");
-        EXPECT_EQ(levelOf(r.result->level), "AA100 !why EE100 FF100");
+        if (k <= polls) {
+            EXPECT_EQ(r.output, kBad + kPrompt + X + "after " + (k > 4 ? "... " : "") + kRightBreak + kBad + kPrompt + X +
+                                    "quit ...");
+            EXPECT_EQ(levelOf(r.result->level), "AA100 !why EE100 FF100");
+        } else {
+            EXPECT_EQ(r.output, kBad + kPrompt + X + "after ... " + shown({{"EE100"}}) + kPrompt + X + "quit ...");
+            EXPECT_EQ(levelOf(r.result->level), "AA100 !why EE100 FF100");
+        }
     }
     // A later '6' goes on where the interrupted production stopped.
-    NavRun again = runPiped(setup, "66q", PollAt::afterKeys("", 1));
+    NavRun again = runPiped(setup, "66q", PollAt::afterKeys("", 2));
     EXPECT_EQ(visited(again.output), (std::vector<std::string>{"EE100"}));
 }
 
 TEST(DeadEndView, CtrlCAtEveryPollOfAnExpunge) {
     Level3 t;
+    auto slowE = [&] { return interior(true, "", {t.e}, slowList({bad("end")}, 2)); };
     auto lefts = [&] { return Plants::fromVector({t.A()}); };
-    NavSetup setup = deadEndAt(lefts, [&] { return slowList({t.E(), t.F()}, 3); });
+    NavSetup setup = deadEndAt(lefts, [&] { return slowList({slowE(), t.F()}, 3); });
     const std::uint64_t polls = pollsAfter(setup, "xy") - pollsAfter(setup, "x");
-    ASSERT_GT(polls, 0u);
-    const std::string A = shown({{"AA100"}}), E = shown({{"EE100"}});
+    ASSERT_EQ(polls, 7u);
+    const std::string A = shown({{"AA100"}});
     const std::string ask = "expunging - are you sure? (y for yes, anything else for no): ... expunging ...";
     for (std::uint64_t k = 1; k <= polls; ++k) {
         SCOPED_TRACE(k);
         NavRun r = runPiped(setup, "xyq", PollAt::afterKeys("x", k));
         ASSERT_TRUE(r.result) << r.error;
-        const bool reached = r.output.find("[EE100]") != std::string::npos;
-        EXPECT_EQ(reached, k > 4);
-        const std::string moved = reached ? " expunged! ... after ..." + E : "";
+        // 1-4: producing E; 5-7: E's entry after the move.
+        const std::string moved = k > 4 ? " expunged! ... after ..." : "";
         EXPECT_EQ(r.output, kBad + kPrompt + X + ask + moved + kExpungeBreak + A + kPrompt + X + "quit ...");
         // The expunged node is gone; the right siblings are the same sequence.
         EXPECT_EQ(levelOf(r.result->level), "AA100 EE100 FF100");
