@@ -14,7 +14,6 @@
 //                  a core group forbidden): the time until the roots all
 //                  answer that they hold none.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,133 +29,20 @@
 #include "driver/search.hpp"
 #include "platform/interrupt.hpp"
 
-// ---- heap accounting through the global allocator ----
-
-namespace {
-// Counting costs a lookup per allocation, so it is on only where a figure is
-// taken (the heap now: mallinfo2; the peak: these counters).
-std::atomic<bool> gTrack{false};
-std::atomic<long long> gHeapNow{0};
-std::atomic<long long> gHeapPeak{0};
-
-long long heapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
-
-// After a large tree is released, the allocator merges its free chunks at
-// the next large request; doing it here keeps that cost out of the next
-// timed region.
-void settleHeap() { malloc_trim(0); }
-
-void noteAlloc(void* p) {
-    if (p == nullptr || !gTrack.load(std::memory_order_relaxed)) return;
-    const long long now = gHeapNow.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
-                          static_cast<long long>(malloc_usable_size(p));
-    long long peak = gHeapPeak.load();
-    while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
-    }
-}
-void noteFree(void* p) {
-    if (p != nullptr && gTrack.load(std::memory_order_relaxed)) gHeapNow.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
-}
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n == 0 ? 1 : n);
-    if (p == nullptr) throw std::bad_alloc();
-    noteAlloc(p);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    noteFree(p);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    noteFree(p);
-    std::free(p);
-}
+#include "bench_support.hpp"
 
 namespace zor {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One configuration: its prior-study names, parents first.
-struct Config {
-    std::string name;
-    std::vector<std::string> priors;
-    std::vector<SchemaItem> nowheres;
-};
+using bench::Config;
+using bench::configs;
 
-std::vector<Config> configs() {
-    std::vector<Config> out{{"by hand", {}, {}}};
-    const std::vector<Schema>& all = builtinSchemas();
-    const HP& hp = programHP();
-    std::map<std::string, const Schema*> byName;
-    for (const Schema& s : all) byName[s.schname] = &s;
-    for (const Schema& s : all) {
-        // The chain of parents, oldest first; prior names without repeats.
-        std::vector<const Schema*> chain;
-        for (const Schema* at = &s; at != nullptr;) {
-            chain.push_back(at);
-            const Schema* parent = nullptr;
-            if (at->sschname.kind == SchemaParent::Kind::Named) parent = byName.at(at->sschname.name);
-            else if (at->sschname.kind == SchemaParent::Kind::Default && hp.defschname && *hp.defschname != at->schname)
-                parent = byName.at(*hp.defschname);
-            at = parent;
-        }
-        Config c{s.schname, {}, {}};
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            for (const std::string& n : (*it)->schpriors)
-                if (std::find(c.priors.begin(), c.priors.end(), n) == c.priors.end()) c.priors.push_back(n);
-        out.push_back(std::move(c));
-    }
-    return out;
-}
-
-// A fresh search of one configuration with its generators' roots.
-struct Run {
-    std::unique_ptr<Search> search;
-    Env env;
-    Plants roots;
-    explicit Run(const Config& c) {
-        SearchInputs in;
-        HP hp = programHP();
-        hp.semstart = "s1";
-        in.hp = std::make_shared<const HP>(std::move(hp));
-        in.symtab = programSymtab();
-        for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
-        in.nowhereItems = c.nowheres;
-        search = std::make_unique<Search>(std::move(in));
-        const IsSet isSet = [](Options o) { return o == Options::Windows; };
-        env = searchEnv(*search, isSet);
-        const When start{"s1", 2019};
-        roots = validTrees(*search, env, secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
-    }
-};
-
-std::uint64_t nodesMade() {
-    const GenStats& s = genStats();
-    return s.pplants + s.plants + s.vplants;
-}
-
-// The first valid node of a level from l on, or the empty list.
-Plants firstValid(Plants l) {
-    while (!l.empty() && !validFlag(l.head())) l = l.tail();
-    return l;
-}
-
-// The leftmost valid path: the level of every term, the last ending at the end node.
-std::vector<Plants> leftmostPlan(const Plants& roots) {
-    std::vector<Plants> path;
-    Plants l = firstValid(roots);
-    while (!l.empty()) {
-        path.push_back(l);
-        const auto* n = std::get_if<PlantI>(&l.head()->v);
-        if (n == nullptr) break;
-        l = firstValid(n->children);
-    }
-    return path;
-}
+using bench::firstValid;
+using bench::leftmostPlan;
+using bench::nodesMade;
+using bench::Run;
 
 void BM_FirstPlan(benchmark::State& st, Config c) {
     std::uint64_t nodes = 0;

@@ -78,23 +78,7 @@ std::string plantShow(const Plant& node) {
 }
 
 std::uint64_t numplants(bool validOnly, std::uint64_t n, const Plants& trees) {
-    std::vector<Plants> stack{trees};
-    while (!stack.empty()) {
-        if (stack.back().empty()) {
-            stack.pop_back();
-            continue;
-        }
-        Plant p = stack.back().head();
-        stack.back() = stack.back().tail();
-        const PlantNode& node = nodeOf(p, "numplants");
-        if (const auto* i = std::get_if<PlantI>(&node.v)) {
-            if (validOnly && !i->validBelow.get()) continue;  // the node and its subtree add nothing
-            ++n;
-            stack.push_back(i->children);
-        } else if (std::holds_alternative<SPlant>(node.v)) {
-            ++n;  // what it wraps is not looked at
-        }
-    }
+    numplantsInto(validOnly, n, trees);
     return n;
 }
 

@@ -44,6 +44,32 @@ std::string plantShow(const Plant& node);
 std::uint64_t numplant(bool validOnly, std::uint64_t start, const Plant& tree);
 std::uint64_t numplants(bool validOnly, std::uint64_t start, const Plants& trees);
 
+// The same count in the caller's number type (anything with prefix ++), so
+// that a count over a whole plan space can use a type that never overflows.
+// The total is carried along the walk; no list of nodes is built. Given the
+// only handle on the trees, the walk lets go of every node it has counted.
+template <class N>
+void numplantsInto(bool validOnly, N& n, Plants trees) {
+    std::vector<Plants> stack;
+    stack.push_back(std::move(trees));
+    while (!stack.empty()) {
+        if (stack.back().empty()) {
+            stack.pop_back();
+            continue;
+        }
+        Plant p = stack.back().head();
+        stack.back() = stack.back().tail();
+        if (!p) throw ZorError("missing Plant in numplants");
+        if (const auto* i = std::get_if<PlantI>(&p->v)) {
+            if (validOnly && !i->validBelow.get()) continue;  // the node and its subtree add nothing
+            ++n;
+            stack.push_back(i->children);
+        } else if (std::holds_alternative<SPlant>(p->v)) {
+            ++n;  // what it wraps is not looked at
+        }
+    }
+}
+
 // ---- per-term listing ----
 
 enum class PlanForm { Normal, Suspended };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -244,6 +245,8 @@ const std::string& snam(const Symtree& t);
 Symtree incst(CourseRef c, const Symtree& t);
 Symtree inpst(SS s, const Symtree& t);
 std::string showSymtree(const Symtree& t);
+// The same text written to the stream as the tree is walked.
+void writeSymtree(std::ostream& os, const Symtree& t);
 
 // ---- options ----
 

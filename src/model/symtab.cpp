@@ -2,6 +2,9 @@
 // its display and the listing of the visible sets.
 #include "model/Zor_Lib.hpp"
 
+#include <ostream>
+#include <sstream>
+
 namespace zor {
 
 namespace {
@@ -21,20 +24,27 @@ Symtree insert(const std::string& key, const Symentry& entry, const Symtree& t, 
     throw ZorError(std::string(clash) + snam(t));
 }
 
-void show(const Symtree& t, std::size_t depth, std::string& out) {
-    out.append(2 * depth, ' ');
-    if (!t) {
-        out += "Null\n";
-        return;
+// Pre-order with an explicit stack: the table is unbalanced, so its height
+// can reach the number of entries.
+void show(const Symtree& root, std::ostream& os) {
+    std::vector<std::pair<const STNode*, std::size_t>> todo{{root.get(), 0}};
+    while (!todo.empty()) {
+        auto [t, depth] = todo.back();
+        todo.pop_back();
+        os << std::string(2 * depth, ' ');
+        if (!t) {
+            os << "Null\n";
+            continue;
+        }
+        if (const auto* c = std::get_if<CourseRef>(&t->entry)) {
+            os << "Course: " << nameof(**c) << '\n';
+        } else {
+            const SS& s = std::get<SS>(t->entry);
+            os << (s.sspub ? "Public Set: " : "Hidden Set: ") << s.ssname() << '\n';
+        }
+        todo.emplace_back(t->right.get(), depth + 1);
+        todo.emplace_back(t->left.get(), depth + 1);
     }
-    if (const auto* c = std::get_if<CourseRef>(&t->entry)) {
-        out += "Course: " + nameof(**c) + "\n";
-    } else {
-        const SS& s = std::get<SS>(t->entry);
-        out += (s.sspub ? "Public Set: " : "Hidden Set: ") + s.ssname() + "\n";
-    }
-    show(t->left, depth + 1, out);
-    show(t->right, depth + 1, out);
 }
 
 void visible(const IsSet& isSet, const Symtree& t, std::vector<SetRef>& out) {
@@ -64,10 +74,12 @@ Symtree inpst(SS s, const Symtree& t) {
 }
 
 std::string showSymtree(const Symtree& t) {
-    std::string out;
-    show(t, 0, out);
-    return out;
+    std::ostringstream out;
+    show(t, out);
+    return out.str();
 }
+
+void writeSymtree(std::ostream& os, const Symtree& t) { show(t, os); }
 
 std::vector<SetRef> outsetnams(const IsSet& isSet, const Symtree& t) {
     std::vector<SetRef> out;

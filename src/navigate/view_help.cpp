@@ -1,9 +1,9 @@
-// The navigation help of key 'h'.
-// Until it is written, every entry raises the navigator's internal error.
+// The navigation help of key 'h', the same text in every view.
 #include "navigate/views.hpp"
+#include "reports/help.hpp"
 
 namespace zor {
 
-void navViewHelp() { viewMissing(); }
+void navViewHelp() { navhelp(); }
 
 }  // namespace zor

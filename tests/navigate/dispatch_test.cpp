@@ -128,24 +128,14 @@ TEST(NavDispatch, TheEntryForcesOnlyTheNodeAndItsFirstChild) {
     EXPECT_EQ(runPiped(handSetup(suspended, {}, true), "").error, "");
 }
 
-TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
-    // Until the last-period, leaf, dead-end and suspended views, the search
-    // and surge keys and the help land, their slots raise this error.
+TEST(NavDispatch, HelpKeyShowsTheNavigationHelpAndStaysAtTheNode) {
     CourseRef x = course("XY101");
     auto interiorTree = [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")})}); };
-    for (const std::string key : {"\\", "/", "h"}) {
-        NavRun r = runPiped(handSetup(interiorTree, {}, false), key);
-        EXPECT_EQ(r.error, "illformed Plant in dpx") << key;
-    }
-    struct Case {
-        Plant node;
-        std::set<Options> options;
-    };
-    for (const Case& c : std::vector<Case>{{interior(true, "", {x}, {endp()}), {}},
-                                          {susp(interior(true, "", {x}, forbidden())), {}}}) {
-        NavRun r = runPiped(handSetup([n = c.node] { return Plants::fromVector({n}); }, c.options, true), "");
-        EXPECT_EQ(r.error, "illformed Plant in dpx");
-    }
+    NavRun r = runPiped(handSetup(interiorTree, {}, false), "hq");
+    EXPECT_EQ(r.error, "");
+    EXPECT_NE(r.output.find("\nNavigation commands:\n"), std::string::npos) << r.output;
+    ASSERT_TRUE(r.result.has_value());
+    EXPECT_EQ(r.result->outcome, DPX::Dquit);
 }
 
 TEST(NavDispatch, ARebuiltNodeKeepsItsFlagUncomputed) {
