@@ -82,7 +82,12 @@ NavStep dpxEntry(const NavState& s) {
                 out << '\n';
                 return navViews().leafHeading(s, LeafNode{node, e.complete, e.totalCredit, e.setCredits});
             }
-            if (!s.isSet()(Options::Debug)) throw ZorError(plantShow(node) + " in dpx");
+            if (!s.isSet()(Options::Debug)) {
+                // Only an unspecified run whose first term already fails gets
+                // here: say why once and end the pass as an empty level does.
+                out << plantShow(node) << '\n';
+                return NavStep::result(emptyLevel(s.printFile, s.searchDefault));
+            }
             out << plantShow(node) << '\n';
             return navViews().badLoop(s, s.printFile, s.searchDefault);
         case Kind::Suspended: {

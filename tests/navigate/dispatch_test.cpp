@@ -71,7 +71,7 @@ TEST(NavDispatch, EachNodeKindReachesItsView) {
         {"leaf with a left sibling", [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")}), endp(24)}); }, {}, false, "6",
          X + kPrompt + "... after ... ", "illformed Plant in dpx"},
         {"dead end, debug", [=] { return Plants::fromVector({bad("why")}); }, {Options::Debug}, false, "", "\nBadPlant why\n\n<bad>", ""},
-        {"dead end", [=] { return Plants::fromVector({bad("why")}); }, {}, false, "", "", "\nBadPlant why\n in dpx"},
+        {"dead end", [=] { return Plants::fromVector({bad("why")}); }, {}, false, "", "\nBadPlant why\n\n", ""},
         {"suspended", [=] { return Plants::fromVector({susp(interior(true, "", {x}, forbidden()))}); }, {}, true, "", "\n<suspended [[XY101]]>", ""},
         {"suspended suspended", [=] { return Plants::fromVector({susp(susp(interior(true, "", {x}, forbidden())))}); }, {}, true, "", "", "misapplied Splant"},
         {"suspended end", [=] { return Plants::fromVector({susp(endp())}); }, {}, true, "", "", "misapplied Splant"},
@@ -126,25 +126,6 @@ TEST(NavDispatch, TheEntryForcesOnlyTheNodeAndItsFirstChild) {
     EXPECT_EQ(r.result->outcome, DPX::Dquit);
     auto suspended = [=] { return Plants::cons(susp(interior(true, "", {x}, forbidden())), forbidden()); };
     EXPECT_EQ(runPiped(handSetup(suspended, {}, true), "").error, "");
-}
-
-TEST(NavDispatch, SlotsOfViewsNotYetWrittenAnswerWithTheInternalError) {
-    // Until the leaf and dead-end views and the surge keys land, their slots
-    // raise this error.
-    CourseRef x = course("XY101");
-    auto interiorTree = [=] { return Plants::fromVector({interior(true, "", {x}, {bad("b")})}); };
-    for (const std::string key : {"7", "9"}) {
-        NavRun r = runPiped(handSetup(interiorTree, {}, false), key);
-        EXPECT_EQ(r.error, "illformed Plant in dpx") << key;
-    }
-    struct Case {
-        Plant node;
-        std::set<Options> options;
-    };
-    for (const Case& c : std::vector<Case>{{endp(), {}}, {bad("b"), {Options::Debug}}}) {
-        NavRun r = runPiped(handSetup([n = c.node] { return Plants::fromVector({n}); }, c.options, true), "");
-        EXPECT_EQ(r.error, "illformed Plant in dpx");
-    }
 }
 
 TEST(NavDispatch, HelpKeyShowsTheNavigationHelpAndStaysAtTheNode) {

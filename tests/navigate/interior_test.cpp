@@ -263,10 +263,14 @@ TEST(InteriorView, ANodeWithoutChildrenIsReportedAndKept) {
     EXPECT_EQ(win.output, node + kPrompt + "... " + report + " ... redisplaying ..." + node + kPrompt + "... quit ...");
 }
 
-TEST(InteriorView, ADeadEndBelowEndsTheRunWithoutDebug) {
+TEST(InteriorView, ADeadEndBelowWithoutDebugIsReportedAndItsLevelEmpty) {
+    // Its reason once, then the level below is empty: the node above it goes
+    // and its right sibling is shown.
     Fixture f;
-    NavRun r = runPiped(setupOf([&] { return f.trees(); }), "22");
-    EXPECT_EQ(r.error, "\nBadPlant end\n in dpx");
+    NavRun r = runPiped(setupOf([&] { return f.trees(); }), "22q");
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.output, shown({{"AA100"}}) + kPrompt + "... down ..." + shown({{"AA100"}, {"AA201"}}) + kPrompt +
+                            "... down ...\nBadPlant end\n\n" + shown({{"AA100"}, {"AA202"}}) + kPrompt + "... quit ...");
 }
 
 // ---- expunge ----
