@@ -7,6 +7,7 @@
 #include "display/keys.hpp"
 #include "display/printfile.hpp"
 #include "display/render.hpp"
+#include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
@@ -198,21 +199,7 @@ Outcome expunge(const Loop& l) {
     out() << " ... expunging ...";
     NavState off = s.with(l.p, l.d);
     off.reqValid = false;
-    // In force over the search for the next sibling and the whole navigation
-    // from the node reached.
-    installHandler([off]() {
-        out() << " expunged! (leftwards - aborted search for next to the right)";
-        flush();
-        if (off.lefts.empty()) return NavStep::result(emptyLevel(off.printFile, off.searchDefault));
-        return NavStep::enter(off.at(off.lefts.head(), off.lefts.tail(), off.rights));
-    });
-    if (!off.rights.empty()) {
-        out() << " expunged! ... after ...";
-        return NavStep::enter(off.at(off.rights.head(), off.lefts, off.rights.tail()));
-    }
-    out() << " expunged! (leftwards - none to the right)";
-    if (off.lefts.empty()) return NavStep::result(emptyLevel(l.p, l.d));
-    return NavStep::enter(off.at(off.lefts.head(), off.lefts.tail(), Plants()));
+    return expungeNode(off);
 }
 
 Outcome plugged(const std::function<NavStep(const NavState&, PrintRef, SearchDefault)>& f, const Loop& l) {

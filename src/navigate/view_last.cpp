@@ -14,6 +14,7 @@
 #include "display/printfile.hpp"
 #include "display/render.hpp"
 #include "model/showtext.hpp"
+#include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
@@ -193,22 +194,8 @@ Outcome expunge(const Loop& l) {
     out() << " ... expunging ...";
     NavState off = s.with(l.p, l.d);
     off.reqValid = false;
-    // dpxLastExpungeBreak: in force over the search for the next sibling and
-    // the whole navigation from the node reached; goes left with the right
-    // siblings as they stood when 'x' was pressed.
-    installHandler([off]() {
-        out() << " expunged! (leftwards - aborted search for next to the right)";
-        flush();
-        if (off.lefts.empty()) return NavStep::result(emptyLevel(off.printFile, off.searchDefault));
-        return NavStep::enter(off.at(off.lefts.head(), off.lefts.tail(), off.rights));
-    });
-    if (!off.rights.empty()) {
-        out() << " expunged! ... after ...";
-        return NavStep::enter(off.at(off.rights.head(), off.lefts, off.rights.tail()));
-    }
-    out() << " expunged! (leftwards - none to the right)";
-    if (off.lefts.empty()) return NavStep::result(emptyLevel(l.p, l.d));
-    return NavStep::enter(off.at(off.lefts.head(), off.lefts.tail(), Plants()));
+    // dpxLastExpungeBreak is the handler expungeNode installs.
+    return expungeNode(off);
 }
 
 Outcome plugged(const std::function<NavStep(const NavState&, PrintRef, SearchDefault)>& f, const Loop& l) {

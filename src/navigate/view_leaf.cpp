@@ -6,6 +6,7 @@
 #include "display/printfile.hpp"
 #include "display/render.hpp"
 #include "model/showtext.hpp"
+#include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
@@ -193,20 +194,7 @@ Outcome badExpunge(const Bad& b) {
         return badAgain(b);
     }
     out() << " ... expunging ...";
-    const NavState here = badHere(b);
-    installHandler([here]() {
-        out() << " expunged! (leftwards - aborted search for next to the right)";
-        flush();
-        if (here.lefts.empty()) return NavStep::result(emptyLevel(here.printFile, here.searchDefault));
-        return NavStep::enter(here.at(here.lefts.head(), here.lefts.tail(), here.rights));
-    });
-    if (!s.rights.empty()) {
-        out() << " expunged! ... after ...";
-        return badAt(b, s.rights.head(), s.lefts, s.rights.tail());
-    }
-    out() << " expunged! (leftwards - none to the right)";
-    if (s.lefts.empty()) return NavStep::result(emptyLevel(b.p, b.d));
-    return badAt(b, s.lefts.head(), s.lefts.tail(), Plants());
+    return expungeNode(badHere(b));
 }
 
 Outcome badFinish(const Bad& b, const char* text, DPX outcome) {

@@ -6,6 +6,7 @@
 #include "display/keys.hpp"
 #include "display/printfile.hpp"
 #include "display/render.hpp"
+#include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
@@ -138,20 +139,7 @@ Outcome expunge(const Loop& l) {
         return enterSame(l);
     }
     out() << " ... expunging ...";
-    const NavState at = here(l);
-    installHandler([at]() {
-        out() << " expunged! (leftwards - aborted search for next to the right)";
-        flush();
-        if (at.lefts.empty()) return NavStep::result(emptyLevel(at.printFile, at.searchDefault));
-        return NavStep::enter(at.at(at.lefts.head(), at.lefts.tail(), at.rights));
-    });
-    if (!s.rights.empty()) {
-        out() << " expunged! ... after ...";
-        return enterAt(l, s.rights.head(), s.lefts, s.rights.tail());
-    }
-    out() << " expunged! (leftwards - none to the right)";
-    if (s.lefts.empty()) return NavStep::result(emptyLevel(l.p, l.d));
-    return enterAt(l, s.lefts.head(), s.lefts.tail(), Plants());
+    return expungeNode(here(l));
 }
 
 Outcome plugged(const std::function<NavStep(const NavState&, PrintRef, SearchDefault)>& f, const Loop& l) {

@@ -9,6 +9,7 @@
 #include "display/display_support.hpp"
 #include "display/printfile.hpp"
 #include "platform/child.hpp"
+#include "support/date_shape.hpp"
 
 namespace zor {
 namespace {
@@ -17,29 +18,7 @@ using testing_display::Console;
 using testing_display::TempDirTest;
 namespace fs = std::filesystem;
 
-// Shape of a date line: YYYY(+)-MM-DD HH:MM:SS[.fraction] ZONE. (A hand-made
-// check: std::regex trips a false warning of this compiler.)
-bool looksLikeDateLine(const std::string& s) {
-    std::size_t i = 0;
-    auto digits = [&](std::size_t atLeast, std::size_t atMost) {
-        std::size_t n = 0;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < atMost) ++i, ++n;
-        return n >= atLeast;
-    };
-    auto ch = [&](char c) { return i < s.size() && s[i++] == c; };
-    if (!(digits(4, 99) && ch('-') && digits(2, 2) && ch('-') && digits(2, 2) && ch(' ') && digits(2, 2) &&
-          ch(':') && digits(2, 2) && ch(':') && digits(2, 2)))
-        return false;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        std::size_t start = i;
-        if (!digits(1, 99) || s[i - 1] == '0' || i - start > 12) return false;
-    }
-    if (!ch(' ') || i >= s.size()) return false;
-    for (; i < s.size(); ++i)
-        if (std::isspace(static_cast<unsigned char>(s[i]))) return false;
-    return true;
-}
+using support::looksLikeDateLine;
 
 TEST(Stripext, SplitsAtFirstDotOfLastComponent) {
     struct Case {
