@@ -20,4 +20,19 @@ NavStep expungeNode(const NavState& off) {
     return NavStep::enter(off.at(off.lefts.head(), off.lefts.tail(), Plants()));
 }
 
+NavStep autoExpunge(const NavState& s) {
+    static const char warning[] = "WARNING - should not be empty subtree after auto-expunge";
+    installHandler([s]() {
+        if (s.lefts.empty()) {
+            platform::warn(warning);
+            return NavStep::result(emptyLevel(s.printFile, s.searchDefault));
+        }
+        return NavStep::enter(s.at(s.lefts.head(), s.lefts.tail(), s.rights));
+    });
+    if (!s.rights.empty()) return NavStep::enter(s.at(s.rights.head(), s.lefts, s.rights.tail()));
+    if (!s.lefts.empty()) return NavStep::enter(s.at(s.lefts.head(), s.lefts.tail(), Plants()));
+    platform::warn(warning);
+    return NavStep::result(emptyLevel(s.printFile, s.searchDefault));
+}
+
 }  // namespace zor

@@ -13,4 +13,11 @@ namespace zor {
 // to go on with.
 NavStep expungeNode(const NavState& off);
 
+// The automatic expunge of a node without a valid plan below it: the
+// nearest right sibling, else the nearest left one, else the empty level,
+// each with a warning where the level runs out. The handler it installs
+// first stays in force over the search for the right sibling and the
+// navigation from the node reached, and goes left from the node's place.
+NavStep autoExpunge(const NavState& s);
+
 }  // namespace zor

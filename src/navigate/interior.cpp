@@ -4,11 +4,10 @@
 
 #include <optional>
 
-#include "display/keys.hpp"
-#include "display/printfile.hpp"
 #include "display/render.hpp"
 #include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
+#include "navigate/viewcmd.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 
@@ -21,21 +20,7 @@ void flush() { platform::out().flush(); }
 
 bool option(const NavState& s, Options o) { return s.isSet()(o); }
 
-// The command loop's two values, and what a command yields: a step that ends
-// the view, or nothing to prompt again at the same node with the same values.
-struct Loop {
-    const NavState& s;
-    PrintRef p;
-    SearchDefault d;
-};
-using Outcome = std::optional<NavStep>;
-
-NavStep enterAt(const Loop& l, Plant n, Plants lefts, Plants rights) {
-    return NavStep::enter(l.s.at(std::move(n), std::move(lefts), std::move(rights)).with(l.p, l.d));
-}
-NavStep enterSame(const Loop& l) { return NavStep::enter(l.s.with(l.p, l.d)); }
-
-Level levelOf(const NavState& s) { return Level{s.lefts, s.node, s.rights}; }
+using Loop = ViewAt;
 
 // ---- display ----
 
@@ -92,14 +77,9 @@ Outcome down(const Loop& l) {
 }
 
 Outcome left(const Loop& l) {
-    const NavState& s = l.s;
-    if (s.lefts.empty()) {
-        out() << "before ... NO MORE - that was the start";
-        return redisplay(l);
-    }
-    out() << "before ...";
-    flush();
-    return enterAt(l, s.lefts.head(), s.lefts.tail(), Plants::cons(s.node, s.rights));
+    if (Outcome o = stepLeft(l)) return o;
+    out() << "before ... NO MORE - that was the start";
+    return redisplay(l);
 }
 
 Outcome reshow(const Loop& l) {
@@ -108,32 +88,14 @@ Outcome reshow(const Loop& l) {
 }
 
 Outcome right(const Loop& l) {
-    const NavState& s = l.s;
-    out() << "after ";
-    flush();
-    // In force over the search for the next sibling and the whole navigation
-    // from it; recovers at this node with the values of this moment.
-    installHandler([at = s.with(l.p, l.d)]() {
-        out() << "... suspending search for any more to right";
-        flush();
-        return NavStep::enter(at);
-    });
-    if (s.rights.empty()) {
-        out() << "... NO MORE - that was the end - redisplaying ...";
-        return enterSame(l);
-    }
-    out() << "... ";
-    flush();
-    return enterAt(l, s.rights.head(), Plants::cons(s.node, s.lefts), s.rights.tail());
+    return stepRight(l, RightTexts{"after ", "... suspending search for any more to right",
+                                   "... NO MORE - that was the end - redisplaying ...", "... "});
 }
 
 Outcome up(const Loop& l) {
-    if (l.s.path.empty()) {
-        out() << "above ... NO MORE - that was the top";
-        return redisplay(l);
-    }
-    out() << "above ...";
-    return NavStep::result(NavResult{levelOf(l.s), DPX::Dok, l.p, l.d});
+    if (Outcome o = stepUp(l, "above ...")) return o;
+    out() << "above ... NO MORE - that was the top";
+    return redisplay(l);
 }
 
 // ---- commands ----
@@ -152,21 +114,7 @@ Outcome count(const Loop& l) {
 }
 
 Outcome print(const Loop& l) {
-    const NavState& s = l.s;
-    if (option(s, Options::Windows)) platform::clearScreen();
-    std::optional<PrintOpened> opened = gethandle(s.confText(), *l.p);
-    // A file that cannot be created has been reported in one line; the
-    // session goes on at the same node.
-    if (!opened) return std::nullopt;
-    out() << "printing plan to " << opened->fileName << " ...";
-    std::ostream& h = *opened->handle;
-    if (option(s, Options::Debug)) h << navnode::label(s.node) << '\n';
-    h << "-----\nPlan:\n-----";
-    osemsh(h, s.terms(), PlanRows{PlanForm::Normal, planSoFar(s, navnode::selection(s.node))});
-    h << "Incomplete\n\n";
-    out() << "... done";
-    h.flush();
-    return NavStep::enter(s.with(printRef(std::move(*opened)), l.d));
+    return printIncomplete(l, l.s.node, PlanRows{PlanForm::Normal, planSoFar(l.s, navnode::selection(l.s.node))});
 }
 
 Outcome dump(const Loop& l) {
@@ -175,24 +123,13 @@ Outcome dump(const Loop& l) {
     return std::nullopt;
 }
 
-Outcome config(const Loop& l) {
-    out() << "displaying configuration ...\n" << l.s.confText() << '\n';
-    return std::nullopt;
-}
-
-Outcome finish(const Loop& l, const char* text, DPX outcome) {
-    out() << text;
-    return NavStep::result(NavResult{levelOf(l.s), outcome, l.p, l.d});
-}
-
 Outcome expunge(const Loop& l) {
     const NavState& s = l.s;
     if (s.reqValid) {
         out() << "can't expunge required valid plan ... redisplaying ...";
         return enterSame(l);
     }
-    out() << "expunging - are you sure? (y for yes, anything else for no):";
-    if (getCmdChar(s.isSet()) != 'y') {
+    if (!confirmExpunge(s)) {
         out() << "... not expunging";
         return redisplay(l);
     }
@@ -202,66 +139,34 @@ Outcome expunge(const Loop& l) {
     return expungeNode(off);
 }
 
-Outcome plugged(const std::function<NavStep(const NavState&, PrintRef, SearchDefault)>& f, const Loop& l) {
-    return f(l.s, l.p, l.d);
-}
-
 Outcome command(char key, const Loop& l) {
-    NavViews& v = navViews();
     switch (key) {
         case '2': return down(l);
         case '4': return left(l);
         case '5': return reshow(l);
         case '6': return right(l);
-        case '7': return plugged(v.surgeLeft, l);
         case '8': return up(l);
-        case '9': return plugged(v.surgeRight, l);
-        case '\\': return plugged(v.searchLeft, l);
-        case '/': return plugged(v.searchRight, l);
+        case '7':
+        case '9':
+        case '\\':
+        case '/': return pluggedKey(key, l);
         case 'c': return count(l);
         case 'f': return print(l);
-        case 'h': v.help(); return std::nullopt;
-        case 'k': return finish(l, "kill ...", DPX::Dkill);
+        case 'h': navViews().help(); return std::nullopt;
+        case 'k': return finishView(l, "kill ...", DPX::Dkill);
         case 'p': return dump(l);
-        case 'q': return finish(l, "quit ...", DPX::Dquit);
-        case 's': return config(l);
+        case 'q': return finishView(l, "quit ...", DPX::Dquit);
+        case 's': showConfiguration(l.s); return std::nullopt;
         case 'x': return expunge(l);
         default: out() << "eh? ..."; return std::nullopt;
     }
-}
-
-bool keepsScreen(char key) { return key == 'h' || key == 's' || key == 'f' || key == '\\' || key == '/'; }
-
-// ---- arrival ----
-
-// The automatic expunge of a node without a valid plan below it.
-NavStep skip(const NavState& s) {
-    installHandler([s]() {
-        if (s.lefts.empty()) {
-            platform::warn("WARNING - should not be empty subtree after auto-expunge");
-            return NavStep::result(emptyLevel(s.printFile, s.searchDefault));
-        }
-        return NavStep::enter(s.at(s.lefts.head(), s.lefts.tail(), s.rights));
-    });
-    if (!s.rights.empty()) return NavStep::enter(s.at(s.rights.head(), s.lefts, s.rights.tail()));
-    if (!s.lefts.empty()) return NavStep::enter(s.at(s.lefts.head(), s.lefts.tail(), Plants()));
-    platform::warn("WARNING - should not be empty subtree after auto-expunge");
-    return NavStep::result(emptyLevel(s.printFile, s.searchDefault));
 }
 
 }  // namespace
 
 NavStep dpxInteriorLoop(const NavState& s, PrintRef printFile, SearchDefault searchDefault) {
     const Loop l{s, std::move(printFile), std::move(searchDefault)};
-    const IsSet& isSet = s.isSet();
-    for (;;) {
-        out() << (isSet(Options::Disabled) ? "Next? (type 'h' for help) " : "Next? ");
-        const char key = getCmdChar(isSet);
-        if (isSet(Options::Windows) && !keepsScreen(key)) platform::clearScreen();
-        out() << "... ";
-        flush();
-        if (Outcome o = command(key, l)) return std::move(*o);
-    }
+    return commandLoop(s, keepsScreen, [&l](char key) { return command(key, l); });
 }
 
 NavStep dpxInteriorShow(const NavState& s) {
@@ -276,7 +181,7 @@ NavStep dpxInteriorSearch(const NavState& s) {
         flush();
         return NavStep::enter(s.at(navnode::suspended(s.node), s.lefts, s.rights));
     });
-    if (!navnode::validBelow(s.node)) return skip(s);
+    if (!navnode::validBelow(s.node)) return autoExpunge(s);
     out() << '\n';
     showNode(s);
     return dpxInteriorLoop(s, s.printFile, s.searchDefault);

@@ -10,12 +10,12 @@
 #include <string>
 #include <utility>
 
-#include "display/keys.hpp"
 #include "display/printfile.hpp"
 #include "display/render.hpp"
 #include "model/showtext.hpp"
 #include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
+#include "navigate/viewcmd.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 
@@ -28,25 +28,11 @@ void flush() { platform::out().flush(); }
 
 bool option(const NavState& s, Options o) { return s.isSet()(o); }
 
-const char kAutoExpungeWarning[] = "WARNING - should not be empty subtree after auto-expunge";
-
-// What every cycle of the loop works with: the state of the arrival, the
-// node's parts, and the loop's two values. A command yields a step that ends
-// the view, or nothing to prompt again with the same two values.
-struct Loop {
-    const NavState& s;
+// What every cycle of the loop works with: the state of the arrival and the
+// loop's two values, and the node's parts.
+struct Loop : ViewAt {
     const LastPeriodNode& n;
-    PrintRef p;
-    SearchDefault d;
 };
-using Outcome = std::optional<NavStep>;
-
-NavStep enterAt(const Loop& l, Plant node, Plants lefts, Plants rights) {
-    return NavStep::enter(l.s.at(std::move(node), std::move(lefts), std::move(rights)).with(l.p, l.d));
-}
-NavStep enterSame(const Loop& l) { return NavStep::enter(l.s.with(l.p, l.d)); }
-
-Level levelOf(const NavState& s) { return Level{s.lefts, s.node, s.rights}; }
 
 // The completion rule over the prior study (and block credit) followed by
 // the plan's courses, first term first. The end node's own flag is not read.
@@ -91,14 +77,9 @@ Outcome down(const Loop& l) {
 }
 
 Outcome left(const Loop& l) {
-    const NavState& s = l.s;
-    if (s.lefts.empty()) {
-        out() << "before ... NO MORE - that was the start";
-        return redisplay(l);
-    }
-    out() << "before ...";
-    flush();
-    return enterAt(l, s.lefts.head(), s.lefts.tail(), Plants::cons(s.node, s.rights));
+    if (Outcome o = stepLeft(l)) return o;
+    out() << "before ... NO MORE - that was the start";
+    return redisplay(l);
 }
 
 Outcome reshow(const Loop& l) {
@@ -106,33 +87,17 @@ Outcome reshow(const Loop& l) {
     return enterSame(l);
 }
 
+// dpxLastRightBreak is the handler of the move: it shows this node again
+// as it is now.
 Outcome right(const Loop& l) {
-    const NavState& s = l.s;
-    out() << "after ";
-    flush();
-    // dpxLastRightBreak: in force over the search for the next sibling and
-    // the whole navigation from it; shows this node again as it is now.
-    installHandler([at = s.with(l.p, l.d)]() {
-        out() << "... aborting search for any more to right";
-        flush();
-        return NavStep::enter(at);
-    });
-    if (s.rights.empty()) {
-        out() << "... NO MORE - that was the end - redisplaying ...";
-        return enterSame(l);
-    }
-    out() << "... ";
-    flush();
-    return enterAt(l, s.rights.head(), Plants::cons(s.node, s.lefts), s.rights.tail());
+    return stepRight(l, RightTexts{"after ", "... aborting search for any more to right",
+                                   "... NO MORE - that was the end - redisplaying ...", "... "});
 }
 
 Outcome up(const Loop& l) {
-    if (l.s.path.empty()) {
-        out() << "above ... NO MORE - that was the top";
-        return redisplay(l);
-    }
-    out() << "above ...";
-    return NavStep::result(NavResult{levelOf(l.s), DPX::Dok, l.p, l.d});
+    if (Outcome o = stepUp(l, "above ...")) return o;
+    out() << "above ... NO MORE - that was the top";
+    return redisplay(l);
 }
 
 // ---- commands ----
@@ -168,16 +133,6 @@ Outcome print(const Loop& l) {
     return NavStep::enter(s.with(printRef(std::move(*opened)), l.d));
 }
 
-Outcome config(const Loop& l) {
-    out() << "displaying configuration ...\n" << l.s.confText() << '\n';
-    return std::nullopt;
-}
-
-Outcome finish(const Loop& l, const char* text, DPX outcome) {
-    out() << text;
-    return NavStep::result(NavResult{levelOf(l.s), outcome, l.p, l.d});
-}
-
 // dpxLastExpunge.
 Outcome expunge(const Loop& l) {
     const NavState& s = l.s;
@@ -185,8 +140,7 @@ Outcome expunge(const Loop& l) {
         out() << "can't expunge a required valid plan, redisplaying ...";
         return enterSame(l);
     }
-    out() << "expunging - are you sure? (y for yes, anything else for no):";
-    if (getCmdChar(s.isSet()) != 'y') {
+    if (!confirmExpunge(s)) {
         // Shown again in every mode, unlike the other ways back.
         out() << "... not expunging, redisplaying ...";
         return enterSame(l);
@@ -198,49 +152,34 @@ Outcome expunge(const Loop& l) {
     return expungeNode(off);
 }
 
-Outcome plugged(const std::function<NavStep(const NavState&, PrintRef, SearchDefault)>& f, const Loop& l) {
-    return f(l.s, l.p, l.d);
-}
-
 Outcome command(char key, const Loop& l) {
-    NavViews& v = navViews();
     switch (key) {
         case '2': return down(l);
         case '4': return left(l);
         case '5': return reshow(l);
         case '6': return right(l);
-        case '7': return plugged(v.surgeLeft, l);
         case '8': return up(l);
-        case '9': return plugged(v.surgeRight, l);
-        case '\\': return plugged(v.searchLeft, l);
-        case '/': return plugged(v.searchRight, l);
+        case '7':
+        case '9':
+        case '\\':
+        case '/': return pluggedKey(key, l);
         case 'c': return count(l);
         case 'f': return print(l);
-        case 'h': v.help(); return std::nullopt;
-        case 'k': return finish(l, "kill ...", DPX::Dkill);
-        case 'q': return finish(l, "quit ...", DPX::Dquit);
-        case 's': return config(l);
+        case 'h': navViews().help(); return std::nullopt;
+        case 'k': return finishView(l, "kill ...", DPX::Dkill);
+        case 'q': return finishView(l, "quit ...", DPX::Dquit);
+        case 's': showConfiguration(l.s); return std::nullopt;
         case 'x': return expunge(l);
         // 'r', 'y' and (in debug mode) 'p' have no command here.
         default: out() << "eh? ..."; return redisplay(l);
     }
 }
 
-bool keepsScreen(char key) { return key == 'h' || key == 's' || key == 'f' || key == '\\' || key == '/'; }
-
 // dpxLastLoop: prompts until a command ends the view. Nothing carries over
 // from one cycle to the next, so any number of cycles costs nothing.
 NavStep dpxLastLoop(const NavState& s, const LastPeriodNode& n, PrintRef printFile, SearchDefault searchDefault) {
-    const Loop l{s, n, std::move(printFile), std::move(searchDefault)};
-    const IsSet& isSet = s.isSet();
-    for (;;) {
-        out() << (isSet(Options::Disabled) ? "Next? (type 'h' for help) " : "Next? ");
-        const char key = getCmdChar(isSet);
-        if (isSet(Options::Windows) && !keepsScreen(key)) platform::clearScreen();
-        out() << "... ";
-        flush();
-        if (Outcome o = command(key, l)) return std::move(*o);
-    }
+    const Loop l{{s, std::move(printFile), std::move(searchDefault)}, n};
+    return commandLoop(s, keepsScreen, [&l](char key) { return command(key, l); });
 }
 
 }  // namespace
@@ -266,20 +205,9 @@ NavStep dpxLastShowValid(const NavState& s, const LastPeriodNode& n) {
     return dpxLastLoop(s, n, s.printFile, s.searchDefault);
 }
 
-NavStep dpxLastSkip(const NavState& s, const LastPeriodNode&) {
-    // dpxLastSkipBreak: over the search for the next sibling and everything
-    // the node entered in this one's place leads to.
-    installHandler([s]() {
-        if (s.lefts.empty()) {
-            platform::warn(kAutoExpungeWarning);
-            return NavStep::result(emptyLevel(s.printFile, s.searchDefault));
-        }
-        return NavStep::enter(s.at(s.lefts.head(), s.lefts.tail(), s.rights));
-    });
-    if (!s.rights.empty()) return NavStep::enter(s.at(s.rights.head(), s.lefts, s.rights.tail()));
-    if (!s.lefts.empty()) return NavStep::enter(s.at(s.lefts.head(), s.lefts.tail(), Plants()));
-    platform::warn(kAutoExpungeWarning);
-    return NavStep::result(emptyLevel(s.printFile, s.searchDefault));
-}
+// dpxLastSkipBreak is the handler of the automatic expunge: over the search
+// for the next sibling and everything the node entered in this one's place
+// leads to.
+NavStep dpxLastSkip(const NavState& s, const LastPeriodNode&) { return autoExpunge(s); }
 
 }  // namespace zor

@@ -8,6 +8,7 @@
 #include "model/showtext.hpp"
 #include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
+#include "navigate/viewcmd.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
@@ -20,12 +21,6 @@ std::ostream& out() { return platform::out(); }
 void flush() { platform::out().flush(); }
 
 bool option(const NavState& s, Options o) { return s.isSet()(o); }
-
-const char* promptOf(const NavState& s) {
-    return option(s, Options::Disabled) ? "Next? (type 'h' for help) " : "Next? ";
-}
-
-using Outcome = std::optional<NavStep>;
 
 // ---- leaf view ----
 
@@ -104,7 +99,7 @@ Outcome leafCommand(char key, const Leaf& l) {
         case 'h': navViews().help(); return std::nullopt;
         case 'k': return leafFinish(l, "kill ...", DPX::Dkill);
         case 'q': return leafFinish(l, "quit ...", DPX::Dquit);
-        case 's': out() << "displaying configuration ...\n" << l.s.confText() << '\n'; return std::nullopt;
+        case 's': showConfiguration(l.s); return std::nullopt;
         default: out() << "eh? ..."; return std::nullopt;
     }
 }
@@ -114,7 +109,7 @@ NavStep leafLoop(const NavState& s, const LeafNode& n) {
     const IsSet& isSet = s.isSet();
     for (;;) {
         try {
-            out() << promptOf(s);
+            out() << navPrompt(s);
             const char key = getCmdChar(isSet);
             // This view clears for every key, between its two "... ".
             out() << "... ";
@@ -132,100 +127,55 @@ NavStep leafLoop(const NavState& s, const LeafNode& n) {
 
 // ---- dead-end view ----
 
-struct Bad {
-    const NavState& s;
-    PrintRef p;
-    SearchDefault d;
-};
-
-NavState badHere(const Bad& b) { return b.s.with(b.p, b.d); }
-NavStep badAgain(const Bad& b) { return NavStep::enter(badHere(b)); }
-NavStep badAt(const Bad& b, Plant n, Plants lefts, Plants rights) {
-    return NavStep::enter(badHere(b).at(std::move(n), std::move(lefts), std::move(rights)));
-}
+using Bad = ViewAt;
 
 Outcome badLeft(const Bad& b) {
-    const NavState& s = b.s;
-    if (s.lefts.empty()) {
-        out() << "before ... NO MORE - that BadPlant was the start - redisplaying ...";
-        return badAgain(b);
-    }
-    out() << "before ...";
-    flush();
-    return badAt(b, s.lefts.head(), s.lefts.tail(), Plants::cons(s.node, s.rights));
+    if (Outcome o = stepLeft(b)) return o;
+    out() << "before ... NO MORE - that BadPlant was the start - redisplaying ...";
+    return enterSame(b);
 }
 
 Outcome badRight(const Bad& b) {
-    const NavState& s = b.s;
-    out() << "after ";
-    flush();
-    // In force over the production of the next sibling and the whole
-    // navigation from it; recovers here with the values of this moment.
-    installHandler([at = badHere(b)]() {
-        out() << "... suspending search for any more to right";
-        flush();
-        return NavStep::enter(at);
-    });
-    if (s.rights.empty()) {
-        out() << "... NO MORE - that was the end - redisplaying ...";
-        return badAgain(b);
-    }
-    out() << "... ";
-    flush();
-    return badAt(b, s.rights.head(), Plants::cons(s.node, s.lefts), s.rights.tail());
+    return stepRight(b, RightTexts{"after ", "... suspending search for any more to right",
+                                   "... NO MORE - that was the end - redisplaying ...", "... "});
 }
 
 Outcome badUp(const Bad& b) {
-    const NavState& s = b.s;
-    if (s.path.empty()) {
-        out() << "above ... NO MORE - that BadPlant was the top - redisplaying ...";
-        return badAgain(b);
-    }
-    out() << "above ...";
-    return NavStep::result(NavResult{Level{s.lefts, s.node, s.rights}, DPX::Dok, b.p, b.d});
+    if (Outcome o = stepUp(b, "above ...")) return o;
+    out() << "above ... NO MORE - that BadPlant was the top - redisplaying ...";
+    return enterSame(b);
 }
 
 // Never refused here, whatever reqValid says: a dead end has no plan to keep.
 Outcome badExpunge(const Bad& b) {
     const NavState& s = b.s;
-    out() << "expunging - are you sure? (y for yes, anything else for no):";
-    if (getCmdChar(s.isSet()) != 'y') {
+    if (!confirmExpunge(s)) {
         out() << "... not expunging, redisplaying ...";
-        return badAgain(b);
+        return enterSame(b);
     }
     out() << " ... expunging ...";
-    return expungeNode(badHere(b));
-}
-
-Outcome badFinish(const Bad& b, const char* text, DPX outcome) {
-    out() << text;
-    return NavStep::result(NavResult{Level{b.s.lefts, b.s.node, b.s.rights}, outcome, b.p, b.d});
-}
-
-Outcome plugged(const std::function<NavStep(const NavState&, PrintRef, SearchDefault)>& f, const Bad& b) {
-    return f(b.s, b.p, b.d);
+    return expungeNode(viewHere(b));
 }
 
 Outcome badCommand(char key, const Bad& b) {
-    NavViews& v = navViews();
     switch (key) {
         case '2':
             out() << "below ... NO MORE - that BadPlant was the bottom - redisplaying ...";
-            return badAgain(b);
+            return enterSame(b);
         case '4': return badLeft(b);
         case '5':
             out() << "redisplaying ..." << plantShow(b.s.node) << '\n';
             return std::nullopt;
         case '6': return badRight(b);
-        case '7': return plugged(v.surgeLeft, b);
         case '8': return badUp(b);
-        case '9': return plugged(v.surgeRight, b);
+        case '7':
+        case '9':
+        case '\\':
+        case '/': return pluggedKey(key, b);
         case 'c': out() << "Number of (valid) Study Plans below: ... 1\n"; return std::nullopt;
-        case 'k': return badFinish(b, "kill ...", DPX::Dkill);
-        case 'q': return badFinish(b, "quit ...", DPX::Dquit);
+        case 'k': return finishView(b, "kill ...", DPX::Dkill);
+        case 'q': return finishView(b, "quit ...", DPX::Dquit);
         case 'x': return badExpunge(b);
-        case '\\': return plugged(v.searchLeft, b);
-        case '/': return plugged(v.searchRight, b);
         default: out() << "eh? ..."; return std::nullopt;
     }
 }
@@ -247,15 +197,7 @@ NavStep dpxLeafHeading(const NavState& s, const LeafNode& n) {
 
 NavStep dpxBadLoop(const NavState& s, PrintRef printFile, SearchDefault searchDefault) {
     const Bad b{s, std::move(printFile), std::move(searchDefault)};
-    const IsSet& isSet = s.isSet();
-    for (;;) {
-        out() << promptOf(s);
-        const char key = getCmdChar(isSet);
-        if (isSet(Options::Windows) && !badKeepsScreen(key)) platform::clearScreen();
-        out() << "... ";
-        flush();
-        if (Outcome o = badCommand(key, b)) return std::move(*o);
-    }
+    return commandLoop(s, badKeepsScreen, [&b](char key) { return badCommand(key, b); });
 }
 
 }  // namespace zor
