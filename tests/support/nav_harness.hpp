@@ -292,10 +292,24 @@ inline void waitSleeping(pid_t pid) {
     }
 }
 
-// Runs the navigation in a child on a terminal. throwAtPoll (when not 0)
-// arms the poll hook in the child before the first call. The child's
-// summary comes last on the terminal, after the marker "\n#summary ".
-inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, std::uint64_t throwAtPoll = 0) {
+// How a terminal run feeds its keys and reads its screen.
+struct PtyMode {
+    // Each key goes in once the child waits for it (a key typed while the
+    // terminal is still in line mode would be echoed).
+    bool waitBeforeKeys = true;
+    // Whether the terminal echoes a CTRL-C as "^C" depends on whether the
+    // press lands during a key read (no echo) or between two: left out, the
+    // screens compare exactly whatever the timing.
+    bool dropCtrlCEcho = false;
+};
+
+// Runs body in a child on a terminal, with the interrupt handler installed,
+// and drives it with the steps, with a deadline on every wait. The body
+// returns a one-line summary; an escaping EndOfInput, UserInterrupt or
+// ZorError is summarised instead. The summary comes last on the terminal,
+// after the marker "\n#summary ", and comes back as `report`.
+inline PtyRun runPtyChild(const std::function<std::string()>& body, const std::vector<PtyStep>& steps,
+                          PtyMode mode = {}) {
     PtyRun out;
     std::fflush(nullptr);
     int master = -1;
@@ -308,14 +322,7 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
         platform::clearInterrupts();
         std::string summary;
         try {
-            Plants trees = setup.trees();
-            NavState s = navStart(setup.reqValid, fixedOf(setup), trees, printRef(setup.printFile));
-            if (setup.adjust) setup.adjust(s);
-            if (throwAtPoll != 0) platform::throwAtPoll(throwAtPoll);
-            NavResult r = dpx(std::move(s));
-            const char* names[] = {"Dok", "Dquit", "Dkill"};
-            summary = std::string("result ") + names[static_cast<int>(r.outcome)] + " " +
-                      std::to_string(r.level.list().size());
+            summary = body();
         } catch (const platform::EndOfInput&) {
             summary = "end of input";
         } catch (const platform::UserInterrupt&) {
@@ -325,6 +332,7 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
         }
         platform::out() << "\n#summary " << summary << "\n#done\n";
         platform::out().flush();
+        std::cerr.flush();
         ::_exit(0);
     }
     out.ok = true;
@@ -344,9 +352,7 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
             }
             continue;
         }
-        // Keys go in once the child waits for them (a key typed while the
-        // terminal is still in line mode would be echoed).
-        waitSleeping(pid);
+        if (mode.waitBeforeKeys) waitSleeping(pid);
         const std::string bytes = st.kind == PtyStep::Kind::CtrlC ? std::string("\x03") : st.text;
         if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) out.ok = false;
     }
@@ -355,19 +361,41 @@ inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, s
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(master);
+    // The terminal ends lines with a carriage return.
+    std::string plain;
+    for (std::size_t i = 0; i < out.screen.size(); ++i) {
+        if (out.screen[i] == '\r' && i + 1 < out.screen.size() && out.screen[i + 1] == '\n') continue;
+        if (mode.dropCtrlCEcho && out.screen[i] == '^' && i + 1 < out.screen.size() && out.screen[i + 1] == 'C') {
+            ++i;
+            continue;
+        }
+        plain += out.screen[i];
+    }
+    out.screen = plain;
     const std::size_t at = out.screen.find("\n#summary ");
     if (at != std::string::npos) {
         const std::size_t from = at + 10;
         out.report = out.screen.substr(from, out.screen.find('\n', from) - from);
-        while (!out.report.empty() && out.report.back() == '\r') out.report.pop_back();
-        out.screen.resize(at > 0 && out.screen[at - 1] == '\r' ? at - 1 : at);
+        out.screen.resize(at);
     }
-    // The terminal ends lines with a carriage return.
-    std::string plain;
-    for (std::size_t i = 0; i < out.screen.size(); ++i)
-        if (!(out.screen[i] == '\r' && i + 1 < out.screen.size() && out.screen[i + 1] == '\n')) plain += out.screen[i];
-    out.screen = plain;
     return out;
+}
+
+// Runs the navigation in a child on a terminal. throwAtPoll (when not 0)
+// arms the poll hook in the child before the first call.
+inline PtyRun runPty(const NavSetup& setup, const std::vector<PtyStep>& steps, std::uint64_t throwAtPoll = 0) {
+    return runPtyChild(
+        [&]() {
+            Plants trees = setup.trees();
+            NavState s = navStart(setup.reqValid, fixedOf(setup), trees, printRef(setup.printFile));
+            if (setup.adjust) setup.adjust(s);
+            if (throwAtPoll != 0) platform::throwAtPoll(throwAtPoll);
+            NavResult r = dpx(std::move(s));
+            const char* names[] = {"Dok", "Dquit", "Dkill"};
+            return std::string("result ") + names[static_cast<int>(r.outcome)] + " " +
+                   std::to_string(r.level.list().size());
+        },
+        steps);
 }
 
 // Replaces dispatch entries for the length of a scope.
