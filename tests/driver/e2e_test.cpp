@@ -15,6 +15,7 @@
 #include "driver/startup.hpp"
 #include "platform/system.hpp"
 #include "support/run_program.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -28,20 +29,12 @@ const std::string kAdvanced = kBinDir + "/trevanic_advanced";
 // A fresh working folder per test, removed at the end.
 class E2E : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char t[] = "/tmp/trevanic_e2e_XXXXXX";
-        ASSERT_NE(::mkdtemp(t), nullptr);
-        dir_ = t;
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        [[maybe_unused]] int rc = std::system(cmd.c_str());
-    }
+    support::TempDir tmp_{"trevanic_e2e"};
     // Both builds start under the name "trevanic", so file names agree.
     ProgramRun run(const std::string& binary, const std::vector<std::string>& args, const std::string& input) {
         return testing::runProgram(binary, args, input, dir_, 30, "trevanic");
     }
-    std::string dir_;
+    const std::string dir_ = tmp_.dir();
 };
 
 const std::string kQuestion = "Signify acceptance in order to proceed ('y' for yes, anything else for no): ";

@@ -15,6 +15,7 @@
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "support/run_program.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -215,9 +216,8 @@ TEST(StartPrompts, DurationAndMinimumCreditShowTheirDefaults) {
 }
 
 TEST(StartPrompts, ScriptFile) {
-    char dirTemplate[] = "/tmp/trevanic_script_XXXXXX";
-    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
+    const support::TempDir tmp("trevanic_script");
+    const std::string dir = tmp.dir();
     const std::string file = dir + "/mine.dds";
     std::ofstream(file) << "\n";
     const std::string prompt = "default config. script: plan.dds - newline to accept, or new config. filename: ";

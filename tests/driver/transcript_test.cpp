@@ -13,6 +13,7 @@
 #include "platform/system.hpp"
 #include "support/pty_program.hpp"
 #include "support/run_program.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -25,25 +26,13 @@ std::size_t count(const std::string& hay, const std::string& needle) {
     return n;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::readFile;
 
+// A fresh working folder per test, removed at the end.
 class Transcript : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char t[] = "/tmp/trevanic_session_XXXXXX";
-        ASSERT_NE(::mkdtemp(t), nullptr);
-        dir_ = t;
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        [[maybe_unused]] int rc = std::system(cmd.c_str());
-    }
-    std::string dir_;
+    support::TempDir tmp_{"trevanic_session"};
+    const std::string dir_ = tmp_.dir();
 };
 
 const std::string kYear = std::to_string(platform::currentUtcYear());
