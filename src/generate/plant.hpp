@@ -117,13 +117,14 @@ PPlant mkBadPPlant(std::string reason);
 Lazy<bool> unsetComplete();
 
 // The flag of a node that no validation has marked yet (false), and the
-// empty label; one shared value each, so a node costs no allocation for them.
+// empty label; one shared constant each, so a node costs no allocation for them
+// and copying them counts nothing.
 inline const Lazy<bool>& falseFlag() {
-    static const Lazy<bool> f = Lazy<bool>::ready(false);
+    static const Lazy<bool> f = Lazy<bool>::constant(false);
     return f;
 }
 inline const Lazy<std::string>& emptyLabel() {
-    static const Lazy<std::string> e = Lazy<std::string>::ready(std::string());
+    static const Lazy<std::string> e = Lazy<std::string>::constant(std::string());
     return e;
 }
 
