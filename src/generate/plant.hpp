@@ -22,7 +22,7 @@ class Selection {
 public:
     Selection() = default;
     Selection(Courses cs) {
-        if (!cs.empty()) p_ = std::make_shared<const Courses>(std::move(cs));
+        if (!cs.empty()) p_ = std::allocate_shared<const Courses>(pool::Allocator<Courses>(), std::move(cs));
     }
     const Courses& get() const { return p_ ? *p_ : none(); }
     operator const Courses&() const { return get(); }

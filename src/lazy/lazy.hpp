@@ -10,7 +10,8 @@
 // filter remembers which elements it has already rejected).
 //
 // Memory: trees hold millions of cells, so a cell is as small as it can be.
-// Cells count their references themselves (no separate control block; the
+// Cells come from the record pool (lazy/pool.hpp) and count their references
+// themselves (no separate control block; the
 // counts are plain integers: a tree is used by one thread at a time, and
 // handed to another thread only across a join). A pending cell points to a
 // record that holds its generator with the generator's captures inline; the
@@ -28,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "lazy/pool.hpp"
 #include "model/Zor_Lib.hpp"
 #include "platform/interrupt.hpp"
 
@@ -41,7 +43,7 @@ class Lazy;
 // them. The Lazys handed out for its slots (Lazy<T>::in) own the record
 // together; the last one to go deletes it. Create it with new; until the
 // first Lazy takes it, its creator owns it.
-class LazyRecord {
+class LazyRecord : public pool::Pooled {
 public:
     LazyRecord() = default;
     LazyRecord(const LazyRecord&) = delete;
@@ -59,7 +61,7 @@ private:
 // error (used for fields that only a later stage gives a value).
 template <class T>
 class Lazy {
-    struct Thunk {
+    struct Thunk : pool::Pooled {
         virtual ~Thunk() = default;
         virtual T run() = 0;
     };
@@ -75,7 +77,7 @@ class Lazy {
     enum class Where : std::uint8_t { Own, InRecord, Constant };
     using Compute = T (*)(LazyRecord&);
 
-    struct Cell {
+    struct Cell : pool::Pooled {
         // References (Own), or the slot's distance from its record's start (InRecord).
         std::uint32_t count = 1;
         State state = State::Pending;
@@ -270,7 +272,7 @@ struct Step {
 // needs no cell at all.
 template <class T>
 class List {
-    struct Gen_ {
+    struct Gen_ : pool::Pooled {
         virtual ~Gen_() = default;
         virtual Step<T> run() = 0;
     };
@@ -286,7 +288,7 @@ class List {
         T head;
         Node* tail;  // null: the empty list
     };
-    struct Node {
+    struct Node : pool::Pooled {
         std::uint32_t refs = 1;
         State state = State::Pending;
         union U {
