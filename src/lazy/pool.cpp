@@ -3,7 +3,7 @@
 #include "lazy/pool.hpp"
 
 #include <atomic>
-#include <cstdlib>
+#include <new>
 
 namespace zor::pool {
 namespace {
@@ -39,7 +39,7 @@ void unlink(Chunk* c) {
 void release(Chunk* c) {
     gChunks.fetch_sub(1, std::memory_order_relaxed);
     ZOR_POOL_UNPOISON(c, kChunkBytes);
-    std::free(c);
+    ::operator delete(static_cast<void*>(c), kChunkBytes, std::align_val_t{kChunkBytes});
 }
 
 thread_local bool tEnded = false;
@@ -69,8 +69,8 @@ struct Reaper {
 thread_local Reaper tReaper;
 
 Chunk* newChunk(std::size_t cls, Pools* owner, Place where) {
-    void* raw = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (raw == nullptr) throw std::bad_alloc();
+    // Through operator new, so that heap accounting that hooks it sees the pool.
+    void* raw = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
     gChunks.fetch_add(1, std::memory_order_relaxed);
     Chunk* c = static_cast<Chunk*>(raw);
     char* base = static_cast<char*>(raw);
