@@ -512,8 +512,34 @@ private:
 
 namespace lazy_detail {
 
+// A function shared by the generators of all cells of one result: one
+// pooled record with a plain count (no atomic counting per cell).
+template <class F>
+class Shared {
+    struct Rec : pool::Pooled {
+        explicit Rec(F&& g) : f(std::move(g)) {}
+        std::uint32_t refs = 1;
+        F f;
+    };
+
+public:
+    explicit Shared(F f) : r_(new Rec(std::move(f))) {}
+    Shared(const Shared& o) : r_(o.r_) { ++r_->refs; }
+    Shared(Shared&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+    Shared& operator=(const Shared&) = delete;
+    Shared& operator=(Shared&&) = delete;
+    ~Shared() {
+        if (r_ && --r_->refs == 0) delete r_;
+    }
+    F& operator*() const { return r_->f; }
+    F* operator->() const { return &r_->f; }
+
+private:
+    Rec* r_;
+};
+
 template <class U, class T, class F>
-List<U> mapCells(List<T> xs, std::shared_ptr<F> f) {
+List<U> mapCells(List<T> xs, Shared<F> f) {
     return List<U>::lazy([xs = std::move(xs), f = std::move(f)]() -> Step<U> {
         if (xs.empty()) return Step<U>::nil();
         return Step<U>::of((*f)(xs.head()), mapCells<U>(xs.tail(), f));
@@ -521,7 +547,7 @@ List<U> mapCells(List<T> xs, std::shared_ptr<F> f) {
 }
 
 template <class T, class P>
-List<T> filterCells(List<T> xs, std::shared_ptr<P> p) {
+List<T> filterCells(List<T> xs, Shared<P> p) {
     return List<T>::lazy([xs = std::move(xs), p = std::move(p)]() mutable -> Step<T> {
         // Skipping a long run of rejected elements is a loop, so it never
         // deepens the stack. The generator moves past each rejected element
@@ -538,7 +564,7 @@ List<T> filterCells(List<T> xs, std::shared_ptr<P> p) {
 }
 
 template <class T, class S, class F>
-List<T> unfoldCells(S s, std::shared_ptr<F> step) {
+List<T> unfoldCells(S s, Shared<F> step) {
     return List<T>::lazy([s = std::move(s), step = std::move(step)]() -> Step<T> {
         std::optional<std::pair<T, S>> r = (*step)(s);
         if (!r) return Step<T>::nil();
@@ -551,13 +577,13 @@ List<T> unfoldCells(S s, std::shared_ptr<F> step) {
 template <class T, class F>
 auto lmap(List<T> xs, F f) -> List<std::remove_cvref_t<std::invoke_result_t<F&, const T&>>> {
     using U = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
-    return lazy_detail::mapCells<U>(std::move(xs), std::make_shared<F>(std::move(f)));
+    return lazy_detail::mapCells<U>(std::move(xs), lazy_detail::Shared<F>(std::move(f)));
 }
 
 // Keeps the elements the test accepts.
 template <class T, class P>
 List<T> lfilter(List<T> xs, P p) {
-    return lazy_detail::filterCells(std::move(xs), std::make_shared<P>(std::move(p)));
+    return lazy_detail::filterCells(std::move(xs), lazy_detail::Shared<P>(std::move(p)));
 }
 
 // a followed by b. When one side is known to be empty already, the result is
@@ -596,7 +622,7 @@ auto lconcatMap(List<T> xs, F f) {
 // nothing at the end, or the next element and the state after it.
 template <class T, class S, class F>
 List<T> lunfold(S s, F step) {
-    return lazy_detail::unfoldCells<T>(std::move(s), std::make_shared<F>(std::move(step)));
+    return lazy_detail::unfoldCells<T>(std::move(s), lazy_detail::Shared<F>(std::move(step)));
 }
 
 }  // namespace zor
