@@ -64,6 +64,22 @@ void operator delete(void* p, std::size_t) noexcept {
     noteFree(p);
     std::free(p);
 }
+// The record pool takes its chunks aligned.
+void* operator new(std::size_t n, std::align_val_t a) {
+    const std::size_t al = static_cast<std::size_t>(a);
+    void* p = std::aligned_alloc(al, (n + al - 1) / al * al);
+    if (p == nullptr) throw std::bad_alloc();
+    noteAlloc(p);
+    return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    noteFree(p);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    noteFree(p);
+    std::free(p);
+}
 
 namespace zor::bench {
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "lazy/lazy.hpp"
 
@@ -74,6 +75,23 @@ void BM_WalkRemembered(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * n);
 }
 BENCHMARK(BM_WalkRemembered)->Arg(1 << 16);
+
+// Making lazy values, forcing them and dropping them: the computation lives
+// in the value's record until it runs.
+void BM_LazyMakeForceDrop(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    std::vector<Lazy<int>> vs;
+    vs.reserve(static_cast<std::size_t>(n));
+    for (auto _ : st) {
+        vs.clear();
+        for (int i = 0; i < n; ++i) vs.emplace_back([i] { return i + 1; });
+        long long sum = 0;
+        for (const Lazy<int>& v : vs) sum += v.get();
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
+BENCHMARK(BM_LazyMakeForceDrop)->Arg(1 << 16);
 
 // Heap bytes kept per produced cell of a list of shared pointers built by
 // lmap, once the source is gone (the elements themselves are shared and not

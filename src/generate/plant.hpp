@@ -3,6 +3,7 @@
 // lists are lazy lists, and the fields a validation computes are lazy values.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,19 +18,44 @@ namespace zor {
 
 // A term's courses, shared rather than copied by the nodes that show the
 // term and by the courses-done chain below them. Reads as a const Courses;
-// the empty selection (a null term) costs no allocation.
+// the empty selection (a null term) costs no allocation. The courses and
+// their count are one pooled record with a plain count (trees are used by
+// one thread at a time).
 class Selection {
+    struct Rec : pool::Pooled {
+        explicit Rec(Courses c) : cs(std::move(c)) {}
+        std::uint32_t refs = 1;
+        const Courses cs;
+    };
+
 public:
     Selection() = default;
     Selection(Courses cs) {
-        if (!cs.empty()) p_ = std::make_shared<const Courses>(std::move(cs));
+        if (!cs.empty()) r_ = new Rec(std::move(cs));
     }
-    const Courses& get() const { return p_ ? *p_ : none(); }
+    Selection(const Selection& o) : r_(o.r_) {
+        if (r_) ++r_->refs;
+    }
+    Selection(Selection&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+    Selection& operator=(const Selection& o) {
+        Selection t(o);
+        std::swap(r_, t.r_);
+        return *this;
+    }
+    Selection& operator=(Selection&& o) noexcept {
+        std::swap(r_, o.r_);
+        return *this;
+    }
+    ~Selection() {
+        if (r_ && --r_->refs == 0) delete r_;
+    }
+
+    const Courses& get() const { return r_ ? r_->cs : none(); }
     operator const Courses&() const { return get(); }
     Courses::const_iterator begin() const { return get().begin(); }
     Courses::const_iterator end() const { return get().end(); }
     std::size_t size() const { return get().size(); }
-    bool empty() const { return !p_; }
+    bool empty() const { return r_ == nullptr; }
     CourseRef operator[](std::size_t i) const { return get()[i]; }
 
 private:
@@ -37,7 +63,7 @@ private:
         static const Courses e;
         return e;
     }
-    std::shared_ptr<const Courses> p_;
+    Rec* r_ = nullptr;
 };
 
 // ---- second-pass tree (the one validated, navigated, rendered) ----
@@ -117,13 +143,14 @@ PPlant mkBadPPlant(std::string reason);
 Lazy<bool> unsetComplete();
 
 // The flag of a node that no validation has marked yet (false), and the
-// empty label; one shared value each, so a node costs no allocation for them.
+// empty label; one shared constant each, so a node costs no allocation for them
+// and copying them counts nothing.
 inline const Lazy<bool>& falseFlag() {
-    static const Lazy<bool> f = Lazy<bool>::ready(false);
+    static const Lazy<bool> f = Lazy<bool>::constant(false);
     return f;
 }
 inline const Lazy<std::string>& emptyLabel() {
-    static const Lazy<std::string> e = Lazy<std::string>::ready(std::string());
+    static const Lazy<std::string> e = Lazy<std::string>::constant(std::string());
     return e;
 }
 

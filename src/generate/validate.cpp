@@ -178,15 +178,12 @@ bool validFlag(const Plant& p) {
 
 namespace {
 // What the flag and the label of a validated interior node are computed
-// from, with their two cells: one allocation per node. The computations
-// reach the state through a plain pointer (the cell being read keeps the
-// whole state alive), so they fit in their cells without allocating.
-struct ValidState {
+// from, with their two cells: one allocation per node.
+struct ValidState : LazyRecord {
     ValidState(Plants k, Lazy<std::string> old, bool many, bool null, bool none)
         : kids(std::move(k)), oldLabel(std::move(old)), tooMany(many), nullTerm(null), hopeless(none) {}
-    Lazy<bool>::Cell flag{std::in_place_index<0>, Lazy<bool>::Thunk([this] { return computeFlag(); })};
-    Lazy<std::string>::Cell label{std::in_place_index<0>,
-                                  Lazy<std::string>::Thunk([this] { return computeLabel(); })};
+    Lazy<bool>::Slot flag{[](LazyRecord& r) { return static_cast<ValidState&>(r).computeFlag(); }};
+    Lazy<std::string>::Slot label{[](LazyRecord& r) { return static_cast<ValidState&>(r).computeLabel(); }};
     Plants kids;
     Lazy<std::string> oldLabel;
     bool tooMany;
@@ -217,16 +214,17 @@ struct ValidState {
 };
 
 // The same for an end node: its completion flag and its per-set totals.
-struct EndState {
+struct EndState : LazyRecord {
     EndState(std::shared_ptr<const ValidEnv> v, Done d) : venv(std::move(v)), done(std::move(d)) {}
-    Lazy<bool>::Cell complete{std::in_place_index<0>, Lazy<bool>::Thunk([this] {
-                                  if (venv->tally && venv->tally->fits(done->tally))
-                                      return venv->tally->complete(done->tally);
-                                  return venv->env->hp->valid(doneList(done));
-                              })};
-    Lazy<SetCredits>::Cell sets{std::in_place_index<0>, Lazy<SetCredits>::Thunk([this] {
-                                    return outsets(venv->env->isSet, venv->symtab, doneList(done));
-                                })};
+    Lazy<bool>::Slot complete{[](LazyRecord& r) {
+        const auto& st = static_cast<EndState&>(r);
+        if (st.venv->tally && st.venv->tally->fits(st.done->tally)) return st.venv->tally->complete(st.done->tally);
+        return st.venv->env->hp->valid(doneList(st.done));
+    }};
+    Lazy<SetCredits>::Slot sets{[](LazyRecord& r) {
+        const auto& st = static_cast<EndState&>(r);
+        return outsets(st.venv->env->isSet, st.venv->symtab, doneList(st.done));
+    }};
     std::shared_ptr<const ValidEnv> venv;
     Done done;
 };
@@ -242,16 +240,16 @@ Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, con
         const Done below = nullTerm ? done : extendDone(*venv, done, n->selection);
         Plants kids = validFrom(venv, nullTerm ? addCredit(run, 1) : 0, below, n->children);
         const bool hopeless = venv->tally && venv->tally->fits(below->tally) && venv->tally->hopeless(below->tally);
-        auto st = std::make_shared<ValidState>(kids, n->label, tooMany, nullTerm, hopeless);
-        Lazy<bool> flag = Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->flag));
-        Lazy<std::string> label = Lazy<std::string>::sharing(std::shared_ptr<Lazy<std::string>::Cell>(st, &st->label));
+        auto* st = new ValidState(kids, n->label, tooMany, nullTerm, hopeless);
+        Lazy<bool> flag = Lazy<bool>::in(*st, st->flag);
+        Lazy<std::string> label = Lazy<std::string>::in(*st, st->label);
         return mkPlant(std::move(flag), std::move(label), n->selection, std::move(kids));
     }
     if (const auto* e = std::get_if<EndPlant>(&node->v)) {
         ++genStats().vplants;
-        auto st = std::make_shared<EndState>(venv, done);
-        return mkEndPlant(Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->complete)), e->totalCredit,
-                          Lazy<SetCredits>::sharing(std::shared_ptr<Lazy<SetCredits>::Cell>(st, &st->sets)));
+        auto* st = new EndState(venv, done);
+        Lazy<bool> complete = Lazy<bool>::in(*st, st->complete);
+        return mkEndPlant(std::move(complete), e->totalCredit, Lazy<SetCredits>::in(*st, st->sets));
     }
     if (std::holds_alternative<BadPlant>(node->v)) return node;
     // A suspended node shows at depth 0 as a line break, "Suspension" and a line break.

@@ -35,7 +35,7 @@ List<T> single(T x) {
 namespace lazy_detail {
 
 template <class U, class T, class F, class K>
-List<U> mapFilterCells(List<T> xs, std::shared_ptr<const std::pair<F, K>> fk) {
+List<U> mapFilterCells(List<T> xs, Shared<std::pair<F, K>> fk) {
     return List<U>::lazy([xs = std::move(xs), fk = std::move(fk)]() mutable -> Step<U> {
         for (;;) {
             if (xs.empty()) return Step<U>::nil();
@@ -48,7 +48,7 @@ List<U> mapFilterCells(List<T> xs, std::shared_ptr<const std::pair<F, K>> fk) {
 }
 
 template <class U, class T, class F>
-List<U> flatCells(List<T> outer, List<U> inner, std::shared_ptr<const F> f) {
+List<U> flatCells(List<T> outer, List<U> inner, Shared<F> f) {
     return List<U>::lazy([outer = std::move(outer), inner = std::move(inner), f = std::move(f)]() mutable -> Step<U> {
         for (;;) {
             if (!inner.empty()) {
@@ -75,14 +75,14 @@ List<U> flatCells(List<T> outer, List<U> inner, std::shared_ptr<const F> f) {
 template <class U, class T, class F, class K>
 List<U> lmapFilter(List<T> xs, F f, K keep) {
     return lazy_detail::mapFilterCells<U>(std::move(xs),
-                                          std::make_shared<const std::pair<F, K>>(std::move(f), std::move(keep)));
+                                          lazy_detail::Shared<std::pair<F, K>>(std::make_pair(std::move(f), std::move(keep))));
 }
 
 // The concatenation of f(x) for every x of xs, one cell per element: the
 // position in the outer list and in the current inner list move on together.
 template <class U, class T, class F>
 List<U> lflatMap(List<T> xs, F f) {
-    return lazy_detail::flatCells<U>(std::move(xs), List<U>(), std::make_shared<const F>(std::move(f)));
+    return lazy_detail::flatCells<U>(std::move(xs), List<U>(), lazy_detail::Shared<F>(std::move(f)));
 }
 
 }  // namespace zor

@@ -9,104 +9,251 @@
 // combinators below keep progress only where it is monotone and safe: a
 // filter remembers which elements it has already rejected).
 //
-// Memory: a produced cell holds only its head and its tail; the generator of a
-// pending cell shares the cell's storage (a variant), so a produced cell does
-// not carry an empty std::function around.
+// Memory: trees hold millions of cells, so a cell is as small as it can be.
+// Cells come from the record pool (lazy/pool.hpp) and count their references
+// themselves (no separate control block; the
+// counts are plain integers: a tree is used by one thread at a time, and
+// handed to another thread only across a join). A pending cell points to a
+// record that holds its generator with the generator's captures inline; the
+// record is released the moment the cell is produced, so a produced cell is
+// just its head and its tail (or its value).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "lazy/pool.hpp"
 #include "model/Zor_Lib.hpp"
 #include "platform/interrupt.hpp"
 
 namespace zor {
+
+template <class T>
+class Lazy;
+
+// A record that keeps lazy cells (Lazy<T>::Slot members) together with what
+// they are computed from: one allocation and one reference count for all of
+// them. The Lazys handed out for its slots (Lazy<T>::in) own the record
+// together; the last one to go deletes it. Create it with new; until the
+// first Lazy takes it, its creator owns it.
+class LazyRecord : public pool::Pooled {
+public:
+    LazyRecord() = default;
+    LazyRecord(const LazyRecord&) = delete;
+    LazyRecord& operator=(const LazyRecord&) = delete;
+    virtual ~LazyRecord() = default;
+
+private:
+    template <class>
+    friend class Lazy;
+    std::uint32_t refs_ = 0;
+};
 
 // A value computed on first read and remembered. Copies share the value.
 // A default-constructed Lazy has no value at all: reading it is an internal
 // error (used for fields that only a later stage gives a value).
 template <class T>
 class Lazy {
-public:
-    using Thunk = std::function<T()>;
+    struct Thunk : pool::Pooled {
+        virtual ~Thunk() = default;
+        virtual T run() = 0;
+    };
+    template <class F>
+    struct ThunkOf final : Thunk {
+        explicit ThunkOf(F&& g) : f(std::move(g)) {}
+        T run() override { return f(); }
+        F f;
+    };
+    enum class State : std::uint8_t { Pending, Ready, Running };
+    // Own: the cell counts its references. InRecord: the cell is a slot of
+    // a LazyRecord, which counts them. Constant: never released, never counted.
+    enum class Where : std::uint8_t { Own, InRecord, Constant };
+    using Compute = T (*)(LazyRecord&);
 
+    struct Cell : pool::Pooled {
+        // References (Own), or the slot's distance from its record's start (InRecord).
+        std::uint32_t count = 1;
+        State state = State::Pending;
+        Where where = Where::Own;
+        union U {
+            U() {}
+            ~U() {}
+            Thunk* thunk;      // pending, Own
+            Compute compute;   // pending, InRecord
+            T value;           // ready
+        } u;
+        Cell() = default;
+        Cell(const Cell&) = delete;
+        Cell& operator=(const Cell&) = delete;
+        ~Cell() {
+            if (state == State::Ready)
+                u.value.~T();
+            else if (where == Where::Own && state == State::Pending)
+                delete u.thunk;
+        }
+    };
+
+public:
     Lazy() = default;
-    explicit Lazy(Thunk thunk) : cell_(std::make_shared<Cell>(std::in_place_index<0>, std::move(thunk))) {}
+    // The value of f(), computed on first read. f may be any callable; it is
+    // kept (with its captures) until it succeeds, then released.
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, Lazy> && std::is_invocable_r_v<T, F&>)
+    explicit Lazy(F f) : cell_(new Cell) {
+        try {
+            cell_->u.thunk = new ThunkOf<F>(std::move(f));
+        } catch (...) {
+            cell_->state = State::Running;  // nothing to release
+            delete cell_;
+            throw;
+        }
+    }
     static Lazy ready(T v) {
         Lazy l;
-        l.cell_ = std::make_shared<Cell>(std::in_place_index<1>, std::move(v));
+        l.cell_ = new Cell;
+        try {
+            new (&l.cell_->u.value) T(std::move(v));
+        } catch (...) {
+            l.cell_->state = State::Running;
+            throw;  // l's destructor deletes the cell
+        }
+        l.cell_->state = State::Ready;
+        return l;
+    }
+    // A ready value that is never released and never counted, so one such
+    // Lazy may be shared by every tree on every thread (for constants).
+    static Lazy constant(T v) {
+        Lazy l = ready(std::move(v));
+        l.cell_->where = Where::Constant;
         return l;
     }
 
+    Lazy(const Lazy& o) : cell_(o.cell_) { acquire(cell_); }
+    Lazy(Lazy&& o) noexcept : cell_(o.cell_) { o.cell_ = nullptr; }
+    Lazy& operator=(const Lazy& o) {
+        Lazy t(o);
+        std::swap(cell_, t.cell_);
+        return *this;
+    }
+    Lazy& operator=(Lazy&& o) noexcept {
+        std::swap(cell_, o.cell_);
+        return *this;
+    }
+    ~Lazy() { release(cell_); }
+
     const T& get() const {
         if (!cell_) throw ZorError("lazy value read that was never given one");
-        if (const T* v = std::get_if<1>(&cell_->v)) return *v;
+        if (cell_->state == State::Ready) return cell_->u.value;
         return compute();
     }
     const T& operator*() const { return get(); }
     const T* operator->() const { return &get(); }
-    bool forced() const { return cell_ && cell_->v.index() == 1; }
+    bool forced() const { return cell_ && cell_->state == State::Ready; }
     // Has this Lazy been given a value or a computation?
     explicit operator bool() const { return cell_ != nullptr; }
 
-private:
-    struct Running {};
+    // A cell that lives inside a LazyRecord: its value is compute(record),
+    // computed on first read of a Lazy handed out for it (see in).
+    class Slot : Cell {
+    public:
+        explicit Slot(Compute c) {
+            this->where = Where::InRecord;
+            this->count = 0;
+            this->u.compute = c;
+        }
 
-public:
-    // One cell's record. Values computed from the same inputs can keep their
-    // cells in one allocation together with those inputs: the owner embeds
-    // the cells and hands out Lazys that share its ownership (see sharing).
-    struct Cell {
-        template <class... A>
-        explicit Cell(A&&... a) : v(std::forward<A>(a)...) {}
-        Cell(const Cell&) = delete;
-        Cell& operator=(const Cell&) = delete;
-        // The computation until it succeeds, then the value; while the
-        // computation runs it lives on the stack of the read that runs it.
-        std::variant<Thunk, T, Running> v;
+    private:
+        friend class Lazy;
     };
-    // A Lazy over a cell that lives inside a larger shared object; `cell`
-    // is an aliasing pointer that owns that object.
-    static Lazy sharing(std::shared_ptr<Cell> cell) {
+    // A Lazy over `slot`, a member of `record`; it shares the ownership of
+    // the whole record.
+    static Lazy in(LazyRecord& record, Slot& slot) {
+        Cell& c = slot;
+        c.count = static_cast<std::uint32_t>(reinterpret_cast<char*>(&c) - reinterpret_cast<char*>(&record));
+        ++record.refs_;
         Lazy l;
-        l.cell_ = std::move(cell);
+        l.cell_ = &c;
         return l;
     }
 
-    // Bytes of one cell's own record (the shared-pointer control block and
-    // the thunk's captures come on top); for benchmarks and tests.
+    // Bytes of one cell's own record (a pending cell's computation comes on
+    // top, until it succeeds); for benchmarks and tests.
     static constexpr std::size_t cellRecordSize() { return sizeof(Cell); }
 
 private:
-
-    const T& compute() const {
-        // Keeps the cell alive through the computation whatever the thunk does
-        // to the Lazy objects that share it.
-        std::shared_ptr<Cell> keep = cell_;
-        Cell& c = *keep;
-        if (c.v.index() == 2) throw ZorError("lazy value read while it is being computed");
-        Thunk thunk = std::move(*std::get_if<0>(&c.v));
-        c.v.template emplace<2>();
-        // Moving a std::function never throws, so the thunk always gets back
-        // into the cell when the computation fails: the next read runs it again.
-        try {
-            c.v.template emplace<1>(thunk());
-        } catch (...) {
-            c.v.template emplace<0>(std::move(thunk));
-            throw;
+    static LazyRecord* recordOf(Cell* c) {
+        return reinterpret_cast<LazyRecord*>(reinterpret_cast<char*>(c) - c->count);
+    }
+    static void acquire(Cell* c) {
+        if (!c) return;
+        switch (c->where) {
+            case Where::Own: ++c->count; break;
+            case Where::InRecord: ++recordOf(c)->refs_; break;
+            case Where::Constant: break;
         }
-        // The thunk and what it captured die here, after the value is in
-        // place, so their destructors see a settled cell.
-        return *std::get_if<1>(&c.v);
+    }
+    static void release(Cell* c) {
+        if (!c) return;
+        switch (c->where) {
+            case Where::Own:
+                if (--c->count == 0) delete c;
+                break;
+            case Where::InRecord: {
+                LazyRecord* r = recordOf(c);
+                if (--r->refs_ == 0) delete r;
+                break;
+            }
+            case Where::Constant: break;
+        }
     }
 
-    std::shared_ptr<Cell> cell_;
+    const T& compute() const {
+        // Keeps the cell alive through the computation whatever the
+        // computation does to the Lazy objects that share it.
+        Cell* c = cell_;
+        if (c->state == State::Running) throw ZorError("lazy value read while it is being computed");
+        acquire(c);
+        struct Keep {
+            Cell* c;
+            ~Keep() { release(c); }
+        } keep{c};
+        c->state = State::Running;
+        if (c->where == Where::InRecord) {
+            const Compute f = c->u.compute;
+            try {
+                new (&c->u.value) T(f(*recordOf(c)));
+            } catch (...) {
+                c->u.compute = f;
+                c->state = State::Pending;
+                throw;
+            }
+            c->state = State::Ready;
+            return c->u.value;
+        }
+        Thunk* t = c->u.thunk;
+        try {
+            new (&c->u.value) T(t->run());
+        } catch (...) {
+            // The computation stays: the next read runs it again.
+            c->u.thunk = t;
+            c->state = State::Pending;
+            throw;
+        }
+        c->state = State::Ready;
+        // The computation and what it captured die here, after the value is
+        // in place, so their destructors see a settled cell.
+        delete t;
+        return c->u.value;
+    }
+
+    Cell* cell_ = nullptr;
 };
 
 template <class T>
@@ -121,29 +268,80 @@ struct Step {
 };
 
 // A persistent, shared, memoising lazy list. Copies share cells; each cell is
-// produced at most once, when first asked for, and remembered.
+// produced at most once, when first asked for, and remembered. The empty list
+// needs no cell at all.
 template <class T>
 class List {
+    struct Gen_ : pool::Pooled {
+        virtual ~Gen_() = default;
+        virtual Step<T> run() = 0;
+    };
+    template <class F>
+    struct GenOf final : Gen_ {
+        explicit GenOf(F&& g) : f(std::move(g)) {}
+        Step<T> run() override { return f(); }
+        F f;
+    };
+    enum class State : std::uint8_t { Pending, Cons, Nil, Running };
     struct Node;
-    using NodeP = std::shared_ptr<Node>;
+    struct Cons {
+        T head;
+        Node* tail;  // null: the empty list
+    };
+    struct Node : pool::Pooled {
+        std::uint32_t refs = 1;
+        State state = State::Pending;
+        union U {
+            U() {}
+            ~U() {}
+            Gen_* gen;  // pending (and while running)
+            Cons c;     // produced, with an element
+        } u;
+        Node() = default;
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+    };
 
 public:
     using Gen = std::function<Step<T>()>;
 
     // The empty list.
-    List() : node_(nilNode()) {}
-    // A list whose cells come from the generator, the first when first asked for.
-    static List lazy(Gen g) { return List(std::make_shared<Node>(std::in_place_index<0>, std::move(g))); }
+    List() = default;
+    // A list whose cells come from the generator, the first when first asked
+    // for. g may be any callable returning Step<T>; it is kept (with its
+    // captures) until the cell is produced, then released.
+    template <class F>
+        requires std::is_invocable_r_v<Step<T>, F&>
+    static List lazy(F g) {
+        Node* n = new Node;
+        try {
+            n->u.gen = new GenOf<F>(std::move(g));
+        } catch (...) {
+            delete n;
+            throw;
+        }
+        return List(n);
+    }
     // A list computed as a whole on first demand. The computed list is
     // remembered even when producing its first cell is interrupted.
-    static List delay(std::function<List()> f) {
+    template <class F>
+    static List delay(F f) {
         return lazy([f = std::move(f), got = std::optional<List>()]() mutable -> Step<T> {
             if (!got) got.emplace(f());
             return got->step();
         });
     }
     static List cons(T head, List tail) {
-        return List(std::make_shared<Node>(std::in_place_index<1>, std::move(head), std::move(tail.node_)));
+        Node* n = new Node;
+        try {
+            new (&n->u.c) Cons{std::move(head), tail.node_};
+        } catch (...) {
+            delete n;
+            throw;
+        }
+        tail.node_ = nullptr;
+        n->state = State::Cons;
+        return List(n);
     }
     static List fromVector(std::vector<T> v) { return prepend(std::move(v), List()); }
     static List prepend(std::vector<T> v, List tail) {
@@ -151,23 +349,37 @@ public:
         return tail;
     }
 
+    List(const List& o) : node_(o.node_) {
+        if (node_) ++node_->refs;
+    }
+    List(List&& o) noexcept : node_(o.node_) { o.node_ = nullptr; }
+    List& operator=(const List& o) {
+        List t(o);
+        std::swap(node_, t.node_);
+        return *this;
+    }
+    List& operator=(List&& o) noexcept {
+        std::swap(node_, o.node_);
+        return *this;
+    }
+    ~List() { release(node_); }
+
     bool empty() const { return !isCons(); }
     const T& head() const {
         if (!isCons()) throw ZorError("head of an empty list");
-        return std::get_if<1>(&node_->v)->head;
+        return node_->u.c.head;
     }
     List tail() const {
         if (!isCons()) throw ZorError("tail of an empty list");
-        return List(std::get_if<1>(&node_->v)->tail);
+        return List(acquired(node_->u.c.tail));
     }
     // Has the first cell been produced (so that reading it costs nothing)?
-    bool produced() const { return node_->v.index() == 1 || node_->v.index() == 2; }
+    bool produced() const { return !node_ || node_->state == State::Cons || node_->state == State::Nil; }
 
     // Re-yields this list's first cell as a generator step (forces it).
     Step<T> step() const {
         if (!isCons()) return Step<T>::nil();
-        const Cons& c = *std::get_if<1>(&node_->v);
-        return Step<T>::of(c.head, List(c.tail));
+        return Step<T>::of(node_->u.c.head, List(acquired(node_->u.c.tail)));
     }
 
     // Element i (0-based) or nothing; forces up to it.
@@ -214,86 +426,83 @@ public:
     iterator begin() const { return iterator(*this); }
     iterator end() const { return iterator(); }
 
-    // Bytes of one cell's own record (the shared-pointer control block and
-    // the generator's captures come on top); for benchmarks and tests.
+    // Bytes of one cell's own record (a pending cell's generator comes on
+    // top, until the cell is produced); for benchmarks and tests.
     static constexpr std::size_t cellRecordSize() { return sizeof(Node); }
 
 private:
-    struct Cons {
-        Cons(T h, NodeP t) : head(std::move(h)), tail(std::move(t)) {}
-        T head;
-        NodeP tail;
-    };
-    struct Nil {};
-    struct Running {};
-    struct Node {
-        template <class... A>
-        explicit Node(A&&... a) : v(std::forward<A>(a)...) {}
-        Node(const Node&) = delete;
-        Node& operator=(const Node&) = delete;
-        // A long produced chain is released iteratively, never by recursion:
-        // each cell that only this chain owns is unlinked before it dies.
-        ~Node() {
-            Cons* c = std::get_if<1>(&v);
-            if (!c) return;
-            NodeP t = std::move(c->tail);
-            while (t && t.use_count() == 1) {
-                NodeP next;
-                if (Cons* tc = std::get_if<1>(&t->v)) next = std::move(tc->tail);
-                t.reset();
-                t = std::move(next);
-            }
-        }
-        // Pending (the generator), produced, the end, or being produced.
-        std::variant<Gen, Cons, Nil, Running> v;
-    };
-    explicit List(NodeP n) : node_(std::move(n)) {}
+    explicit List(Node* n) : node_(n) {}
+    static Node* acquired(Node* n) {
+        if (n) ++n->refs;
+        return n;
+    }
 
-    static const NodeP& nilNode() {
-        static const NodeP nil = std::make_shared<Node>(std::in_place_index<2>);
-        return nil;
+    // A long produced chain is released in a loop, never by recursion: each
+    // cell that only the chain owns is unlinked before it dies.
+    static void release(Node* n) {
+        while (n && --n->refs == 0) {
+            Node* next = nullptr;
+            if (n->state == State::Cons) {
+                next = n->u.c.tail;
+                n->u.c.head.~T();
+            } else if (n->state == State::Pending) {
+                delete n->u.gen;
+            }
+            delete n;
+            n = next;
+        }
     }
 
     // Forces the first cell; true when it holds an element.
     bool isCons() const {
-        switch (node_->v.index()) {
-            case 1: return true;
-            case 2: return false;
+        if (!node_) return false;
+        switch (node_->state) {
+            case State::Cons: return true;
+            case State::Nil: return false;
             default: return produce();
         }
     }
 
     bool produce() const {
+        Node* n = node_;
+        if (n->state == State::Running) throw ZorError("lazy list cell forced while it is being produced");
+        platform::poll();
         // Keeps the cell alive while its generator runs and is released,
         // whatever the generator does to the List objects that share it.
-        NodeP keep = node_;
-        Node& n = *keep;
-        if (n.v.index() == 3) throw ZorError("lazy list cell forced while it is being produced");
-        platform::poll();
-        // While the generator runs it lives here and the cell is marked
-        // running. Moving a std::function never throws, so on any failure the
-        // generator (with whatever progress it keeps) goes back into the cell:
-        // still pending, resumable.
-        Gen gen = std::move(*std::get_if<0>(&n.v));
-        n.v.template emplace<3>();
+        ++n->refs;
+        struct Keep {
+            Node* n;
+            ~Keep() { release(n); }
+        } keep{n};
+        // While the generator runs the cell is marked running; on any
+        // failure it goes back to pending with its generator (and whatever
+        // progress it keeps): resumable.
+        Gen_* g = n->u.gen;
+        n->state = State::Running;
         try {
-            Step<T> s = gen();
+            Step<T> s = g->run();
             // Head and tail move out of the step into the cell before the
             // generator is released: the generator may hold the only other
             // reference to what it returned.
-            if (s.cons)
-                n.v.template emplace<1>(std::move(s.cons->first), std::move(s.cons->second.node_));
-            else
-                n.v.template emplace<2>();
+            if (s.cons) {
+                new (&n->u.c) Cons{std::move(s.cons->first), s.cons->second.node_};
+                s.cons->second.node_ = nullptr;
+                n->state = State::Cons;
+            } else {
+                n->state = State::Nil;
+            }
         } catch (...) {
-            n.v.template emplace<0>(std::move(gen));
+            n->u.gen = g;
+            n->state = State::Pending;
             throw;
         }
-        // gen, and everything it captured, is released on return.
-        return n.v.index() == 1;
+        // The generator, and everything it captured, is released now that
+        // the cell is settled.
+        delete g;
+        return n->state == State::Cons;
     }
 
-    NodeP node_;
+    Node* node_ = nullptr;
 };
 
 // ---- lazy operations; none of them forces anything until asked ----
@@ -303,8 +512,34 @@ private:
 
 namespace lazy_detail {
 
+// A function shared by the generators of all cells of one result: one
+// pooled record with a plain count (no atomic counting per cell).
+template <class F>
+class Shared {
+    struct Rec : pool::Pooled {
+        explicit Rec(F&& g) : f(std::move(g)) {}
+        std::uint32_t refs = 1;
+        F f;
+    };
+
+public:
+    explicit Shared(F f) : r_(new Rec(std::move(f))) {}
+    Shared(const Shared& o) : r_(o.r_) { ++r_->refs; }
+    Shared(Shared&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
+    Shared& operator=(const Shared&) = delete;
+    Shared& operator=(Shared&&) = delete;
+    ~Shared() {
+        if (r_ && --r_->refs == 0) delete r_;
+    }
+    F& operator*() const { return r_->f; }
+    F* operator->() const { return &r_->f; }
+
+private:
+    Rec* r_;
+};
+
 template <class U, class T, class F>
-List<U> mapCells(List<T> xs, std::shared_ptr<F> f) {
+List<U> mapCells(List<T> xs, Shared<F> f) {
     return List<U>::lazy([xs = std::move(xs), f = std::move(f)]() -> Step<U> {
         if (xs.empty()) return Step<U>::nil();
         return Step<U>::of((*f)(xs.head()), mapCells<U>(xs.tail(), f));
@@ -312,7 +547,7 @@ List<U> mapCells(List<T> xs, std::shared_ptr<F> f) {
 }
 
 template <class T, class P>
-List<T> filterCells(List<T> xs, std::shared_ptr<P> p) {
+List<T> filterCells(List<T> xs, Shared<P> p) {
     return List<T>::lazy([xs = std::move(xs), p = std::move(p)]() mutable -> Step<T> {
         // Skipping a long run of rejected elements is a loop, so it never
         // deepens the stack. The generator moves past each rejected element
@@ -329,7 +564,7 @@ List<T> filterCells(List<T> xs, std::shared_ptr<P> p) {
 }
 
 template <class T, class S, class F>
-List<T> unfoldCells(S s, std::shared_ptr<F> step) {
+List<T> unfoldCells(S s, Shared<F> step) {
     return List<T>::lazy([s = std::move(s), step = std::move(step)]() -> Step<T> {
         std::optional<std::pair<T, S>> r = (*step)(s);
         if (!r) return Step<T>::nil();
@@ -342,13 +577,13 @@ List<T> unfoldCells(S s, std::shared_ptr<F> step) {
 template <class T, class F>
 auto lmap(List<T> xs, F f) -> List<std::remove_cvref_t<std::invoke_result_t<F&, const T&>>> {
     using U = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
-    return lazy_detail::mapCells<U>(std::move(xs), std::make_shared<F>(std::move(f)));
+    return lazy_detail::mapCells<U>(std::move(xs), lazy_detail::Shared<F>(std::move(f)));
 }
 
 // Keeps the elements the test accepts.
 template <class T, class P>
 List<T> lfilter(List<T> xs, P p) {
-    return lazy_detail::filterCells(std::move(xs), std::make_shared<P>(std::move(p)));
+    return lazy_detail::filterCells(std::move(xs), lazy_detail::Shared<P>(std::move(p)));
 }
 
 // a followed by b. When one side is known to be empty already, the result is
@@ -387,7 +622,7 @@ auto lconcatMap(List<T> xs, F f) {
 // nothing at the end, or the next element and the state after it.
 template <class T, class S, class F>
 List<T> lunfold(S s, F step) {
-    return lazy_detail::unfoldCells<T>(std::move(s), std::make_shared<F>(std::move(step)));
+    return lazy_detail::unfoldCells<T>(std::move(s), lazy_detail::Shared<F>(std::move(step)));
 }
 
 }  // namespace zor

@@ -123,5 +123,22 @@ TEST(LazyDeep, ReleaseOrderAndPartlyProducedListsDoNotRecurse) {
     EXPECT_TRUE(done);
 }
 
+TEST(LazyDeep, TenMillionCellChainIsReleasedOnASmallStack) {
+    bool done = false;
+    runOnSmallStack([&] {
+        List<int> l;
+        for (int i = 0; i < 10'000'000; ++i) l = List<int>::cons(i, std::move(l));
+        EXPECT_EQ(l.head(), 9'999'999);
+        // The chain also ends a lazily produced list: its release runs from
+        // produced cells into the cells of the chain.
+        List<int> front = lappend(upTo(1000), l);
+        EXPECT_EQ(walk(front).first, 10'001'000);
+        l = List<int>();
+        front = List<int>();
+        done = true;
+    });
+    EXPECT_TRUE(done);
+}
+
 }  // namespace
 }  // namespace zor

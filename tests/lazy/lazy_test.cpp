@@ -2,10 +2,12 @@
 // demand, failures leave cells resumable, re-entrancy is an error, copies share.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -315,9 +317,106 @@ TEST(List, CopiesShareProducedCells) {
 }
 
 TEST(List, CellRecordIsSmall) {
-    // Head and tail share storage with the generator, so a produced cell of
-    // a list of shared pointers is five words.
-    EXPECT_LE(List<std::shared_ptr<int>>::cellRecordSize(), 5 * sizeof(void*));
+    // Head and tail share storage with the pointer to the generator, and the
+    // count is in the cell: a produced cell of a list of shared pointers is
+    // four words, of ints three, and a flag's cell two.
+    EXPECT_LE(List<std::shared_ptr<int>>::cellRecordSize(), 4 * sizeof(void*));
+    EXPECT_LE(List<int>::cellRecordSize(), 3 * sizeof(void*));
+    EXPECT_LE(Lazy<bool>::cellRecordSize(), 2 * sizeof(void*));
+}
+
+// ---- generators and computations: released at production, kept on failure ----
+
+// Counts how many of its kind are alive; copies count too.
+struct Tracked {
+    static inline int alive = 0;
+    Tracked() { ++alive; }
+    Tracked(const Tracked&) { ++alive; }
+    Tracked(Tracked&&) noexcept { ++alive; }
+    ~Tracked() { --alive; }
+};
+
+TEST(List, GeneratorCapturesDieAtProductionAndSurviveAnInterrupt) {
+    Tracked::alive = 0;
+    int polls = 0;
+    {
+        List<int> l = List<int>::lazy([t = Tracked(), big = std::array<char, 200>{}, &polls]() -> Step<int> {
+            if (++polls < 3) throw platform::UserInterrupt{};
+            return Step<int>::of(static_cast<int>(big.size()), List<int>());
+        });
+        List<int> copy = l;
+        EXPECT_EQ(Tracked::alive, 1);
+        EXPECT_THROW(l.empty(), platform::UserInterrupt);
+        EXPECT_THROW(copy.head(), platform::UserInterrupt);
+        EXPECT_EQ(Tracked::alive, 1) << "an interrupted production lost its generator";
+        EXPECT_FALSE(copy.produced());
+        EXPECT_EQ(l.head(), 200);
+        EXPECT_EQ(Tracked::alive, 0) << "a produced cell still holds its generator";
+        EXPECT_TRUE(copy.produced());
+        EXPECT_EQ(copy.head(), 200);
+        EXPECT_EQ(polls, 3);
+    }
+    // A pending cell that is never asked releases its generator with it.
+    { List<int> never = List<int>::lazy([t = Tracked()] { return Step<int>::nil(); }); }
+    EXPECT_EQ(Tracked::alive, 0);
+    {
+        Lazy<int> v([t = Tracked()] { return 1; });
+        EXPECT_EQ(Tracked::alive, 1);
+        EXPECT_EQ(v.get(), 1);
+        EXPECT_EQ(Tracked::alive, 0);
+    }
+}
+
+// Two cells in one record, computed from the record's own fields.
+struct Pair : LazyRecord {
+    explicit Pair(int b, int* r) : base(b), runs(r) {}
+    int base;
+    int* runs;
+    Tracked t;
+    Lazy<int>::Slot twice{[](LazyRecord& r) {
+        auto& p = static_cast<Pair&>(r);
+        if (++*p.runs == 1) throw platform::UserInterrupt{};
+        return 2 * p.base;
+    }};
+    Lazy<std::string>::Slot text{[](LazyRecord& r) { return std::to_string(static_cast<Pair&>(r).base); }};
+};
+
+TEST(Lazy, CellsInOneRecordShareItAndItDiesWithTheLastOfThem) {
+    Tracked::alive = 0;
+    int runs = 0;
+    std::optional<Lazy<int>> twice;
+    Lazy<std::string> text;
+    {
+        auto* p = new Pair(21, &runs);
+        twice.emplace(Lazy<int>::in(*p, p->twice));
+        text = Lazy<std::string>::in(*p, p->text);
+    }
+    EXPECT_EQ(Tracked::alive, 1);
+    EXPECT_FALSE(twice->forced());
+    EXPECT_THROW(twice->get(), platform::UserInterrupt);
+    EXPECT_FALSE(twice->forced());
+    Lazy<int> copy = *twice;
+    EXPECT_EQ(copy.get(), 42);
+    EXPECT_TRUE(twice->forced());
+    EXPECT_EQ(runs, 2);
+    twice.reset();
+    copy = Lazy<int>();
+    EXPECT_EQ(Tracked::alive, 1) << "the record died while a cell of it was in use";
+    EXPECT_EQ(text.get(), "21");
+    text = Lazy<std::string>();
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST(Lazy, ConstantsAreSharedWithoutCounting) {
+    static const Lazy<std::string> k = Lazy<std::string>::constant("k");
+    std::vector<Lazy<std::string>> copies(1000, k);
+    std::thread other([] {
+        std::vector<Lazy<std::string>> more(1000, k);
+        EXPECT_EQ(more.back().get(), "k");
+    });
+    other.join();
+    EXPECT_TRUE(copies.front().forced());
+    EXPECT_EQ(&copies.back().get(), &k.get());
 }
 
 }  // namespace

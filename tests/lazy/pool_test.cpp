@@ -1,0 +1,96 @@
+// The record pool under lists and lazy values: records are reused, chunks go
+// back to malloc when their records are all given back (also across threads
+// and after a thread has ended), and records of every size class round-trip.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "lazy/lazy.hpp"
+#include "lazy/pool.hpp"
+
+namespace zor {
+namespace {
+
+List<int> upTo(int n) {
+    return lunfold<int>(0, [n](int s) -> std::optional<std::pair<int, int>> {
+        if (s >= n) return std::nullopt;
+        return std::make_pair(s, s + 1);
+    });
+}
+
+long long sum(const List<int>& l) {
+    long long s = 0;
+    for (int x : l) s += x;
+    return s;
+}
+
+TEST(Pool, ManyListsReuseTheSameChunks) {
+    const std::size_t before = pool::chunksHeld();
+    std::size_t high = 0;
+    for (int round = 0; round < 200; ++round) {
+        List<int> l = lmap(lfilter(upTo(2000), [](int x) { return x % 3 != 0; }), [](int x) { return x * 2; });
+        long long expect = 0;
+        for (int x = 0; x < 2000; ++x)
+            if (x % 3 != 0) expect += 2 * x;
+        ASSERT_EQ(sum(l), expect);
+        high = std::max(high, pool::chunksHeld());
+    }
+    // One round's records fit in a bounded number of chunks that the next
+    // round reuses: the pool does not grow with the number of rounds.
+    EXPECT_LT(high - before, 200u);
+    EXPECT_LE(pool::chunksHeld(), before + pool::kClasses) << "chunks of released lists are kept";
+}
+
+TEST(Pool, EverySizeClassRoundTripsAndEmptyChunksGoBack) {
+    const std::size_t before = pool::chunksHeld();
+    {
+        std::vector<std::pair<void*, std::size_t>> held;
+        for (std::size_t n = 1; n <= pool::kMaxPooled + 64; n += 7)
+            for (int k = 0; k < 300; ++k) {
+                void* p = pool::allocate(n);
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << n;
+                std::memset(p, static_cast<int>(n & 0xff), n);
+                held.emplace_back(p, n);
+            }
+        // Give back every other record first (chunks get room), then the rest.
+        for (std::size_t i = 0; i < held.size(); i += 2) {
+            auto* b = static_cast<unsigned char*>(held[i].first);
+            EXPECT_EQ(b[held[i].second - 1], static_cast<unsigned char>(held[i].second & 0xff));
+            pool::deallocate(held[i].first, held[i].second);
+        }
+        for (std::size_t i = 1; i < held.size(); i += 2) pool::deallocate(held[i].first, held[i].second);
+    }
+    EXPECT_LE(pool::chunksHeld(), before + pool::kClasses);
+}
+
+TEST(Pool, ListsCrossThreadsAndOutliveTheThreadThatBuiltThem) {
+    const std::size_t before = pool::chunksHeld();
+    List<int> built;
+    std::thread maker([&built] {
+        built = lmap(upTo(50000), [](int x) { return x + 1; });
+        (void)sum(built);
+    });
+    maker.join();
+    // The maker's chunks outlive it while its records are alive.
+    EXPECT_GT(pool::chunksHeld(), before);
+    EXPECT_EQ(sum(built), 50000LL * 50001 / 2);
+    built = List<int>();
+    EXPECT_LE(pool::chunksHeld(), before + pool::kClasses);
+    // Records made here and released on another thread.
+    List<int> here = upTo(50000);
+    (void)sum(here);
+    std::thread dropper([l = std::move(here)]() mutable { l = List<int>(); });
+    dropper.join();
+    EXPECT_EQ(sum(upTo(1000)), 999LL * 1000 / 2);
+    EXPECT_LE(pool::chunksHeld(), before + 2 * pool::kClasses);
+}
+
+}  // namespace
+}  // namespace zor
