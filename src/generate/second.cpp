@@ -14,17 +14,17 @@ Courses fillCandidates(const HP& hp, const Courses& pool, const When& term, cons
     return cands;
 }
 
+// `keep` is the whole-term test of a filling after the courses done.
+template <class Keep>
 List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Courses()>& candidates,
-                          const Courses& committed, const Courses& done, const Totals& totals,
-                          const Totals& projected, const Courses& outstanding, const MutexCounters& counters) {
+                          const std::function<Totals()>& projected, const Courses& committed, const Totals& totals,
+                          const Courses& outstanding, const MutexCounters& counters, Keep keep) {
     if (!xcouldok(hp.setlims, totals)) return List<Courses>();
-    auto d = std::make_shared<const Courses>(done);
-    auto keep = [d](const Courses& x) { return selok(*d, x); };
-    if (allowance <= 0) return lfilter(single(committed), keep);
+    if (allowance <= 0) return lfilter(single(committed), std::move(keep));
     Courses fixed = committed;
     CoursePred notFixed([fixed](const Course& x) { return !courseElem(x, fixed); });
-    List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected, outstanding, allowance,
-                                 std::move(notFixed), candidates());
+    List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected(), outstanding,
+                                 allowance, std::move(notFixed), candidates());
     auto c = std::make_shared<const Courses>(committed);
     return lmapFilter<Courses>(
         std::move(picks), [c](const Courses& s) { return concatCourses(*c, s); }, std::move(keep));
@@ -34,91 +34,187 @@ List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Co
 List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
                       const When& term, const Courses& done, const Totals& totals, const Totals& projected,
                       const Courses& outstanding, const MutexCounters& counters) {
+    auto d = std::make_shared<const Courses>(done);
     return g12semsOver(
-        hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, committed, done, totals, projected,
-        outstanding, counters);
+        hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, [&] { return projected; }, committed,
+        totals, outstanding, counters, [d](const Courses& x) { return selok(*d, x); });
 }
 
 namespace {
 
-// What one level derives once and shares between all its first-pass nodes.
+// Where a plan stands at the start of a second-pass term, shared by every
+// node of the level. The pool, the projected totals and the candidates are
+// needed only where a first-pass node leaves credit to fill, and most levels
+// have none (an end level never does), so they are worked out on demand from
+// the level above. Nothing on the way polls, so they are remembered in place.
+struct Level;
+using LevelP = std::shared_ptr<const Level>;
 struct Level {
-    G12Args a;
+    Env env;
+    mutable LevelP up;  // the level above, until this one's pool and projected totals are known
+    Rows rows;
+    Selection prev;     // the previous term's courses
+    Credit credit = 0;  // credit of the courses done
+    Totals totals;      // set totals of the courses done
+    When term;
+    Selection outstanding;  // commitments not yet taken (a shared list)
+    std::shared_ptr<const Courses> done;  // courses done before this term, prior study first
+
+    // Derived once the level is known not to be empty.
     std::vector<CoursePred> rowTests;
     Courses followOns;
     Courses requiredNow;
     Courses requiredOthers;
     Lazy<std::string> label;  // the same for every node of the level
+
+    // Candidates not yet ruled out.
+    const Courses& pool() const {
+        if (!pool_) {
+            ++genStats().pools2;
+            pool_ = remincs(up->pool(), prev);
+            if (projected_) up.reset();
+        }
+        return *pool_;
+    }
+    // The set totals with the commitments not yet taken counted ahead.
+    const Totals& projected() const {
+        if (!projected_) {
+            projected_ = gen::advanceExcept(up->projected(), env->hp->setlims, prev, up->outstanding);
+            if (pool_) up.reset();
+        }
+        return *projected_;
+    }
     // The fillings' candidates: the pool less the follow-on courses, offered
     // in the term, prerequisites done; the same for every first-pass node.
-    Lazy<Courses> candidates;
-};
-using LevelP = std::shared_ptr<const Level>;
+    const Courses& candidates() const {
+        if (!candidates_) {
+            ++genStats().candidates2;
+            candidates_ = fillCandidates(*env->hp, courseListDiff(pool(), followOns), term, *done);
+        }
+        return *candidates_;
+    }
+    // The courses done as selok needs them, for every filling of the level.
+    const DoneBits& doneBits() const {
+        if (!doneBits_) doneBits_ = zor::doneBits(*env->index, *done);
+        return *doneBits_;
+    }
 
-Plant makePlant(const LevelP& lv, Courses x, const PPlants& below) {
+    mutable std::optional<Courses> pool_;
+    mutable std::optional<Totals> projected_;
+    mutable std::optional<Courses> candidates_;
+    mutable std::optional<DoneBits> doneBits_;
+};
+
+// The level at the start of a search, from the state both passes share.
+std::shared_ptr<Level> rootLevel(Env env, TermState st) {
+    auto lv = std::make_shared<Level>();
+    lv->env = std::move(env);
+    lv->rows = std::move(st.rows);
+    lv->done = std::make_shared<const Courses>(std::move(st.done));
+    lv->prev = Selection(std::move(st.prev));
+    lv->credit = st.credit;
+    lv->totals = std::move(st.totals);
+    lv->term = std::move(st.term);
+    lv->outstanding = Selection(std::move(st.outstanding));
+    lv->pool_ = std::move(st.pool);
+    lv->projected_ = std::move(st.projected);
+    return lv;
+}
+
+// The level after `up` once `taken` is taken there: what nextTerm gives
+// without a reserve, the pool and projected totals left to be asked for.
+std::shared_ptr<Level> childLevel(const LevelP& up, const Selection& taken) {
+    const HP& hp = *up->env->hp;
+    auto lv = std::make_shared<Level>();
+    lv->env = up->env;
+    lv->rows = up->rows.rest();
+    auto done = std::make_shared<Courses>();
+    done->reserve(up->done->size() + taken.size());
+    done->insert(done->end(), up->done->begin(), up->done->end());
+    done->insert(done->end(), taken.begin(), taken.end());
+    lv->done = std::move(done);
+    lv->prev = taken;
+    lv->credit = addCredit(up->credit, credits(taken));
+    lv->totals = gen::advance(up->totals, hp.setlims, taken);
+    lv->term = nsy(hp.semseq, up->term);
+    if (!up->outstanding.empty()) lv->outstanding = Selection(courseListDiff(up->outstanding.get(), taken));
+    lv->up = up;
+    return lv;
+}
+
+// What the fillings of one first-pass node share: their level and the
+// first-pass level below that node, from which their children come.
+struct Below {
+    LevelP lv;
+    PPlants below;
+};
+
+Plants g12level(std::shared_ptr<Level> lv, PPlants level);
+
+Plant makePlant(const std::shared_ptr<const Below>& b, Courses x) {
     ++genStats().plants;
     Selection sel(std::move(x));
-    Plants children = memoDelay<Plant>([lv, sel, below]() {
-        const G12Args& a = lv->a;
-        return g12plants(G12Args{a.env, nextTerm(*a.env->hp, a.st, sel, std::nullopt), below});
+    Plants children = memoDelay<Plant>([b, sel]() {
+        std::shared_ptr<Level> lv = childLevel(b->lv, sel);
+        if (b->below.empty()) return Plants();
+        return g12level(std::move(lv), b->below);
     });
-    return mkPlant(falseFlag(), lv->label, std::move(sel), std::move(children));
+    return mkPlant(falseFlag(), b->lv->label, std::move(sel), std::move(children));
 }
 
 // What one first-pass node of the level yields.
 Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
-    const G12Args& a = lv->a;
-    const HP& hp = *a.env->hp;
+    const HP& hp = *lv->env->hp;
     if (const auto* bad = std::get_if<BadPPlant>(&pp->v)) {
         ++genStats().plants;
         return single(mkBadPlant(bad->reason));
     }
     if (std::holds_alternative<EndPPlant>(pp->v)) {
         ++genStats().plants;
-        if (!xnowok(hp.setlims, a.st.totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
-        if (!a.st.outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
-        return single(mkEndPlant(unsetComplete(), a.st.credit,
-                                 Lazy<SetCredits>::ready(namedTotals(hp.setlims, a.st.totals))));
+        if (!xnowok(hp.setlims, lv->totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
+        if (!lv->outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
+        return single(
+            mkEndPlant(unsetComplete(), lv->credit, Lazy<SetCredits>::ready(namedTotals(hp.setlims, lv->totals))));
     }
     return memoDelay<Plant>([lv, pp]() -> Plants {
         const auto& node = std::get<PPlantI>(pp->v);
         if (node.children.empty()) return Plants();
-        const G12Args& a = lv->a;
-        const HP& hp = *a.env->hp;
+        const HP& hp = *lv->env->hp;
         const Courses fixed = concatCourses(node.prioSelection, lv->requiredOthers);
-        MutexCounters counters = a.env->mutex0;
+        MutexCounters counters = lv->env->mutex0;
         for (CourseRef c : fixed) counters = mutexP(counters, *c);
         if (!mutexok(counters)) {
             ++genStats().plants;
             return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
         }
         const Credit allowance = subCredit(node.reserve, credits(lv->requiredOthers));
-        const Totals totals = gen::advance(a.st.totals, hp.setlims, fixed);
-        const Totals projected = gen::advance(a.st.projected, hp.setlims, courseListDiff(fixed, a.st.outstanding));
+        const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
+        const Courses& outstanding = lv->outstanding.get();
+        CourseIndex* ix = lv->env->index.get();
         List<Courses> fillings = g12semsOver(
-            hp, allowance, [&] { return lv->candidates.get(); }, fixed, a.st.done, totals, projected, a.st.outstanding,
-            counters);
+            hp, allowance, [&] { return lv->candidates(); },
+            [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed,
+            totals, outstanding, counters,
+            [lv, ix](const Courses& x) { return selok(*ix, *lv->done, lv->doneBits(), x); });
         if (!lv->rowTests.empty())
             fillings = lfilter(std::move(fillings),
                                [lv](const Courses& x) { return patfit(lv->rowTests, lv->requiredNow, x); });
-        PPlants below = node.children;
-        return lmap(std::move(fillings), [lv, below](const Courses& x) { return makePlant(lv, x, below); });
+        auto b = std::make_shared<const Below>(Below{lv, node.children});
+        return lmap(std::move(fillings), [b](const Courses& x) { return makePlant(b, x); });
     });
 }
 
 // Called once the level is known not to be empty; from here on nothing
-// polls, so the arguments can be taken over rather than copied (an internal
-// error on the way ends the run, and nothing asks again).
-Plants g12level(G12Args a) {
+// polls (an internal error on the way ends the run, and nothing asks again).
+Plants g12level(std::shared_ptr<Level> lv, PPlants level) {
     ++genStats().levels2;
-    const HP& hp = *a.env->hp;
-    auto lv = std::make_shared<Level>();
+    const HP& hp = *lv->env->hp;
     Courses rowCourses;
-    for (const Item& it : a.st.rows.first()) {
+    for (const Item& it : lv->rows.first()) {
         if (it.isCourse()) rowCourses.push_back(it.course);
         else lv->rowTests.push_back(it.test);
     }
-    lv->followOns = dedupCourses(followOns(a.st.prev));
+    lv->followOns = dedupCourses(followOns(lv->prev));
     Courses req;
     for (CourseRef c : rowCourses)
         if (!isNullC(*c)) req.push_back(c);
@@ -128,21 +224,21 @@ Plants g12level(G12Args a) {
         if (!priopred(hp, *c)) lv->requiredOthers.push_back(c);
 
     for (CourseRef c : lv->requiredNow)
-        if (courseElem(*c, a.st.done) || !xnextok(*c, hp.setlims, a.st.totals) || !eachP(a.st.done, pcs(*c))) {
+        if (courseElem(*c, *lv->done) || !xnextok(*c, hp.setlims, lv->totals) || !eachP(*lv->done, pcs(*c))) {
             ++genStats().plants;
             return single(mkBadPlant(
                 "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "
                 "g2plants"));
         }
-    const Credit toGo = subCredit(hp.totalC, a.st.credit);
-    if (toGo < sumShortfalls(hp.partitions, hp.setlims, a.st.totals)) {
+    const Credit toGo = subCredit(hp.totalC, lv->credit);
+    if (toGo < sumShortfalls(hp.partitions, hp.setlims, lv->totals)) {
         ++genStats().plants;
         return single(mkBadPlant("#partitions foreshadowed undoable in g12plants"));
     }
 
-    if (a.env->debug) {
-        const Env env = a.env;
-        const Totals totals = a.st.totals;
+    if (lv->env->debug) {
+        const Env env = lv->env;
+        const Totals totals = lv->totals;
         lv->label = Lazy<std::string>([env, totals]() {
             const HP& h = *env->hp;
             return "Partitions: " + showCredits(tdiffsets(h.partitions, h.setlims, totals)) + "\n" +
@@ -151,14 +247,7 @@ Plants g12level(G12Args a) {
     } else {
         lv->label = emptyLabel();
     }
-    PPlants level = a.level;
-    lv->a = std::move(a);
-    const Level* raw = lv.get();  // the level outlives its own cell
-    lv->candidates = Lazy<Courses>([raw]() {
-        const G12Args& la = raw->a;
-        return fillCandidates(*la.env->hp, courseListDiff(la.st.pool, raw->followOns), la.st.term, la.st.done);
-    });
-    LevelP clv = lv;
+    LevelP clv = std::move(lv);
     return lflatMap<Plant>(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
 }
 
@@ -167,7 +256,7 @@ Plants g12level(G12Args a) {
 Plants g12plants(G12Args a) {
     return memoDelay<Plant>([a = std::move(a)]() mutable {
         if (a.level.empty()) return Plants();
-        return g12level(std::move(a));
+        return g12level(rootLevel(a.env, std::move(a.st)), std::move(a.level));
     });
 }
 

@@ -1,0 +1,74 @@
+// Sets of catalogue courses as bit words, for the tests that plan generation
+// asks over and over with one side fixed (the whole-term consistency of a
+// selection after the same courses done).
+//
+// Catalogue courses are numbered per search as they are first met; courses
+// equal by name share their number, so a bit test answers exactly what a
+// scan with courseEq answers. Placeholders, blocks and reserves (Dummy) have
+// no number: they equal nothing, and a block stands for its basis courses,
+// whose numbers it contributes where membership is asked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "rules/rules.hpp"
+
+namespace zor {
+
+// A set of course numbers. Words missing at the end are zero.
+using CourseBits = std::vector<std::uint64_t>;
+
+void setBit(CourseBits& b, int i);
+bool hasBit(const CourseBits& b, int i);
+// Do the two sets share a number?
+bool meets(const CourseBits& a, const CourseBits& b);
+// a := a or b.
+void unite(CourseBits& a, const CourseBits& b);
+
+// The numbering of one search. Not shared between threads; numbers once
+// given never change.
+class CourseIndex {
+public:
+    // The number of a catalogue course (kind Course), -1 for every other kind.
+    int of(const Course& c);
+    // The numbers of the catalogue courses that c lists as incompatible
+    // (every kind has the list; entries of other kinds equal nothing).
+    const CourseBits& listed(const Course& c);
+    // How many numbers have been given.
+    std::size_t size() const { return names_.size(); }
+
+private:
+    struct Known {
+        const Course* course = nullptr;  // the object the slot was filled for
+        int number = -1;
+        int listed = -1;  // slot in listed_, -1 until asked
+    };
+    int byName(const std::string& name);
+    Known* slot(const Course& c);
+    std::unordered_map<std::string, int> names_;
+    std::vector<Known> byId_;  // by catalogue id
+    std::vector<CourseBits> listed_;
+    CourseBits scratch_;
+};
+
+// The numbers that stand for c where membership or incompatibility is asked:
+// its own for a catalogue course, its basis courses' for a block, none else.
+void addStanding(CourseIndex& ix, CourseBits& b, const Course& c);
+
+// What selok needs to know of the courses done, worked out once for many
+// selections after them.
+struct DoneBits {
+    CourseBits standing;  // addStanding of every course done
+    CourseBits listed;    // union of what the courses done list as incompatible
+};
+DoneBits doneBits(CourseIndex& ix, const Courses& done);
+
+// selok(done, x) with the side of the courses done worked out ahead (db =
+// doneBits(ix, done)): the same answer and the same errors, in the same order.
+bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x);
+
+}  // namespace zor
