@@ -50,13 +50,12 @@ CourseIndex::Known* CourseIndex::slot(const Course& c) {
     return k.course == &c ? &k : nullptr;
 }
 
-int CourseIndex::of(const Course& c) {
-    if (c.kind != CourseKind::Course) return -1;
+int CourseIndex::ofSlow(const Course& c) {
     if (Known* k = slot(c)) return k->number;
     return byName(c.nameof_);
 }
 
-const CourseBits& CourseIndex::listed(const Course& c) {
+const CourseBits& CourseIndex::listedSlow(const Course& c) {
     if (const Known* k = slot(c); k != nullptr && k->listed >= 0) return listed_[static_cast<std::size_t>(k->listed)];
     CourseBits b;
     for (CourseRef e : incs(c)) {
@@ -96,25 +95,43 @@ DoneBits doneBits(CourseIndex& ix, const Courses& done) {
 }
 
 namespace {
+// Done followed by the selection as one list, made only when a requisite
+// that sums credit asks for it.
+struct DoneThenX {
+    const Courses& done;
+    const Courses& x;
+    Courses* list = nullptr;
+    const Courses& get() {
+        static thread_local Courses dx;
+        if (list == nullptr) {
+            dx.clear();
+            dx.insert(dx.end(), done.begin(), done.end());
+            dx.insert(dx.end(), x.begin(), x.end());
+            list = &dx;
+        }
+        return *list;
+    }
+};
+
 // elemC over done followed by x, from the numbers that stand in it: a
 // named item counts as done exactly when it is a catalogue course whose
 // number stands there.
-bool itemHolds(CourseIndex& ix, const PCitem& item, const CourseBits& standing, const Courses& dx) {
+bool itemHolds(CourseIndex& ix, const PCitem& item, const CourseBits& standing, DoneThenX& dx) {
     if (item.kind == PCitem::Kind::Named) {
         const int n = ix.of(*item.course);
         return n >= 0 && hasBit(standing, n);
     }
-    return item.rule(dx);
+    return item.rule(dx.get());
 }
 
-bool allHold(CourseIndex& ix, const std::vector<PCitem>& items, const CourseBits& standing, const Courses& dx) {
+bool allHold(CourseIndex& ix, const std::vector<PCitem>& items, const CourseBits& standing, DoneThenX& dx) {
     for (const PCitem& i : items)
         if (!itemHolds(ix, i, standing, dx)) return false;
     return true;
 }
 
 // eachPC(dx, alts) with membership answered by the numbers.
-bool eachPCBits(CourseIndex& ix, const std::vector<PC>& alts, const CourseBits& standing, const Courses& dx) {
+bool eachPCBits(CourseIndex& ix, const std::vector<PC>& alts, const CourseBits& standing, DoneThenX& dx) {
     if (alts.empty()) return true;
     for (const PC& a : alts)
         if (allHold(ix, a.pre, standing, dx) && allHold(ix, a.comp, standing, dx)) return true;
@@ -124,18 +141,15 @@ bool eachPCBits(CourseIndex& ix, const std::vector<PC>& alts, const CourseBits& 
 
 bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x) {
     // One set of buffers serves every call: nothing called below comes back here.
-    static thread_local Courses dx;
     static thread_local CourseBits standing, listed, own;
-    dx.clear();
-    dx.insert(dx.end(), done.begin(), done.end());
-    dx.insert(dx.end(), x.begin(), x.end());
-    standing = db.standing;
-    listed = db.listed;
+    DoneThenX dx{done, x};
     own.clear();
+    listed = db.listed;
     for (CourseRef y : x) {
         addStanding(ix, own, *y);
         if (!incs(*y).empty()) unite(listed, ix.listed(*y));
     }
+    standing = db.standing;
     unite(standing, own);
     // The tests of each course in the order of the selection, as the scan
     // makes them: its requisites (which may raise), then whether something

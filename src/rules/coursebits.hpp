@@ -34,10 +34,18 @@ void unite(CourseBits& a, const CourseBits& b);
 class CourseIndex {
 public:
     // The number of a catalogue course (kind Course), -1 for every other kind.
-    int of(const Course& c);
+    int of(const Course& c) {
+        if (c.kind != CourseKind::Course) return -1;
+        if (const Known* k = known(c)) return k->number;
+        return ofSlow(c);
+    }
     // The numbers of the catalogue courses that c lists as incompatible
     // (every kind has the list; entries of other kinds equal nothing).
-    const CourseBits& listed(const Course& c);
+    const CourseBits& listed(const Course& c) {
+        if (const Known* k = known(c); k != nullptr && k->listed >= 0)
+            return listed_[static_cast<std::size_t>(k->listed)];
+        return listedSlow(c);
+    }
     // How many numbers have been given.
     std::size_t size() const { return names_.size(); }
 
@@ -47,6 +55,14 @@ private:
         int number = -1;
         int listed = -1;  // slot in listed_, -1 until asked
     };
+    // The slot of c where it is filled for c itself.
+    const Known* known(const Course& c) const {
+        if (c.id < 0 || static_cast<std::size_t>(c.id) >= byId_.size()) return nullptr;
+        const Known& k = byId_[static_cast<std::size_t>(c.id)];
+        return k.course == &c ? &k : nullptr;
+    }
+    int ofSlow(const Course& c);
+    const CourseBits& listedSlow(const Course& c);
     int byName(const std::string& name);
     Known* slot(const Course& c);
     std::unordered_map<std::string, int> names_;
