@@ -1,5 +1,7 @@
 // The second pass: every first-pass reserve filled with concrete courses,
 // level by level, with the checks the first pass does not make.
+#include <memory>
+
 #include "generate/stepping.hpp"
 
 namespace zor {
@@ -60,49 +62,73 @@ struct Level {
     Selection outstanding;  // commitments not yet taken (a shared list)
     std::shared_ptr<const Courses> done;  // courses done before this term, prior study first
 
-    // Derived once the level is known not to be empty.
-    std::vector<CoursePred> rowTests;
-    Courses followOns;
-    Courses requiredNow;
-    Courses requiredOthers;
     Lazy<std::string> label;  // the same for every node of the level
+
+    // What the term's rows and follow-on courses require; derived once the
+    // level is known not to be empty, and most often nothing.
+    struct Required {
+        std::vector<CoursePred> rowTests;
+        Courses followOns;
+        Courses requiredNow;
+        Courses requiredOthers;
+    };
+    const Required& required() const { return required_ ? *required_ : none(); }
+    std::unique_ptr<const Required> required_;
 
     // Candidates not yet ruled out.
     const Courses& pool() const {
-        if (!pool_) {
+        Memo& m = memo();
+        if (!m.pool) {
             ++genStats().pools2;
-            pool_ = remincs(up->pool(), prev);
-            if (projected_) up.reset();
+            m.pool = remincs(up->pool(), prev);
+            if (m.projected) up.reset();
         }
-        return *pool_;
+        return *m.pool;
     }
     // The set totals with the commitments not yet taken counted ahead.
     const Totals& projected() const {
-        if (!projected_) {
-            projected_ = gen::advanceExcept(up->projected(), env->hp->setlims, prev, up->outstanding);
-            if (pool_) up.reset();
+        Memo& m = memo();
+        if (!m.projected) {
+            m.projected = gen::advanceExcept(up->projected(), env->hp->setlims, prev, up->outstanding);
+            if (m.pool) up.reset();
         }
-        return *projected_;
+        return *m.projected;
     }
     // The fillings' candidates: the pool less the follow-on courses, offered
     // in the term, prerequisites done; the same for every first-pass node.
     const Courses& candidates() const {
-        if (!candidates_) {
+        Memo& m = memo();
+        if (!m.candidates) {
             ++genStats().candidates2;
-            candidates_ = fillCandidates(*env->hp, courseListDiff(pool(), followOns), term, *done);
+            m.candidates = fillCandidates(*env->hp, courseListDiff(pool(), required().followOns), term, *done);
         }
-        return *candidates_;
+        return *m.candidates;
     }
     // The courses done as selok needs them, for every filling of the level.
     const DoneBits& doneBits() const {
-        if (!doneBits_) doneBits_ = zor::doneBits(*env->index, *done);
-        return *doneBits_;
+        Memo& m = memo();
+        if (!m.doneBits) m.doneBits = zor::doneBits(*env->index, *done);
+        return *m.doneBits;
     }
 
-    mutable std::optional<Courses> pool_;
-    mutable std::optional<Totals> projected_;
-    mutable std::optional<Courses> candidates_;
-    mutable std::optional<DoneBits> doneBits_;
+    // What is worked out on demand, made when first asked for.
+    struct Memo {
+        std::optional<Courses> pool;
+        std::optional<Totals> projected;
+        std::optional<Courses> candidates;
+        std::optional<DoneBits> doneBits;
+    };
+    Memo& memo() const {
+        if (!memo_) memo_ = std::make_unique<Memo>();
+        return *memo_;
+    }
+    mutable std::unique_ptr<Memo> memo_;
+
+private:
+    static const Required& none() {
+        static const Required empty;
+        return empty;
+    }
 };
 
 // The level at the start of a search, from the state both passes share.
@@ -116,8 +142,8 @@ std::shared_ptr<Level> rootLevel(Env env, TermState st) {
     lv->totals = std::move(st.totals);
     lv->term = std::move(st.term);
     lv->outstanding = Selection(std::move(st.outstanding));
-    lv->pool_ = std::move(st.pool);
-    lv->projected_ = std::move(st.projected);
+    lv->memo().pool = std::move(st.pool);
+    lv->memo().projected = std::move(st.projected);
     return lv;
 }
 
@@ -180,14 +206,15 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
         const auto& node = std::get<PPlantI>(pp->v);
         if (node.children.empty()) return Plants();
         const HP& hp = *lv->env->hp;
-        const Courses fixed = concatCourses(node.prioSelection, lv->requiredOthers);
+        const Level::Required& req = lv->required();
+        const Courses fixed = concatCourses(node.prioSelection, req.requiredOthers);
         MutexCounters counters = lv->env->mutex0;
         for (CourseRef c : fixed) counters = mutexP(counters, *c);
         if (!mutexok(counters)) {
             ++genStats().plants;
             return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
         }
-        const Credit allowance = subCredit(node.reserve, credits(lv->requiredOthers));
+        const Credit allowance = subCredit(node.reserve, credits(req.requiredOthers));
         const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
         const Courses& outstanding = lv->outstanding.get();
         CourseIndex* ix = lv->env->index.get();
@@ -196,9 +223,10 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
             [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed,
             totals, outstanding, counters,
             [lv, ix](const Courses& x) { return selok(*ix, *lv->done, lv->doneBits(), x); });
-        if (!lv->rowTests.empty())
-            fillings = lfilter(std::move(fillings),
-                               [lv](const Courses& x) { return patfit(lv->rowTests, lv->requiredNow, x); });
+        if (!req.rowTests.empty())
+            fillings = lfilter(std::move(fillings), [lv](const Courses& x) {
+                return patfit(lv->required().rowTests, lv->required().requiredNow, x);
+            });
         auto b = std::make_shared<const Below>(Below{lv, node.children});
         return lmap(std::move(fillings), [b](const Courses& x) { return makePlant(b, x); });
     });
@@ -209,27 +237,29 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
 Plants g12level(std::shared_ptr<Level> lv, PPlants level) {
     ++genStats().levels2;
     const HP& hp = *lv->env->hp;
+    auto r = std::make_unique<Level::Required>();
     Courses rowCourses;
     for (const Item& it : lv->rows.first()) {
         if (it.isCourse()) rowCourses.push_back(it.course);
-        else lv->rowTests.push_back(it.test);
+        else r->rowTests.push_back(it.test);
     }
-    lv->followOns = dedupCourses(followOns(lv->prev));
+    r->followOns = dedupCourses(followOns(lv->prev));
     Courses req;
     for (CourseRef c : rowCourses)
         if (!isNullC(*c)) req.push_back(c);
-    req.insert(req.end(), lv->followOns.begin(), lv->followOns.end());
-    lv->requiredNow = dedupCourses(req);
-    for (CourseRef c : lv->requiredNow)
-        if (!priopred(hp, *c)) lv->requiredOthers.push_back(c);
+    req.insert(req.end(), r->followOns.begin(), r->followOns.end());
+    r->requiredNow = dedupCourses(req);
+    for (CourseRef c : r->requiredNow)
+        if (!priopred(hp, *c)) r->requiredOthers.push_back(c);
 
-    for (CourseRef c : lv->requiredNow)
+    for (CourseRef c : r->requiredNow)
         if (courseElem(*c, *lv->done) || !xnextok(*c, hp.setlims, lv->totals) || !eachP(*lv->done, pcs(*c))) {
             ++genStats().plants;
             return single(mkBadPlant(
                 "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "
                 "g2plants"));
         }
+    if (!r->rowTests.empty() || !r->followOns.empty() || !r->requiredNow.empty()) lv->required_ = std::move(r);
     const Credit toGo = subCredit(hp.totalC, lv->credit);
     if (toGo < sumShortfalls(hp.partitions, hp.setlims, lv->totals)) {
         ++genStats().plants;
