@@ -51,6 +51,41 @@ namespace {
 // the level above. Nothing on the way polls, so they are remembered in place.
 struct Level;
 using LevelP = std::shared_ptr<const Level>;
+
+// The courses done as a shared chain, one link per term, so that a level
+// does not copy what is done above it; made into one list only where a test
+// reads the list.
+struct DoneChain {
+    std::shared_ptr<const DoneChain> up;
+    Selection courses;      // the term's courses (at the root: the prior study)
+    std::size_t size = 0;   // courses in the whole chain
+};
+using DoneP = std::shared_ptr<const DoneChain>;
+
+// The chain as one list, the oldest courses first.
+Courses listOf(const DoneChain& d) {
+    Courses out(d.size);
+    std::size_t at = d.size;
+    for (const DoneChain* p = &d; p != nullptr; p = p->up.get())
+        for (std::size_t i = p->courses.size(); i-- > 0;) out[--at] = p->courses[i];
+    return out;
+}
+
+// What selok knows of the courses done of a level, worked out once for all
+// the fillings of one first-pass node.
+struct KnownDone final : DoneList {
+    DoneP chain;
+    DoneBits bits;
+    mutable std::optional<Courses> made;
+    KnownDone(CourseIndex& ix, DoneP d) : chain(std::move(d)) {
+        for (const DoneChain* p = chain.get(); p != nullptr; p = p->up.get()) addDone(ix, bits, p->courses);
+    }
+    const Courses& list() const override {
+        if (!made) made = listOf(*chain);
+        return *made;
+    }
+};
+
 struct Level {
     Env env;
     mutable LevelP up;  // the level above, until this one's pool and projected totals are known
@@ -60,7 +95,7 @@ struct Level {
     Totals totals;      // set totals of the courses done
     When term;
     Selection outstanding;  // commitments not yet taken (a shared list)
-    std::shared_ptr<const Courses> done;  // courses done before this term, prior study first
+    DoneP done;  // courses done before this term, prior study first
 
     Lazy<std::string> label;  // the same for every node of the level
 
@@ -100,23 +135,16 @@ struct Level {
         Memo& m = memo();
         if (!m.candidates) {
             ++genStats().candidates2;
-            m.candidates = fillCandidates(*env->hp, courseListDiff(pool(), required().followOns), term, *done);
+            m.candidates =
+                fillCandidates(*env->hp, courseListDiff(pool(), required().followOns), term, listOf(*done));
         }
         return *m.candidates;
     }
-    // The courses done as selok needs them, for every filling of the level.
-    const DoneBits& doneBits() const {
-        Memo& m = memo();
-        if (!m.doneBits) m.doneBits = zor::doneBits(*env->index, *done);
-        return *m.doneBits;
-    }
-
     // What is worked out on demand, made when first asked for.
     struct Memo {
         std::optional<Courses> pool;
         std::optional<Totals> projected;
         std::optional<Courses> candidates;
-        std::optional<DoneBits> doneBits;
     };
     Memo& memo() const {
         if (!memo_) memo_ = std::make_unique<Memo>();
@@ -136,7 +164,8 @@ std::shared_ptr<Level> rootLevel(Env env, TermState st) {
     auto lv = std::make_shared<Level>();
     lv->env = std::move(env);
     lv->rows = std::move(st.rows);
-    lv->done = std::make_shared<const Courses>(std::move(st.done));
+    const std::size_t n = st.done.size();
+    lv->done = std::make_shared<const DoneChain>(DoneChain{nullptr, Selection(std::move(st.done)), n});
     lv->prev = Selection(std::move(st.prev));
     lv->credit = st.credit;
     lv->totals = std::move(st.totals);
@@ -154,11 +183,9 @@ std::shared_ptr<Level> childLevel(const LevelP& up, const Selection& taken) {
     auto lv = std::make_shared<Level>();
     lv->env = up->env;
     lv->rows = up->rows.rest();
-    auto done = std::make_shared<Courses>();
-    done->reserve(up->done->size() + taken.size());
-    done->insert(done->end(), up->done->begin(), up->done->end());
-    done->insert(done->end(), taken.begin(), taken.end());
-    lv->done = std::move(done);
+    lv->done = taken.empty()
+                   ? up->done
+                   : std::make_shared<const DoneChain>(DoneChain{up->done, taken, up->done->size + taken.size()});
     lv->prev = taken;
     lv->credit = addCredit(up->credit, credits(taken));
     lv->totals = gen::advance(up->totals, hp.setlims, taken);
@@ -222,7 +249,9 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
             hp, allowance, [&] { return lv->candidates(); },
             [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed,
             totals, outstanding, counters,
-            [lv, ix](const Courses& x) { return selok(*ix, *lv->done, lv->doneBits(), x); });
+            [ix, known = std::make_shared<const KnownDone>(*ix, lv->done)](const Courses& x) {
+                return selok(*ix, *known, known->bits, x);
+            });
         if (!req.rowTests.empty())
             fillings = lfilter(std::move(fillings), [lv](const Courses& x) {
                 return patfit(lv->required().rowTests, lv->required().requiredNow, x);
@@ -252,8 +281,9 @@ Plants g12level(std::shared_ptr<Level> lv, PPlants level) {
     for (CourseRef c : r->requiredNow)
         if (!priopred(hp, *c)) r->requiredOthers.push_back(c);
 
+    const Courses done = r->requiredNow.empty() ? Courses() : listOf(*lv->done);
     for (CourseRef c : r->requiredNow)
-        if (courseElem(*c, *lv->done) || !xnextok(*c, hp.setlims, lv->totals) || !eachP(*lv->done, pcs(*c))) {
+        if (courseElem(*c, done) || !xnextok(*c, hp.setlims, lv->totals) || !eachP(done, pcs(*c))) {
             ++genStats().plants;
             return single(mkBadPlant(
                 "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "

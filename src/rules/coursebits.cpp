@@ -85,12 +85,16 @@ void addStanding(CourseIndex& ix, CourseBits& b, const Course& c) {
     if (n >= 0) setBit(b, n);
 }
 
-DoneBits doneBits(CourseIndex& ix, const Courses& done) {
-    DoneBits db;
-    for (CourseRef z : done) {
+void addDone(CourseIndex& ix, DoneBits& db, const Courses& more) {
+    for (CourseRef z : more) {
         addStanding(ix, db.standing, *z);
         if (!incs(*z).empty()) unite(db.listed, ix.listed(*z));
     }
+}
+
+DoneBits doneBits(CourseIndex& ix, const Courses& done) {
+    DoneBits db;
+    addDone(ix, db, done);
     return db;
 }
 
@@ -98,14 +102,15 @@ namespace {
 // Done followed by the selection as one list, made only when a requisite
 // that sums credit asks for it.
 struct DoneThenX {
-    const Courses& done;
+    const DoneList& done;
     const Courses& x;
     Courses* list = nullptr;
     const Courses& get() {
         static thread_local Courses dx;
         if (list == nullptr) {
+            const Courses& d = done.list();
             dx.clear();
-            dx.insert(dx.end(), done.begin(), done.end());
+            dx.insert(dx.end(), d.begin(), d.end());
             dx.insert(dx.end(), x.begin(), x.end());
             list = &dx;
         }
@@ -139,7 +144,19 @@ bool eachPCBits(CourseIndex& ix, const std::vector<PC>& alts, const CourseBits& 
 }
 }  // namespace
 
+namespace {
+struct Given final : DoneList {
+    explicit Given(const Courses& c) : cs(c) {}
+    const Courses& list() const override { return cs; }
+    const Courses& cs;
+};
+}  // namespace
+
 bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x) {
+    return selok(ix, Given(done), db, x);
+}
+
+bool selok(CourseIndex& ix, const DoneList& done, const DoneBits& db, const Courses& x) {
     // One set of buffers serves every call: nothing called below comes back here.
     static thread_local CourseBits standing, listed, own;
     DoneThenX dx{done, x};

@@ -82,9 +82,22 @@ struct DoneBits {
     CourseBits listed;    // union of what the courses done list as incompatible
 };
 DoneBits doneBits(CourseIndex& ix, const Courses& done);
+// db := doneBits of the courses db stands for followed by more.
+void addDone(CourseIndex& ix, DoneBits& db, const Courses& more);
+
+// The courses done as one list, for the requisites that sum credit: made
+// only when one asks.
+class DoneList {
+public:
+    virtual const Courses& list() const = 0;
+
+protected:
+    ~DoneList() = default;
+};
 
 // selok(done, x) with the side of the courses done worked out ahead (db =
 // doneBits(ix, done)): the same answer and the same errors, in the same order.
+bool selok(CourseIndex& ix, const DoneList& done, const DoneBits& db, const Courses& x);
 bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x);
 
 }  // namespace zor

@@ -45,6 +45,32 @@ std::string outcome(F f) {
     }
 }
 
+// The list of the courses done, counting how often it is asked for.
+struct OnDemand final : DoneList {
+    explicit OnDemand(const Courses& c) : cs(c) {}
+    const Courses& list() const override {
+        ++asked;
+        return cs;
+    }
+    const Courses& cs;
+    mutable int asked = 0;
+};
+
+TEST(CourseBits, TheListOfCoursesDoneIsMadeOnlyForARequisiteThatSumsCredit) {
+    World w;
+    CourseRef a = w.cat("A");
+    CourseRef named = w.cat("N", 2, {}, {}, {PC{{PCitem::Named(a)}, {}}});
+    CourseRef summing =
+        w.cat("S", 2, {}, {}, {PC{{PCitem::CreditRuled([](const Courses& cs) { return credits(cs) >= 4; })}, {}}});
+    CourseIndex ix;
+    const Courses done{a};
+    OnDemand list(done);
+    EXPECT_TRUE(selok(ix, list, doneBits(ix, done), {named}));
+    EXPECT_EQ(list.asked, 0);
+    EXPECT_TRUE(selok(ix, list, doneBits(ix, done), {summing}));  // A and S itself: 4
+    EXPECT_EQ(list.asked, 1);
+}
+
 // Random worlds: catalogue courses with incompatibilities and requisites
 // (named and credit-summing), twins equal by name (catalogue and loose),
 // placeholders, reserves and blocks, which may all stand in lists; done
@@ -97,8 +123,15 @@ TEST(CourseBits, SelokAgreesWithTheScanByNameOnRandomLists) {
             // (one without requisites raises the missing-field error).
             const Courses x = pick(5) == 0 ? someOf(all, 3) : someOf(selectable, 4);
             const DoneBits db = doneBits(ix, done);
-            EXPECT_EQ(outcome([&] { return selok(ix, done, db, x); }), outcome([&] { return selok(done, x); }))
+            const std::string byName = outcome([&] { return selok(done, x); });
+            EXPECT_EQ(outcome([&] { return selok(ix, done, db, x); }), byName)
                 << "done " << names(done) << " selection " << names(x);
+            // The bits built term by term, the list made only on demand.
+            const std::size_t cut = pick(done.size() + 1);
+            DoneBits parts = doneBits(ix, Courses(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(cut)));
+            addDone(ix, parts, Courses(done.begin() + static_cast<std::ptrdiff_t>(cut), done.end()));
+            OnDemand lazy(done);
+            EXPECT_EQ(outcome([&] { return selok(ix, lazy, parts, x); }), byName);
         }
     }
 }
