@@ -7,29 +7,6 @@
 
 namespace zor {
 
-void setBit(CourseBits& b, int i) {
-    const auto w = static_cast<std::size_t>(i) / 64;
-    if (b.size() <= w) b.resize(w + 1, 0);
-    b[w] |= std::uint64_t{1} << (static_cast<unsigned>(i) % 64);
-}
-
-bool hasBit(const CourseBits& b, int i) {
-    const auto w = static_cast<std::size_t>(i) / 64;
-    return w < b.size() && ((b[w] >> (static_cast<unsigned>(i) % 64)) & 1U) != 0;
-}
-
-bool meets(const CourseBits& a, const CourseBits& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if ((a[i] & b[i]) != 0) return true;
-    return false;
-}
-
-void unite(CourseBits& a, const CourseBits& b) {
-    if (a.size() < b.size()) a.resize(b.size(), 0);
-    for (std::size_t i = 0; i < b.size(); ++i) a[i] |= b[i];
-}
-
 int CourseIndex::byName(const std::string& name) {
     auto [it, fresh] = names_.emplace(name, static_cast<int>(names_.size()));
     (void)fresh;

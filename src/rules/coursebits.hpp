@@ -22,12 +22,28 @@ namespace zor {
 // A set of course numbers. Words missing at the end are zero.
 using CourseBits = std::vector<std::uint64_t>;
 
-void setBit(CourseBits& b, int i);
-bool hasBit(const CourseBits& b, int i);
+// Inline: these sit in the innermost loops of plan generation.
+inline void setBit(CourseBits& b, int i) {
+    const auto w = static_cast<std::size_t>(i) / 64;
+    if (b.size() <= w) b.resize(w + 1, 0);
+    b[w] |= std::uint64_t{1} << (static_cast<unsigned>(i) % 64);
+}
+inline bool hasBit(const CourseBits& b, int i) {
+    const auto w = static_cast<std::size_t>(i) / 64;
+    return w < b.size() && ((b[w] >> (static_cast<unsigned>(i) % 64)) & 1U) != 0;
+}
 // Do the two sets share a number?
-bool meets(const CourseBits& a, const CourseBits& b);
+inline bool meets(const CourseBits& a, const CourseBits& b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if ((a[i] & b[i]) != 0) return true;
+    return false;
+}
 // a := a or b.
-void unite(CourseBits& a, const CourseBits& b);
+inline void unite(CourseBits& a, const CourseBits& b) {
+    if (a.size() < b.size()) a.resize(b.size(), 0);
+    for (std::size_t i = 0; i < b.size(); ++i) a[i] |= b[i];
+}
 
 // The numbering of one search. Not shared between threads; numbers once
 // given never change.
