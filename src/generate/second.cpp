@@ -236,7 +236,7 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
         const Level::Required& req = lv->required();
         const Courses fixed = concatCourses(node.prioSelection, req.requiredOthers);
         MutexCounters counters = lv->env->mutex0;
-        for (CourseRef c : fixed) counters = mutexP(counters, *c);
+        for (CourseRef c : fixed) countMutex(counters, *c);
         if (!mutexok(counters)) {
             ++genStats().plants;
             return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
