@@ -135,8 +135,11 @@ struct Level {
         Memo& m = memo();
         if (!m.candidates) {
             ++genStats().candidates2;
-            m.candidates =
-                fillCandidates(*env->hp, courseListDiff(pool(), required().followOns), term, listOf(*done));
+            const KnownDone known(*env->index, done);
+            Courses cands;
+            for (CourseRef x : courses(*env->hp, courseListDiff(pool(), required().followOns), term))
+                if (eachP(*env->index, known, known.bits, pcs(*x))) cands.push_back(x);
+            m.candidates = std::move(cands);
         }
         return *m.candidates;
     }

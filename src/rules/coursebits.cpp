@@ -81,9 +81,10 @@ namespace {
 struct DoneThenX {
     const DoneList& done;
     const Courses& x;
-    Courses* list = nullptr;
+    const Courses* list = nullptr;
     const Courses& get() {
         static thread_local Courses dx;
+        if (list == nullptr && x.empty()) list = &done.list();
         if (list == nullptr) {
             const Courses& d = done.list();
             dx.clear();
@@ -131,6 +132,15 @@ struct Given final : DoneList {
 
 bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x) {
     return selok(ix, Given(done), db, x);
+}
+
+bool eachP(CourseIndex& ix, const DoneList& done, const DoneBits& db, const std::vector<PC>& alts) {
+    if (alts.empty()) return true;
+    static const Courses none;
+    DoneThenX d{done, none};
+    for (const PC& a : alts)
+        if (allHold(ix, a.pre, db.standing, d)) return true;
+    return false;
 }
 
 bool selok(CourseIndex& ix, const DoneList& done, const DoneBits& db, const Courses& x) {

@@ -115,5 +115,7 @@ protected:
 // doneBits(ix, done)): the same answer and the same errors, in the same order.
 bool selok(CourseIndex& ix, const DoneList& done, const DoneBits& db, const Courses& x);
 bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x);
+// eachP(done, alts) with the same side worked out ahead: the same answer.
+bool eachP(CourseIndex& ix, const DoneList& done, const DoneBits& db, const std::vector<PC>& alts);
 
 }  // namespace zor

@@ -132,6 +132,11 @@ TEST(CourseBits, SelokAgreesWithTheScanByNameOnRandomLists) {
             addDone(ix, parts, Courses(done.begin() + static_cast<std::ptrdiff_t>(cut), done.end()));
             OnDemand lazy(done);
             EXPECT_EQ(outcome([&] { return selok(ix, lazy, parts, x); }), byName);
+            // Prerequisites alone, as the candidates of a term are judged.
+            for (CourseRef y : x)
+                EXPECT_EQ(outcome([&] { return eachP(ix, lazy, parts, pcs(*y)); }),
+                          outcome([&] { return eachP(done, pcs(*y)); }))
+                    << "done " << names(done) << " course " << names({y});
         }
     }
 }
