@@ -44,14 +44,6 @@ List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const
 
 namespace {
 
-// Where a plan stands at the start of a second-pass term, shared by every
-// node of the level. The pool, the projected totals and the candidates are
-// needed only where a first-pass node leaves credit to fill, and most levels
-// have none (an end level never does), so they are worked out on demand from
-// the level above. Nothing on the way polls, so they are remembered in place.
-struct Level;
-using LevelP = std::shared_ptr<const Level>;
-
 // The courses done as a shared chain, one link per term, so that a level
 // does not copy what is done above it; made into one list only where a test
 // reads the list.
@@ -86,6 +78,13 @@ struct KnownDone final : DoneList {
     }
 };
 
+// Where a plan stands at the start of a second-pass term, shared by every
+// node of the level. The pool, the projected totals and the candidates are
+// needed only where a first-pass node leaves credit to fill, and most levels
+// have none (an end level never does), so they are worked out on demand from
+// the level above. Nothing on the way polls, so they are remembered in place.
+struct Level;
+using LevelP = std::shared_ptr<const Level>;
 struct Level {
     Env env;
     mutable LevelP up;  // the level above, until this one's pool and projected totals are known
