@@ -18,6 +18,7 @@ Rows Rows::rest() const {
 Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses) {
     auto e = std::make_shared<GenEnv>();
     e->courses = std::move(courses);
+    e->index = std::make_shared<CourseIndex>();
     e->debug = isSet && isSet(Options::Debug);
     e->isSet = std::move(isSet);
     e->prionames = prionamed(*hp);

@@ -110,7 +110,7 @@ PPlants g1level(G1Args a) {
     uchoice1 = dedupCourses(uchoice1);
 
     MutexCounters counters = a.env->mutex0;
-    for (CourseRef c : uchoice1) counters = mutexP(counters, *c);
+    for (CourseRef c : uchoice1) countMutex(counters, *c);
     if (!mutexok(counters)) return single(counted(mkBadPPlant("mutex requirement violated by uchoice in g1plantsH")));
 
     const Courses prio = priosfrom(hp, uchoice1);

@@ -21,6 +21,7 @@
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
 #include "model/Zor_Lib.hpp"
+#include "rules/coursebits.hpp"
 #include "rules/lists.hpp"
 #include "rules/rules.hpp"
 
@@ -58,6 +59,9 @@ struct GenEnv {
     // The run-time values of the search (its placeholders and blocks), kept
     // alive for as long as anything of the trees that may refer to them.
     std::shared_ptr<const CourseArena> courses;
+    // The numbering of the catalogue courses the search meets (course sets
+    // as bit words); filled as courses are met, so shared but not const.
+    std::shared_ptr<CourseIndex> index;
 };
 using Env = std::shared_ptr<const GenEnv>;
 Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses = {});
@@ -212,6 +216,8 @@ struct GenStats {
     std::uint64_t levels2 = 0;   // second-pass levels examined
     std::uint64_t flags = 0;     // validity flags computed
     std::uint64_t early = 0;     // of these, decided without asking the children
+    std::uint64_t pools2 = 0;       // second-pass pools worked out for a level below the first
+    std::uint64_t candidates2 = 0;  // second-pass candidate lists worked out (one per level at most)
 };
 GenStats& genStats();
 

@@ -1,5 +1,7 @@
 // The second pass: every first-pass reserve filled with concrete courses,
 // level by level, with the checks the first pass does not make.
+#include <memory>
+
 #include "generate/stepping.hpp"
 
 namespace zor {
@@ -14,17 +16,17 @@ Courses fillCandidates(const HP& hp, const Courses& pool, const When& term, cons
     return cands;
 }
 
+// `keep` is the whole-term test of a filling after the courses done.
+template <class Keep>
 List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Courses()>& candidates,
-                          const Courses& committed, const Courses& done, const Totals& totals,
-                          const Totals& projected, const Courses& outstanding, const MutexCounters& counters) {
+                          const std::function<Totals()>& projected, const Courses& committed, const Totals& totals,
+                          const Courses& outstanding, const MutexCounters& counters, Keep keep) {
     if (!xcouldok(hp.setlims, totals)) return List<Courses>();
-    auto d = std::make_shared<const Courses>(done);
-    auto keep = [d](const Courses& x) { return selok(*d, x); };
-    if (allowance <= 0) return lfilter(single(committed), keep);
+    if (allowance <= 0) return lfilter(single(committed), std::move(keep));
     Courses fixed = committed;
     CoursePred notFixed([fixed](const Course& x) { return !courseElem(x, fixed); });
-    List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected, outstanding, allowance,
-                                 std::move(notFixed), candidates());
+    List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected(), outstanding,
+                                 allowance, std::move(notFixed), candidates());
     auto c = std::make_shared<const Courses>(committed);
     return lmapFilter<Courses>(
         std::move(picks), [c](const Courses& s) { return concatCourses(*c, s); }, std::move(keep));
@@ -34,115 +36,271 @@ List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Co
 List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
                       const When& term, const Courses& done, const Totals& totals, const Totals& projected,
                       const Courses& outstanding, const MutexCounters& counters) {
+    auto d = std::make_shared<const Courses>(done);
     return g12semsOver(
-        hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, committed, done, totals, projected,
-        outstanding, counters);
+        hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, [&] { return projected; }, committed,
+        totals, outstanding, counters, [d](const Courses& x) { return selok(*d, x); });
 }
 
 namespace {
 
-// What one level derives once and shares between all its first-pass nodes.
+// The courses done as a shared chain, one link per term, so that a level
+// does not copy what is done above it; made into one list only where a test
+// reads the list.
+struct DoneChain {
+    std::shared_ptr<const DoneChain> up;
+    Selection courses;      // the term's courses (at the root: the prior study)
+    std::size_t size = 0;   // courses in the whole chain
+};
+using DoneP = std::shared_ptr<const DoneChain>;
+
+// The chain as one list, the oldest courses first.
+Courses listOf(const DoneChain& d) {
+    Courses out(d.size);
+    std::size_t at = d.size;
+    for (const DoneChain* p = &d; p != nullptr; p = p->up.get())
+        for (std::size_t i = p->courses.size(); i-- > 0;) out[--at] = p->courses[i];
+    return out;
+}
+
+// What selok knows of the courses done of a level, worked out once for all
+// the fillings of one first-pass node.
+struct KnownDone final : DoneList {
+    DoneP chain;
+    DoneBits bits;
+    mutable std::optional<Courses> made;
+    KnownDone(CourseIndex& ix, DoneP d) : chain(std::move(d)) {
+        for (const DoneChain* p = chain.get(); p != nullptr; p = p->up.get()) addDone(ix, bits, p->courses);
+    }
+    const Courses& list() const override {
+        if (!made) made = listOf(*chain);
+        return *made;
+    }
+};
+
+// Where a plan stands at the start of a second-pass term, shared by every
+// node of the level. The pool, the projected totals and the candidates are
+// needed only where a first-pass node leaves credit to fill, and most levels
+// have none (an end level never does), so they are worked out on demand from
+// the level above. Nothing on the way polls, so they are remembered in place.
+struct Level;
+using LevelP = std::shared_ptr<const Level>;
 struct Level {
-    G12Args a;
-    std::vector<CoursePred> rowTests;
-    Courses followOns;
-    Courses requiredNow;
-    Courses requiredOthers;
+    Env env;
+    mutable LevelP up;  // the level above, until this one's pool and projected totals are known
+    Rows rows;
+    Selection prev;     // the previous term's courses
+    Credit credit = 0;  // credit of the courses done
+    Totals totals;      // set totals of the courses done
+    When term;
+    Selection outstanding;  // commitments not yet taken (a shared list)
+    DoneP done;  // courses done before this term, prior study first
+
     Lazy<std::string> label;  // the same for every node of the level
+
+    // What the term's rows and follow-on courses require; derived once the
+    // level is known not to be empty, and most often nothing.
+    struct Required {
+        std::vector<CoursePred> rowTests;
+        Courses followOns;
+        Courses requiredNow;
+        Courses requiredOthers;
+    };
+    const Required& required() const { return required_ ? *required_ : none(); }
+    std::unique_ptr<const Required> required_;
+
+    // Candidates not yet ruled out.
+    const Courses& pool() const {
+        Memo& m = memo();
+        if (!m.pool) {
+            ++genStats().pools2;
+            m.pool = remincs(up->pool(), prev);
+            if (m.projected) up.reset();
+        }
+        return *m.pool;
+    }
+    // The set totals with the commitments not yet taken counted ahead.
+    const Totals& projected() const {
+        Memo& m = memo();
+        if (!m.projected) {
+            m.projected = gen::advanceExcept(up->projected(), env->hp->setlims, prev, up->outstanding);
+            if (m.pool) up.reset();
+        }
+        return *m.projected;
+    }
     // The fillings' candidates: the pool less the follow-on courses, offered
     // in the term, prerequisites done; the same for every first-pass node.
-    Lazy<Courses> candidates;
-};
-using LevelP = std::shared_ptr<const Level>;
+    const Courses& candidates() const {
+        Memo& m = memo();
+        if (!m.candidates) {
+            ++genStats().candidates2;
+            const KnownDone known(*env->index, done);
+            Courses cands;
+            for (CourseRef x : courses(*env->hp, courseListDiff(pool(), required().followOns), term))
+                if (eachP(*env->index, known, known.bits, pcs(*x))) cands.push_back(x);
+            m.candidates = std::move(cands);
+        }
+        return *m.candidates;
+    }
+    // What is worked out on demand, made when first asked for.
+    struct Memo {
+        std::optional<Courses> pool;
+        std::optional<Totals> projected;
+        std::optional<Courses> candidates;
+    };
+    Memo& memo() const {
+        if (!memo_) memo_ = std::make_unique<Memo>();
+        return *memo_;
+    }
+    mutable std::unique_ptr<Memo> memo_;
 
-Plant makePlant(const LevelP& lv, Courses x, const PPlants& below) {
+private:
+    static const Required& none() {
+        static const Required empty;
+        return empty;
+    }
+};
+
+// The level at the start of a search, from the state both passes share.
+std::shared_ptr<Level> rootLevel(Env env, TermState st) {
+    auto lv = std::make_shared<Level>();
+    lv->env = std::move(env);
+    lv->rows = std::move(st.rows);
+    const std::size_t n = st.done.size();
+    lv->done = std::make_shared<const DoneChain>(DoneChain{nullptr, Selection(std::move(st.done)), n});
+    lv->prev = Selection(std::move(st.prev));
+    lv->credit = st.credit;
+    lv->totals = std::move(st.totals);
+    lv->term = std::move(st.term);
+    lv->outstanding = Selection(std::move(st.outstanding));
+    lv->memo().pool = std::move(st.pool);
+    lv->memo().projected = std::move(st.projected);
+    return lv;
+}
+
+// The level after `up` once `taken` is taken there: what nextTerm gives
+// without a reserve, the pool and projected totals left to be asked for.
+std::shared_ptr<Level> childLevel(const LevelP& up, const Selection& taken) {
+    const HP& hp = *up->env->hp;
+    auto lv = std::make_shared<Level>();
+    lv->env = up->env;
+    lv->rows = up->rows.rest();
+    lv->done = taken.empty()
+                   ? up->done
+                   : std::make_shared<const DoneChain>(DoneChain{up->done, taken, up->done->size + taken.size()});
+    lv->prev = taken;
+    lv->credit = addCredit(up->credit, credits(taken));
+    lv->totals = gen::advance(up->totals, hp.setlims, taken);
+    lv->term = nsy(hp.semseq, up->term);
+    if (!up->outstanding.empty()) lv->outstanding = Selection(courseListDiff(up->outstanding.get(), taken));
+    lv->up = up;
+    return lv;
+}
+
+// What the fillings of one first-pass node share: their level and the
+// first-pass level below that node, from which their children come.
+struct Below {
+    LevelP lv;
+    PPlants below;
+};
+
+Plants g12level(std::shared_ptr<Level> lv, PPlants level);
+
+Plant makePlant(const std::shared_ptr<const Below>& b, Courses x) {
     ++genStats().plants;
     Selection sel(std::move(x));
-    Plants children = memoDelay<Plant>([lv, sel, below]() {
-        const G12Args& a = lv->a;
-        return g12plants(G12Args{a.env, nextTerm(*a.env->hp, a.st, sel, std::nullopt), below});
+    Plants children = memoDelay<Plant>([b, sel]() {
+        std::shared_ptr<Level> lv = childLevel(b->lv, sel);
+        if (b->below.empty()) return Plants();
+        return g12level(std::move(lv), b->below);
     });
-    return mkPlant(falseFlag(), lv->label, std::move(sel), std::move(children));
+    return mkPlant(falseFlag(), b->lv->label, std::move(sel), std::move(children));
 }
 
 // What one first-pass node of the level yields.
 Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
-    const G12Args& a = lv->a;
-    const HP& hp = *a.env->hp;
+    const HP& hp = *lv->env->hp;
     if (const auto* bad = std::get_if<BadPPlant>(&pp->v)) {
         ++genStats().plants;
         return single(mkBadPlant(bad->reason));
     }
     if (std::holds_alternative<EndPPlant>(pp->v)) {
         ++genStats().plants;
-        if (!xnowok(hp.setlims, a.st.totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
-        if (!a.st.outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
-        return single(mkEndPlant(unsetComplete(), a.st.credit,
-                                 Lazy<SetCredits>::ready(namedTotals(hp.setlims, a.st.totals))));
+        if (!xnowok(hp.setlims, lv->totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
+        if (!lv->outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
+        return single(
+            mkEndPlant(unsetComplete(), lv->credit, Lazy<SetCredits>::ready(namedTotals(hp.setlims, lv->totals))));
     }
     return memoDelay<Plant>([lv, pp]() -> Plants {
         const auto& node = std::get<PPlantI>(pp->v);
         if (node.children.empty()) return Plants();
-        const G12Args& a = lv->a;
-        const HP& hp = *a.env->hp;
-        const Courses fixed = concatCourses(node.prioSelection, lv->requiredOthers);
-        MutexCounters counters = a.env->mutex0;
-        for (CourseRef c : fixed) counters = mutexP(counters, *c);
+        const HP& hp = *lv->env->hp;
+        const Level::Required& req = lv->required();
+        const Courses fixed = concatCourses(node.prioSelection, req.requiredOthers);
+        MutexCounters counters = lv->env->mutex0;
+        for (CourseRef c : fixed) countMutex(counters, *c);
         if (!mutexok(counters)) {
             ++genStats().plants;
             return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
         }
-        const Credit allowance = subCredit(node.reserve, credits(lv->requiredOthers));
-        const Totals totals = gen::advance(a.st.totals, hp.setlims, fixed);
-        const Totals projected = gen::advance(a.st.projected, hp.setlims, courseListDiff(fixed, a.st.outstanding));
+        const Credit allowance = subCredit(node.reserve, credits(req.requiredOthers));
+        const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
+        const Courses& outstanding = lv->outstanding.get();
+        CourseIndex* ix = lv->env->index.get();
         List<Courses> fillings = g12semsOver(
-            hp, allowance, [&] { return lv->candidates.get(); }, fixed, a.st.done, totals, projected, a.st.outstanding,
-            counters);
-        if (!lv->rowTests.empty())
-            fillings = lfilter(std::move(fillings),
-                               [lv](const Courses& x) { return patfit(lv->rowTests, lv->requiredNow, x); });
-        PPlants below = node.children;
-        return lmap(std::move(fillings), [lv, below](const Courses& x) { return makePlant(lv, x, below); });
+            hp, allowance, [&] { return lv->candidates(); },
+            [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed,
+            totals, outstanding, counters,
+            [ix, known = std::make_shared<const KnownDone>(*ix, lv->done)](const Courses& x) {
+                return selok(*ix, *known, known->bits, x);
+            });
+        if (!req.rowTests.empty())
+            fillings = lfilter(std::move(fillings), [lv](const Courses& x) {
+                return patfit(lv->required().rowTests, lv->required().requiredNow, x);
+            });
+        auto b = std::make_shared<const Below>(Below{lv, node.children});
+        return lmap(std::move(fillings), [b](const Courses& x) { return makePlant(b, x); });
     });
 }
 
 // Called once the level is known not to be empty; from here on nothing
-// polls, so the arguments can be taken over rather than copied (an internal
-// error on the way ends the run, and nothing asks again).
-Plants g12level(G12Args a) {
+// polls (an internal error on the way ends the run, and nothing asks again).
+Plants g12level(std::shared_ptr<Level> lv, PPlants level) {
     ++genStats().levels2;
-    const HP& hp = *a.env->hp;
-    auto lv = std::make_shared<Level>();
+    const HP& hp = *lv->env->hp;
+    auto r = std::make_unique<Level::Required>();
     Courses rowCourses;
-    for (const Item& it : a.st.rows.first()) {
+    for (const Item& it : lv->rows.first()) {
         if (it.isCourse()) rowCourses.push_back(it.course);
-        else lv->rowTests.push_back(it.test);
+        else r->rowTests.push_back(it.test);
     }
-    lv->followOns = dedupCourses(followOns(a.st.prev));
+    r->followOns = dedupCourses(followOns(lv->prev));
     Courses req;
     for (CourseRef c : rowCourses)
         if (!isNullC(*c)) req.push_back(c);
-    req.insert(req.end(), lv->followOns.begin(), lv->followOns.end());
-    lv->requiredNow = dedupCourses(req);
-    for (CourseRef c : lv->requiredNow)
-        if (!priopred(hp, *c)) lv->requiredOthers.push_back(c);
+    req.insert(req.end(), r->followOns.begin(), r->followOns.end());
+    r->requiredNow = dedupCourses(req);
+    for (CourseRef c : r->requiredNow)
+        if (!priopred(hp, *c)) r->requiredOthers.push_back(c);
 
-    for (CourseRef c : lv->requiredNow)
-        if (courseElem(*c, a.st.done) || !xnextok(*c, hp.setlims, a.st.totals) || !eachP(a.st.done, pcs(*c))) {
+    const Courses done = r->requiredNow.empty() ? Courses() : listOf(*lv->done);
+    for (CourseRef c : r->requiredNow)
+        if (courseElem(*c, done) || !xnextok(*c, hp.setlims, lv->totals) || !eachP(done, pcs(*c))) {
             ++genStats().plants;
             return single(mkBadPlant(
                 "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "
                 "g2plants"));
         }
-    const Credit toGo = subCredit(hp.totalC, a.st.credit);
-    if (toGo < sumShortfalls(hp.partitions, hp.setlims, a.st.totals)) {
+    if (!r->rowTests.empty() || !r->followOns.empty() || !r->requiredNow.empty()) lv->required_ = std::move(r);
+    const Credit toGo = subCredit(hp.totalC, lv->credit);
+    if (toGo < sumShortfalls(hp.partitions, hp.setlims, lv->totals)) {
         ++genStats().plants;
         return single(mkBadPlant("#partitions foreshadowed undoable in g12plants"));
     }
 
-    if (a.env->debug) {
-        const Env env = a.env;
-        const Totals totals = a.st.totals;
+    if (lv->env->debug) {
+        const Env env = lv->env;
+        const Totals totals = lv->totals;
         lv->label = Lazy<std::string>([env, totals]() {
             const HP& h = *env->hp;
             return "Partitions: " + showCredits(tdiffsets(h.partitions, h.setlims, totals)) + "\n" +
@@ -151,14 +309,7 @@ Plants g12level(G12Args a) {
     } else {
         lv->label = emptyLabel();
     }
-    PPlants level = a.level;
-    lv->a = std::move(a);
-    const Level* raw = lv.get();  // the level outlives its own cell
-    lv->candidates = Lazy<Courses>([raw]() {
-        const G12Args& la = raw->a;
-        return fillCandidates(*la.env->hp, courseListDiff(la.st.pool, raw->followOns), la.st.term, la.st.done);
-    });
-    LevelP clv = lv;
+    LevelP clv = std::move(lv);
     return lflatMap<Plant>(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
 }
 
@@ -167,7 +318,7 @@ Plants g12level(G12Args a) {
 Plants g12plants(G12Args a) {
     return memoDelay<Plant>([a = std::move(a)]() mutable {
         if (a.level.empty()) return Plants();
-        return g12level(std::move(a));
+        return g12level(rootLevel(a.env, std::move(a.st)), std::move(a.level));
     });
 }
 

@@ -103,6 +103,8 @@ bool xcouldok(const std::vector<SetLimit>& lims, const Totals& totals);
 bool xnextok(const Course& c, const std::vector<SetLimit>& lims, const Totals& totals);
 // `mutex'`: every counter whose test accepts c counts one more.
 MutexCounters mutexP(const MutexCounters& counters, const Course& c);
+// mutexP in place: counters := mutexP(counters, c).
+void countMutex(MutexCounters& counters, const Course& c);
 // Every count below 2.
 bool mutexok(const MutexCounters& counters);
 // The visible sets of the table in name order, each with the credit of the

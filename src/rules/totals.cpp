@@ -58,9 +58,13 @@ bool xnextok(const Course& c, const std::vector<SetLimit>& lims, const Totals& t
 
 MutexCounters mutexP(const MutexCounters& counters, const Course& c) {
     MutexCounters out = counters;
-    for (MutexCounter& m : out)
-        if (m.test(c)) m.count = addCredit(m.count, 1);
+    countMutex(out, c);
     return out;
+}
+
+void countMutex(MutexCounters& counters, const Course& c) {
+    for (MutexCounter& m : counters)
+        if (m.test(c)) m.count = addCredit(m.count, 1);
 }
 
 bool mutexok(const MutexCounters& counters) {

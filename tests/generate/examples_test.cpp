@@ -198,6 +198,28 @@ TEST_F(LevelPrep, EndOfPlanChecks) {
     EXPECT_THROW((void)std::get<EndPlant>(g12plants(a).head()->v).complete.get(), ZorError);
 }
 
+// A level works out its pool and candidates only for a first-pass node that
+// leaves credit to fill; levels without one never do.
+TEST_F(LevelPrep, PoolAndCandidatesOnlyWhereCreditIsLeftToFill) {
+    d.hp.totalC = 64;
+    CourseRef A = d.course("A", 2);
+    CourseRef B = d.course("B", 2);
+    CourseRef C = d.course("C", 2, {B});  // lists B as incompatible
+    auto counts = [] { return std::make_pair(genStats().pools2, genStats().candidates2); };
+    // Nothing to fill on either level: no pool below the first, no candidates.
+    PPlants none = single(mkPPlant("", {A}, 0, single(mkPPlant("", {}, 0, single(mkEndPPlant(64, {}))))));
+    auto before = counts();
+    EXPECT_EQ(showP(g12plants(base({A, B, C}, {}, {}, none))), "P [A]\n  P []\n    End 2\n");
+    EXPECT_EQ(counts(), before);
+    // Credit to fill on the second level only: its pool (the first level's
+    // pool less what was taken there and what that rules out) and its
+    // candidates, once each.
+    PPlants second = single(mkPPlant("", {C}, 0, single(mkPPlant("", {}, 2, single(mkEndPPlant(64, {}))))));
+    before = counts();
+    EXPECT_EQ(showP(g12plants(base({A, B, C}, {}, {}, second))), "P [C]\n  P [A]\n    End 4\n");
+    EXPECT_EQ(counts(), std::make_pair(before.first + 1, before.second + 1));
+}
+
 TEST(RowTests, OrderedMatchingAndPatterns) {
     Def d;
     CourseRef a = d.course("a", 2), b = d.course("b", 2);
@@ -362,3 +384,4 @@ TEST(Pruning, LongestsKeepUndominatedAlternatives) {
 
 }  // namespace
 }  // namespace zor::gentest
+

@@ -1,0 +1,169 @@
+// Course sets as bit words, and the whole-term test over them.
+#include "rules/coursebits.hpp"
+
+#include <algorithm>
+
+#include "rules/lists.hpp"
+
+namespace zor {
+
+int CourseIndex::byName(const std::string& name) {
+    auto [it, fresh] = names_.emplace(name, static_cast<int>(names_.size()));
+    (void)fresh;
+    return it->second;
+}
+
+CourseIndex::Known* CourseIndex::slot(const Course& c) {
+    if (c.id < 0) return nullptr;
+    const auto i = static_cast<std::size_t>(c.id);
+    if (byId_.size() <= i) byId_.resize(i + 1);
+    Known& k = byId_[i];
+    // An id names one entry of one catalogue; another object with the same
+    // id (a course of another definition) is answered by name, uncached.
+    if (k.course == nullptr) {
+        k.course = &c;
+        k.number = byName(c.nameof_);
+    }
+    return k.course == &c ? &k : nullptr;
+}
+
+int CourseIndex::ofSlow(const Course& c) {
+    if (Known* k = slot(c)) return k->number;
+    return byName(c.nameof_);
+}
+
+const CourseBits& CourseIndex::listedSlow(const Course& c) {
+    if (const Known* k = slot(c); k != nullptr && k->listed >= 0) return listed_[static_cast<std::size_t>(k->listed)];
+    CourseBits b;
+    for (CourseRef e : incs(c)) {
+        const int n = of(*e);
+        if (n >= 0) setBit(b, n);
+    }
+    // Asked again only now: numbering the entries may have moved the slots.
+    Known* k = slot(c);
+    if (k == nullptr) {
+        scratch_ = std::move(b);
+        return scratch_;
+    }
+    k->listed = static_cast<int>(listed_.size());
+    listed_.push_back(std::move(b));
+    return listed_.back();
+}
+
+void addStanding(CourseIndex& ix, CourseBits& b, const Course& c) {
+    if (c.kind == CourseKind::BlockC) {
+        for (CourseRef e : exempts(c)) {
+            const int n = ix.of(*e);
+            if (n >= 0) setBit(b, n);
+        }
+        return;
+    }
+    const int n = ix.of(c);
+    if (n >= 0) setBit(b, n);
+}
+
+void addDone(CourseIndex& ix, DoneBits& db, const Courses& more) {
+    for (CourseRef z : more) {
+        addStanding(ix, db.standing, *z);
+        if (!incs(*z).empty()) unite(db.listed, ix.listed(*z));
+    }
+}
+
+DoneBits doneBits(CourseIndex& ix, const Courses& done) {
+    DoneBits db;
+    addDone(ix, db, done);
+    return db;
+}
+
+namespace {
+// Done followed by the selection as one list, made only when a requisite
+// that sums credit asks for it.
+struct DoneThenX {
+    const DoneList& done;
+    const Courses& x;
+    const Courses* list = nullptr;
+    const Courses& get() {
+        static thread_local Courses dx;
+        if (list == nullptr && x.empty()) list = &done.list();
+        if (list == nullptr) {
+            const Courses& d = done.list();
+            dx.clear();
+            dx.insert(dx.end(), d.begin(), d.end());
+            dx.insert(dx.end(), x.begin(), x.end());
+            list = &dx;
+        }
+        return *list;
+    }
+};
+
+// elemC over done followed by x, from the numbers that stand in it: a
+// named item counts as done exactly when it is a catalogue course whose
+// number stands there.
+bool itemHolds(CourseIndex& ix, const PCitem& item, const CourseBits& standing, DoneThenX& dx) {
+    if (item.kind == PCitem::Kind::Named) {
+        const int n = ix.of(*item.course);
+        return n >= 0 && hasBit(standing, n);
+    }
+    return item.rule(dx.get());
+}
+
+bool allHold(CourseIndex& ix, const std::vector<PCitem>& items, const CourseBits& standing, DoneThenX& dx) {
+    for (const PCitem& i : items)
+        if (!itemHolds(ix, i, standing, dx)) return false;
+    return true;
+}
+
+// eachPC(dx, alts) with membership answered by the numbers.
+bool eachPCBits(CourseIndex& ix, const std::vector<PC>& alts, const CourseBits& standing, DoneThenX& dx) {
+    if (alts.empty()) return true;
+    for (const PC& a : alts)
+        if (allHold(ix, a.pre, standing, dx) && allHold(ix, a.comp, standing, dx)) return true;
+    return false;
+}
+}  // namespace
+
+namespace {
+struct Given final : DoneList {
+    explicit Given(const Courses& c) : cs(c) {}
+    const Courses& list() const override { return cs; }
+    const Courses& cs;
+};
+}  // namespace
+
+bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x) {
+    return selok(ix, Given(done), db, x);
+}
+
+bool eachP(CourseIndex& ix, const DoneList& done, const DoneBits& db, const std::vector<PC>& alts) {
+    if (alts.empty()) return true;
+    static const Courses none;
+    DoneThenX d{done, none};
+    for (const PC& a : alts)
+        if (allHold(ix, a.pre, db.standing, d)) return true;
+    return false;
+}
+
+bool selok(CourseIndex& ix, const DoneList& done, const DoneBits& db, const Courses& x) {
+    // One set of buffers serves every call: nothing called below comes back here.
+    static thread_local CourseBits standing, listed, own;
+    DoneThenX dx{done, x};
+    own.clear();
+    listed = db.listed;
+    for (CourseRef y : x) {
+        addStanding(ix, own, *y);
+        if (!incs(*y).empty()) unite(listed, ix.listed(*y));
+    }
+    standing = db.standing;
+    unite(standing, own);
+    // The tests of each course in the order of the selection, as the scan
+    // makes them: its requisites (which may raise), then whether something
+    // done or chosen stands among what it lists as incompatible.
+    for (CourseRef y : x) {
+        if (!eachPCBits(ix, pcs(*y), standing, dx)) return false;
+        if (!incs(*y).empty() && meets(standing, ix.listed(*y))) return false;
+    }
+    // Then whether a course done or chosen lists one of the selection.
+    return !meets(own, listed);
+}
+
+}  // namespace zor
