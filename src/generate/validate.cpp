@@ -2,40 +2,86 @@
 // completion rule, the texts of the nodes that have none, and the completed
 // end nodes.
 #include <algorithm>
-#include <unordered_map>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <new>
 
 #include "generate/stepping.hpp"
 #include "rules/demands.hpp"
 
 namespace zor {
 
+void Done::release(const DoneLink* p) noexcept {
+    // Iteratively: dropping a leaf link may free the whole chain above it.
+    while (p != nullptr && --p->refs == 0) {
+        const DoneLink* up = p->up;
+        p->~DoneLink();
+        ::operator delete(const_cast<DoneLink*>(p));
+        p = up;
+    }
+}
+
 // The demand bookkeeping of one validation: the demands, and where the
 // caller says what can still be added, what the courses still open could
 // add to each set at most.
+//
+// A link's running totals follow its record: the bits of the addable courses
+// gone, then per demand the total of the courses done, then per demand the
+// credit the courses still open could add. Where every sum provably stays
+// within 32 bits the totals take 32 bits each; otherwise 64, with the
+// saturating sums of the credit rules.
 struct Tally {
     const std::vector<CreditDemand>* demands = nullptr;  // the definition's (the environment keeps it)
     std::size_t count = 0;
-    bool bounded = false;          // early decision on, and the addable courses known
-    std::vector<char> fromAbove;   // a total above the amount can never come down again
-    std::vector<char> fromBelow;   // the open credit is a true bound (no saturation)
+    bool bounded = false;  // early decision on, and the addable courses known
+    bool narrow = false;   // totals in 32 bits (no sum can leave that range)
+    // The demands' sets nest (any two are disjoint or one holds the other),
+    // so a set's open credit is bounded through the amounts of the demands
+    // inside it.
+    bool nested = false;
+    std::uint64_t above = 0;  // bit d: a total past demand d's upper amount can never come down again
+    std::uint64_t below = 0;  // bit d: demand d has a lower amount and its open credit is a true bound
+    std::size_t words = 0;    // bitset words of the addable courses gone
+    std::size_t bytes = 0;    // of the running totals that follow a link
     Courses addable;
-    std::vector<Credit> gain;      // per addable course and demand: its credit in the set, if positive
-    std::vector<std::vector<std::uint32_t>> shut;  // per addable course: the addable courses it rules out
-    std::vector<Credit> open0;     // per demand: the credit all addable courses and extras could add
-    std::size_t words = 0;         // bitset words of the addable courses gone
+    std::vector<Credit> open0;           // per demand: the credit all addable courses and extras could add
+    std::vector<Credit> gain;            // per addable course and demand: its credit in the set, if positive
+    std::vector<std::uint64_t> gainSets;  // per addable course: the demands with a gain
+    std::vector<std::int32_t> parent;    // per demand: the smallest demand whose set holds its set (-1: none)
+    std::vector<std::uint32_t> order;    // the demands, every one after those inside it
 
-    // What one course does to the bookkeeping, computed once per course object.
+    // What one course does to the bookkeeping, found once per course object.
     struct Info {
-        std::uint64_t sets = 0;                  // bit d: the course is in demand d's set
-        std::int64_t index = -1;                 // its place among the addable courses
-        const std::vector<std::uint32_t>* shut = nullptr;
-        std::vector<std::uint32_t> ownShut;      // for a course that is not addable itself
+        std::uint64_t sets = 0;  // bit d: the course is in demand d's set
+        std::int64_t index = -1;  // its place among the addable courses
+        std::uint32_t shutFrom = 0, shutTo = 0;  // in `shuts`: the addable courses it rules out
     };
-    mutable std::unordered_map<const Course*, Info> info;
+    mutable std::vector<Info> infos;
+    mutable std::vector<std::uint32_t> shuts;
+    // Course object -> place in `infos`: open addressing over the pointers,
+    // a power of two in size, at most half full.
+    mutable std::vector<std::pair<const Course*, std::uint32_t>> table;
+    std::vector<std::uint32_t> addableShut;  // per addable course: its first entry in `shuts` (one more: the end)
+
+    static std::size_t slot(const Course* c, std::size_t mask) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(c) >> 3) * 0x9E3779B97F4A7C15ULL >> 20) &
+               mask;
+    }
 
     const Info& of(const Course& c) const {
-        auto it = info.find(&c);
-        if (it != info.end()) return it->second;
+        std::size_t mask = table.size() - 1;
+        for (std::size_t i = slot(&c, mask);; i = (i + 1) & mask) {
+            if (table[i].first == &c) return infos[table[i].second];
+            if (table[i].first == nullptr) break;
+        }
+        learn(c);
+        mask = table.size() - 1;
+        for (std::size_t i = slot(&c, mask);; i = (i + 1) & mask)
+            if (table[i].first == &c) return infos[table[i].second];
+    }
+
+    void learn(const Course& c) const {
         Info n;
         for (std::size_t d = 0; d < count; ++d)
             if ((*demands)[d].set(c)) n.sets |= std::uint64_t{1} << d;
@@ -43,132 +89,338 @@ struct Tally {
             for (std::size_t i = 0; i < addable.size() && n.index < 0; ++i)
                 if (addable[i] == &c || courseEq(*addable[i], c)) n.index = static_cast<std::int64_t>(i);
             if (n.index >= 0) {
-                n.shut = &shut[static_cast<std::size_t>(n.index)];
+                const auto i = static_cast<std::size_t>(n.index);
+                n.shutFrom = addableShut[i];
+                n.shutTo = addableShut[i + 1];
             } else {
                 // Ruled out below the course: what selok rejects beside it.
+                n.shutFrom = static_cast<std::uint32_t>(shuts.size());
                 for (std::size_t i = 0; i < addable.size(); ++i)
                     if (elemInc(c, *addable[i]) || elemInc(*addable[i], c))
-                        n.ownShut.push_back(static_cast<std::uint32_t>(i));
+                        shuts.push_back(static_cast<std::uint32_t>(i));
+                n.shutTo = static_cast<std::uint32_t>(shuts.size());
             }
         }
-        auto [at, _] = info.emplace(&c, std::move(n));
-        if (at->second.index < 0) at->second.shut = &at->second.ownShut;
-        return at->second;
+        infos.push_back(n);
+        if (2 * (infos.size() + 1) > table.size()) {
+            std::vector<std::pair<const Course*, std::uint32_t>> old(std::max<std::size_t>(64, 4 * infos.size()));
+            old.swap(table);
+            for (const auto& e : old)
+                if (e.first != nullptr) insert(e.first, e.second);
+        }
+        insert(&c, static_cast<std::uint32_t>(infos.size() - 1));
     }
 
-    // The tally after `courses` are done, following `up` (null: nothing done).
-    std::vector<Credit> extend(const std::vector<Credit>* up, const Courses& courses) const {
-        std::vector<Credit> t;
-        if (up != nullptr) {
-            t = *up;
+    void insert(const Course* c, std::uint32_t at) const {
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = slot(c, mask);
+        while (table[i].first != nullptr) i = (i + 1) & mask;
+        table[i] = {c, at};
+    }
+
+    template <class S>
+    static S* totalsOf(const DoneLink* l, std::size_t words) {
+        return reinterpret_cast<S*>(reinterpret_cast<unsigned char*>(const_cast<DoneLink*>(l) + 1) + words * 8);
+    }
+    static std::uint64_t* goneOf(const DoneLink* l) {
+        return reinterpret_cast<std::uint64_t*>(const_cast<DoneLink*>(l) + 1);
+    }
+
+    // The link of `courses` done after `up`, with its totals where `up` has them.
+    Done link(Done up, Selection courses) const {
+        const bool tallied = !up || up->tallied;
+        void* mem = ::operator new(sizeof(DoneLink) + (tallied ? bytes : 0));
+        auto* l = new (mem) DoneLink;
+        l->up = up.take();
+        l->courses = std::move(courses);
+        Done out = Done::adopt(l);
+        if (tallied) l->tallied = narrow ? fill<std::int32_t>(l) : fill<std::int64_t>(l);
+        return out;
+    }
+
+    // False where a total leaves the 32-bit range after all (the link then
+    // goes without totals, and so does everything below it).
+    template <class S>
+    bool fill(DoneLink* l) const {
+        std::uint64_t* gone = goneOf(l);
+        S* tot = totalsOf<S>(l, words);
+        S* open = tot + count;
+        if (l->up != nullptr) {
+            std::memcpy(gone, goneOf(l->up), bytes);
         } else {
-            t.assign(count + (bounded ? count + words : 0), 0);
-            if (bounded) std::copy(open0.begin(), open0.end(), t.begin() + static_cast<std::ptrdiff_t>(count));
+            std::fill(gone, gone + words, 0);
+            for (std::size_t d = 0; d < count; ++d) {
+                tot[d] = 0;
+                open[d] = static_cast<S>(bounded ? open0[d] : 0);
+            }
         }
-        for (CourseRef c : courses) {
+        for (CourseRef c : l->courses) {
             const Info& n = of(*c);
-            for (std::size_t d = 0; d < count; ++d)
-                if ((n.sets >> d) & 1) t[d] = addCredit(t[d], credit(*c));
+            const Credit cr = credit(*c);
+            for (std::uint64_t m = n.sets; m != 0; m &= m - 1) {
+                const auto d = static_cast<std::size_t>(std::countr_zero(m));
+                const Credit t = addCredit(tot[d], cr);
+                if constexpr (sizeof(S) < sizeof(Credit))
+                    if (t < std::numeric_limits<S>::min() || t > std::numeric_limits<S>::max()) return false;
+                tot[d] = static_cast<S>(t);
+            }
             if (!bounded) continue;
-            if (n.index >= 0) gone(t, static_cast<std::size_t>(n.index));
-            for (std::uint32_t i : *n.shut) gone(t, i);
+            if (n.index >= 0) goneCourse(gone, open, static_cast<std::size_t>(n.index));
+            for (std::uint32_t i = n.shutFrom; i < n.shutTo; ++i) goneCourse(gone, open, shuts[i]);
         }
-        return t;
-    }
-
-    void gone(std::vector<Credit>& t, std::size_t i) const {
-        auto& word = t[2 * count + i / 64];
-        const auto bit = static_cast<Credit>(std::uint64_t{1} << (i % 64));
-        if (word & bit) return;
-        word |= bit;
-        for (std::size_t d = 0; d < count; ++d) t[count + d] -= gain[i * count + d];
-    }
-
-    // Was the link made by this tally (a chain handed in from outside has none)?
-    bool fits(const std::vector<Credit>& t) const { return t.size() == count + (bounded ? count + words : 0); }
-
-    bool complete(const std::vector<Credit>& t) const {
-        for (std::size_t d = 0; d < count; ++d)
-            if (!meetsDemand((*demands)[d], t[d])) return false;
         return true;
     }
 
-    // No plan below a node whose courses done have this tally can meet the
-    // demands: a total is already past an upper bound that nothing can lower,
-    // or cannot reach its lower bound with all the open credit.
-    bool hopeless(const std::vector<Credit>& t) const {
-        if (!bounded) return false;
-        for (std::size_t d = 0; d < count; ++d) {
-            const CreditDemand& dm = (*demands)[d];
-            if (fromAbove[d] && dm.rel != Relation::AtLeast && t[d] > dm.amount) return true;
-            if (fromBelow[d] && dm.rel != Relation::AtMost && addCredit(t[d], t[count + d]) < dm.amount) return true;
+    template <class S>
+    void goneCourse(std::uint64_t* gone, S* open, std::size_t i) const {
+        std::uint64_t& word = gone[i / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if (word & bit) return;
+        word |= bit;
+        for (std::uint64_t m = gainSets[i]; m != 0; m &= m - 1) {
+            const auto d = static_cast<std::size_t>(std::countr_zero(m));
+            open[d] = static_cast<S>(open[d] - gain[i * count + d]);
         }
-        return false;
+    }
+
+    // Was the link made by this tally with its totals?
+    bool fits(const DoneLink* l) const { return l != nullptr && l->tallied; }
+
+    Credit total(const DoneLink* l, std::size_t d) const {
+        return narrow ? totalsOf<std::int32_t>(l, words)[d] : totalsOf<std::int64_t>(l, words)[d];
+    }
+
+    bool complete(const DoneLink* l) const {
+        for (std::size_t d = 0; d < count; ++d)
+            if (!meetsDemand((*demands)[d], total(l, d))) return false;
+        return true;
+    }
+
+    // No plan below a node whose courses done have these totals can meet
+    // the demands: a total is already past an upper amount that nothing can
+    // lower, or cannot reach its lower amount with all the open credit
+    // (Plain), or not with what the sets inside its set can take in a
+    // complete plan (Capped).
+    enum class Verdict { Open, Plain, Capped };
+    Verdict hopeless(const DoneLink* l) const {
+        if (!bounded) return Verdict::Open;
+        return narrow ? hopelessAt<std::int32_t>(l) : hopelessAt<std::int64_t>(l);
+    }
+
+    template <class S>
+    Verdict hopelessAt(const DoneLink* l) const {
+        const S* tot = totalsOf<S>(l, words);
+        const S* open = tot + count;
+        for (std::uint64_t m = above; m != 0; m &= m - 1) {
+            const auto d = static_cast<std::size_t>(std::countr_zero(m));
+            if (tot[d] > (*demands)[d].amount) return Verdict::Plain;
+        }
+        for (std::uint64_t m = below; m != 0; m &= m - 1) {
+            const auto d = static_cast<std::size_t>(std::countr_zero(m));
+            if (addCredit(tot[d], open[d]) < (*demands)[d].amount) return Verdict::Plain;
+        }
+        if (!nested) return Verdict::Open;
+        // What a set's total can come to in a complete plan at most: the
+        // total and open credit of its courses outside the sets inside it,
+        // plus what each of those can come to, which their upper amounts
+        // bound as well. Every course below is in the sets' universe and the
+        // sums stay within 32 bits, so the differences are exact.
+        Credit inTot[64], inOpen[64], inReach[64];
+        std::fill(inTot, inTot + count, 0);
+        std::fill(inOpen, inOpen + count, 0);
+        std::fill(inReach, inReach + count, 0);
+        for (std::uint32_t d : order) {
+            const CreditDemand& dm = (*demands)[d];
+            Credit reach = addCredit(subCredit(tot[d], inTot[d]), subCredit(open[d], inOpen[d]));
+            reach = addCredit(reach, inReach[d]);
+            if (dm.rel != Relation::AtMost && reach < dm.amount) return Verdict::Capped;
+            if (dm.rel != Relation::AtLeast) reach = std::min(reach, dm.amount);
+            if (parent[d] >= 0) {
+                const auto p = static_cast<std::size_t>(parent[d]);
+                inTot[p] = addCredit(inTot[p], tot[d]);
+                inOpen[p] = addCredit(inOpen[p], open[d]);
+                inReach[p] = addCredit(inReach[p], reach);
+            }
+        }
+        return Verdict::Open;
     }
 };
 
 namespace {
-std::shared_ptr<const Tally> makeTally(const ValidEnv& v) {
+// Sum of the magnitudes of the credits, nothing if beyond `limit`.
+bool addMagnitudes(Credit& sum, const Courses& cs, Credit limit) {
+    for (CourseRef c : cs) {
+        const Credit cr = credit(*c);
+        if (cr == kCreditMin) return false;
+        const auto s = addCreditChecked(sum, cr < 0 ? -cr : cr);
+        if (!s || *s > limit) return false;
+        sum = *s;
+    }
+    return true;
+}
+
+std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
     const HP& hp = *v.env->hp;
     if (!hp.demands || hp.demands->size() > 64) return nullptr;
     auto t = std::make_shared<Tally>();
-    t->demands = &*hp.demands;
-    t->count = hp.demands->size();
+    const std::vector<CreditDemand>& ds = *hp.demands;
+    t->demands = &ds;
+    t->count = ds.size();
     t->bounded = v.early && v.addable.has_value();
-    if (!t->bounded) return t;
+    t->table.assign(64, {nullptr, 0});
     const std::size_t n = t->count;
-    t->addable = v.addable->courses;
-    t->words = (t->addable.size() + 63) / 64;
-    t->fromAbove.assign(n, 1);
-    t->fromBelow.assign(n, 1);
+    // Every course that can be done below the roots is listed: no sum
+    // leaves 32 bits where the magnitudes of all their credits stay within.
+    Credit magnitude = 0;
+    t->narrow = t->bounded && addMagnitudes(magnitude, root, std::numeric_limits<std::int32_t>::max()) &&
+                addMagnitudes(magnitude, v.addable->courses, std::numeric_limits<std::int32_t>::max()) &&
+                addMagnitudes(magnitude, v.addable->extras, std::numeric_limits<std::int32_t>::max());
+    if (t->bounded) {
+        t->addable = v.addable->courses;
+        t->words = (t->addable.size() + 63) / 64;
+    }
+    t->bytes = 8 * t->words + (t->narrow ? 4 : 8) * 2 * n;
+    if (!t->bounded) return t;
+
+    std::vector<char> fromAbove(n, 1), fromBelow(n, 1);
     t->open0.assign(n, 0);
     t->gain.assign(t->addable.size() * n, 0);
+    t->gainSets.assign(t->addable.size(), 0);
     auto count = [&](const Course& c, std::size_t slot, bool addable) {
         for (std::size_t d = 0; d < n; ++d) {
-            if (!(*hp.demands)[d].set(c)) continue;
+            if (!ds[d].set(c)) continue;
             const Credit cr = credit(c);
-            if (cr < 0) t->fromAbove[d] = 0;
+            if (cr < 0) fromAbove[d] = 0;
             if (cr <= 0) continue;
-            if (addable) t->gain[slot * n + d] = cr;
             const auto sum = addCreditChecked(t->open0[d], cr);
             // Beyond the range the open credit would be no bound once reduced.
-            if (!sum || *sum > kCreditMax / 4) t->fromBelow[d] = 0;
+            if (!sum || *sum > kCreditMax / 4) fromBelow[d] = 0;
             else t->open0[d] = *sum;
+            if (addable) {
+                t->gain[slot * n + d] = cr;
+                t->gainSets[slot] |= std::uint64_t{1} << d;
+            }
         }
     };
     for (std::size_t i = 0; i < t->addable.size(); ++i) count(*t->addable[i], i, true);
     for (CourseRef c : v.addable->extras) count(*c, 0, false);
-    t->shut.resize(t->addable.size());
-    for (std::size_t i = 0; i < t->addable.size(); ++i)
+    for (std::size_t d = 0; d < n; ++d) {
+        if (!fromBelow[d]) {
+            // No bound: the open credit is not kept at all.
+            t->open0[d] = 0;
+            for (std::size_t i = 0; i < t->addable.size(); ++i) t->gain[i * n + d] = 0;
+            for (std::uint64_t& g : t->gainSets) g &= ~(std::uint64_t{1} << d);
+        }
+        if (fromAbove[d] && ds[d].rel != Relation::AtLeast) t->above |= std::uint64_t{1} << d;
+        if (fromBelow[d] && ds[d].rel != Relation::AtMost) t->below |= std::uint64_t{1} << d;
+    }
+    t->addableShut.push_back(0);
+    for (std::size_t i = 0; i < t->addable.size(); ++i) {
         for (std::size_t j = 0; j < t->addable.size(); ++j)
             if (i != j && (elemInc(*t->addable[i], *t->addable[j]) || elemInc(*t->addable[j], *t->addable[i])))
-                t->shut[i].push_back(static_cast<std::uint32_t>(j));
+                t->shuts.push_back(static_cast<std::uint32_t>(j));
+        t->addableShut.push_back(static_cast<std::uint32_t>(t->shuts.size()));
+    }
+
+    // Nesting, over every course that can be done below the roots.
+    Courses all = root;
+    all.insert(all.end(), t->addable.begin(), t->addable.end());
+    all.insert(all.end(), v.addable->extras.begin(), v.addable->extras.end());
+    std::vector<std::uint64_t> in(all.size());  // per course: its demands
+    std::vector<std::size_t> size(n, 0);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        in[k] = t->of(*all[k]).sets;
+        for (std::uint64_t m = in[k]; m != 0; m &= m - 1) ++size[static_cast<std::size_t>(std::countr_zero(m))];
+    }
+    bool nests = t->narrow && std::all_of(fromBelow.begin(), fromBelow.end(), [](char b) { return b != 0; });
+    // common[d][e]: the courses in both sets
+    std::vector<std::size_t> common(n * n, 0);
+    for (std::uint64_t s : in)
+        for (std::uint64_t a = s; a != 0; a &= a - 1)
+            for (std::uint64_t b = s; b != 0; b &= b - 1)
+                ++common[static_cast<std::size_t>(std::countr_zero(a)) * n +
+                         static_cast<std::size_t>(std::countr_zero(b))];
+    t->parent.assign(n, -1);
+    for (std::size_t d = 0; d < n && nests; ++d) {
+        for (std::size_t e = 0; e < n; ++e) {
+            if (e == d) continue;
+            const std::size_t both = common[d * n + e];
+            if (both != 0 && both != size[d] && both != size[e]) nests = false;
+            // e holds d; among sets alike, the earlier holds the later.
+            const bool holds = both == size[d] && (size[e] != size[d] || e < d);
+            if (!holds) continue;
+            const auto p = t->parent[d];
+            if (p < 0 || size[e] < size[static_cast<std::size_t>(p)] ||
+                (size[e] == size[static_cast<std::size_t>(p)] && static_cast<std::int32_t>(e) > p))
+                t->parent[d] = static_cast<std::int32_t>(e);
+        }
+    }
+    if (nests) {
+        for (std::size_t d = 0; d < n; ++d) t->order.push_back(static_cast<std::uint32_t>(d));
+        // Smaller sets first; among sets alike, the later (held) first.
+        std::sort(t->order.begin(), t->order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return size[a] != size[b] ? size[a] < size[b] : a > b;
+        });
+        t->nested = true;
+    }
     return t;
 }
-
-// The link of `courses` done after `up`, with its tally where there is one.
-Done extendDone(const ValidEnv& v, Done up, Selection courses) {
-    std::vector<Credit> t;
-    if (v.tally) t = v.tally->extend(up ? &up->tally : nullptr, courses);
-    return std::make_shared<const DoneLink>(DoneLink{std::move(up), std::move(courses), std::move(t)});
-}
-}  // namespace
-
-namespace {
-Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Done done, Plants nodes);
 }  // namespace
 
 Courses doneList(const Done& d) {
     std::size_t n = 0;
-    for (const DoneLink* l = d.get(); l != nullptr; l = l->up.get()) n += l->courses.size();
+    for (const DoneLink* l = d.get(); l != nullptr; l = l->up) n += l->courses.size();
     // Filled from the back: the newest link's courses go last.
     Courses out(n);
-    for (const DoneLink* l = d.get(); l != nullptr; l = l->up.get()) {
+    for (const DoneLink* l = d.get(); l != nullptr; l = l->up) {
         n -= l->courses.size();
         std::copy(l->courses.begin(), l->courses.end(), out.begin() + static_cast<std::ptrdiff_t>(n));
     }
     return out;
 }
+
+namespace {
+// The link of `courses` done after `up`, with its totals where there are any.
+Done extendDone(const ValidEnv& v, Done up, Selection courses) {
+    if (v.tally) return v.tally->link(std::move(up), std::move(courses));
+    auto* l = new (::operator new(sizeof(DoneLink))) DoneLink;
+    l->up = up.take();
+    l->courses = std::move(courses);
+    return Done::adopt(l);
+}
+
+// What every node of one validated level shares: the environment, the run
+// of empty terms above, and the courses done. One record per level, held by
+// each of the level's pending cells and end nodes, counted by hand.
+struct Level {
+    Level(std::shared_ptr<const ValidEnv> v, std::int64_t r, Done d) : venv(std::move(v)), run(r), done(std::move(d)) {}
+    mutable std::uint32_t refs = 1;
+    std::shared_ptr<const ValidEnv> venv;
+    std::int64_t run;
+    Done done;
+};
+class LevelRef {
+public:
+    explicit LevelRef(Level* p) noexcept : p_(p) {}
+    LevelRef(const LevelRef& o) noexcept : p_(o.p_) { ++p_->refs; }
+    LevelRef(LevelRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    LevelRef& operator=(const LevelRef&) = delete;
+    ~LevelRef() {
+        if (p_ != nullptr && --p_->refs == 0) delete p_;
+    }
+    const Level* operator->() const noexcept { return p_; }
+    const Level& operator*() const noexcept { return *p_; }
+
+private:
+    Level* p_;
+};
+LevelRef makeLevel(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Done done) {
+    return LevelRef(new Level(std::move(venv), run, std::move(done)));
+}
+
+Plants validFrom(LevelRef level, Plants nodes);
+Plant vplantAt(const LevelRef& level, const Plant& node);
+}  // namespace
 
 bool validFlag(const Plant& p) {
     if (const auto* n = std::get_if<PlantI>(&p->v)) return n->validBelow.get();
@@ -182,7 +434,7 @@ namespace {
 // reach the state through a plain pointer (the cell being read keeps the
 // whole state alive), so they fit in their cells without allocating.
 struct ValidState {
-    ValidState(Plants k, Lazy<std::string> old, bool many, bool null, bool none)
+    ValidState(Plants k, Lazy<std::string> old, bool many, bool null, Tally::Verdict none)
         : kids(std::move(k)), oldLabel(std::move(old)), tooMany(many), nullTerm(null), hopeless(none) {}
     Lazy<bool>::Cell flag{std::in_place_index<0>, Lazy<bool>::Thunk([this] { return computeFlag(); })};
     Lazy<std::string>::Cell label{std::in_place_index<0>,
@@ -193,18 +445,21 @@ struct ValidState {
     bool nullTerm;
     // Decided early: no plan below can complete, so the children are not
     // asked (they stay there for the views that show them).
-    bool hopeless;
+    Tally::Verdict hopeless;
 
     bool computeFlag() const {
         bool any = false;
-        if (!tooMany && !hopeless)
+        if (!tooMany && hopeless == Tally::Verdict::Open)
             for (Plants l = kids; !l.empty(); l = l.tail())
                 if (validFlag(l.head())) {
                     any = true;
                     break;
                 }
         ++genStats().flags;
-        if (hopeless && !tooMany) ++genStats().early;
+        if (hopeless != Tally::Verdict::Open && !tooMany) {
+            ++genStats().early;
+            if (hopeless == Tally::Verdict::Capped) ++genStats().capped;
+        }
         return any;
     }
     std::string computeLabel() const {
@@ -216,32 +471,36 @@ struct ValidState {
     }
 };
 
-// The same for an end node: its completion flag and its per-set totals.
+// The same for an end node: its completion flag and its per-set totals,
+// from its level's courses done.
 struct EndState {
-    EndState(std::shared_ptr<const ValidEnv> v, Done d) : venv(std::move(v)), done(std::move(d)) {}
+    explicit EndState(LevelRef l) : level(std::move(l)) {}
     Lazy<bool>::Cell complete{std::in_place_index<0>, Lazy<bool>::Thunk([this] {
-                                  if (venv->tally && venv->tally->fits(done->tally))
-                                      return venv->tally->complete(done->tally);
-                                  return venv->env->hp->valid(doneList(done));
+                                  const ValidEnv& v = *level->venv;
+                                  if (v.tally && v.tally->fits(level->done.get()))
+                                      return v.tally->complete(level->done.get());
+                                  return v.env->hp->valid(doneList(level->done));
                               })};
     Lazy<SetCredits>::Cell sets{std::in_place_index<0>, Lazy<SetCredits>::Thunk([this] {
-                                    return outsets(venv->env->isSet, venv->symtab, doneList(done));
+                                    const ValidEnv& v = *level->venv;
+                                    return outsets(v.env->isSet, v.symtab, doneList(level->done));
                                 })};
-    std::shared_ptr<const ValidEnv> venv;
-    Done done;
+    LevelRef level;
 };
-}  // namespace
 
-Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, const Done& done, const Plant& node) {
+Plant vplantAt(const LevelRef& level, const Plant& node) {
+    const ValidEnv& venv = *level->venv;
     if (const auto* n = std::get_if<PlantI>(&node->v)) {
         ++genStats().vplants;
         const bool nullTerm = n->selection.empty();
-        const auto termNames = static_cast<std::int64_t>(venv->env->hp->semseq.size());
-        const bool tooMany = nullTerm && run >= termNames - 1;
+        const auto termNames = static_cast<std::int64_t>(venv.env->hp->semseq.size());
+        const bool tooMany = nullTerm && level->run >= termNames - 1;
         // One validated children list, shared by the flag, the label and the node.
-        const Done below = nullTerm ? done : extendDone(*venv, done, n->selection);
-        Plants kids = validFrom(venv, nullTerm ? addCredit(run, 1) : 0, below, n->children);
-        const bool hopeless = venv->tally && venv->tally->fits(below->tally) && venv->tally->hopeless(below->tally);
+        Done below = nullTerm ? level->done : extendDone(venv, level->done, n->selection);
+        const Tally::Verdict hopeless =
+            venv.tally && venv.tally->fits(below.get()) ? venv.tally->hopeless(below.get()) : Tally::Verdict::Open;
+        Plants kids =
+            validFrom(makeLevel(level->venv, nullTerm ? addCredit(level->run, 1) : 0, std::move(below)), n->children);
         auto st = std::make_shared<ValidState>(kids, n->label, tooMany, nullTerm, hopeless);
         Lazy<bool> flag = Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->flag));
         Lazy<std::string> label = Lazy<std::string>::sharing(std::shared_ptr<Lazy<std::string>::Cell>(st, &st->label));
@@ -249,7 +508,7 @@ Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, con
     }
     if (const auto* e = std::get_if<EndPlant>(&node->v)) {
         ++genStats().vplants;
-        auto st = std::make_shared<EndState>(venv, done);
+        auto st = std::make_shared<EndState>(level);
         return mkEndPlant(Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->complete)), e->totalCredit,
                           Lazy<SetCredits>::sharing(std::shared_ptr<Lazy<SetCredits>::Cell>(st, &st->sets)));
     }
@@ -258,33 +517,36 @@ Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, con
     throw ZorError("weird Plant in vplantH: \nSuspension\n");
 }
 
-namespace {
 // One cell per validated node: the dead ends before it are passed over in
 // the same step. A step that is interrupted moves on from where it was
 // (dead ends already passed stay passed); nothing is built until a node
-// that is not a dead end is found.
-Plants validFrom(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Done done, Plants nodes) {
-    return Plants::lazy([venv = std::move(venv), run, done = std::move(done), nodes = std::move(nodes)]() mutable {
+// that is not a dead end is found. The cell holds its level and its place.
+Plants validFrom(LevelRef level, Plants nodes) {
+    return Plants::lazy([level = std::move(level), nodes = std::move(nodes)]() mutable {
         for (;;) {
             if (nodes.empty()) return Step<Plant>::nil();
             if (!std::holds_alternative<BadPlant>(nodes.head()->v)) break;
             nodes = nodes.tail();
             platform::poll();
         }
-        Plant v = vplantH(venv, run, done, nodes.head());
-        return Step<Plant>::of(std::move(v), validFrom(venv, run, done, nodes.tail()));
+        Plant v = vplantAt(level, nodes.head());
+        return Step<Plant>::of(std::move(v), validFrom(level, nodes.tail()));
     });
 }
 }  // namespace
 
+Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, const Done& done, const Plant& node) {
+    return vplantAt(makeLevel(venv, run, done), node);
+}
+
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {
     if (!venv->tally && venv->env->hp->demands) {
         auto v = std::make_shared<ValidEnv>(*venv);
-        v->tally = makeTally(*v);
+        v->tally = makeTally(*v, done);
         venv = std::move(v);
     }
-    Done root = extendDone(*venv, nullptr, Selection(std::move(done)));
-    return validFrom(std::move(venv), run, std::move(root), std::move(nodes));
+    Done root = extendDone(*venv, Done(), Selection(std::move(done)));
+    return validFrom(makeLevel(std::move(venv), run, std::move(root)), std::move(nodes));
 }
 
 }  // namespace zor
