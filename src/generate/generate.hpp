@@ -174,15 +174,22 @@ struct ValidEnv {
 };
 // The courses done above a node as a shared chain: every term adds one link
 // with its selection, so the nodes of a level share everything above them.
-// Where the rule is given as demands, a link also carries the running totals
-// of the demands' sets, the credit that courses still open could add, and
-// which addable courses are gone, in the same allocation (see validate.cpp).
-// Links are counted by hand: a tree holds a great many of them, and only one
-// thread ever touches a tree.
+// A link is also what the level below it shares: the environment and the
+// run of empty terms. Where the rule is given as demands, a link carries the
+// running totals of the demands' sets, the credit that courses still open
+// could add, and which addable courses are gone, in the same allocation (see
+// validate.cpp). Links are counted by hand: a tree holds a great many of
+// them, and only one thread ever touches a tree.
+struct ValidEnv;
 struct DoneLink {
     mutable std::uint32_t refs = 1;
-    bool tallied = false;          // the running totals follow the record
-    const DoneLink* up = nullptr;  // owned: one count of it
+    // The run of empty terms above the level below (counted up to 2^29 - 1,
+    // far beyond any term sequence's length).
+    std::int32_t run : 30 = 0;
+    std::uint32_t tallied : 1 = 0;  // the running totals follow the record
+    std::uint32_t through : 1 = 0;  // an empty term: the totals are those of `up`
+    const DoneLink* up = nullptr;   // owned: one count of it (none: the root, which owns the environment)
+    const ValidEnv* venv = nullptr;
     Selection courses;
 };
 // An owning handle to a link (empty: nothing done).
@@ -224,7 +231,6 @@ Courses doneList(const Done& d);
 // The nodes validated, dead ends dropped. A node's flag is its own
 // `validBelow` (or, for an end node, `complete`): see validFlag.
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes);
-Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, const Done& done, const Plant& node);
 // The flag of a validated node: validBelow of a Plant, complete of an end,
 // false for a dead end.
 bool validFlag(const Plant& p);

@@ -12,12 +12,27 @@
 
 namespace zor {
 
+namespace {
+// The root link keeps its environment just before it, in the same allocation.
+using EnvOwner = std::shared_ptr<const ValidEnv>;
+EnvOwner* ownerOf(const DoneLink* root) { return reinterpret_cast<EnvOwner*>(const_cast<DoneLink*>(root)) - 1; }
+
+constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;
+std::int32_t runOf(std::int64_t run) { return static_cast<std::int32_t>(std::clamp(run, -kRunMax - 1, kRunMax)); }
+}  // namespace
+
 void Done::release(const DoneLink* p) noexcept {
     // Iteratively: dropping a leaf link may free the whole chain above it.
     while (p != nullptr && --p->refs == 0) {
         const DoneLink* up = p->up;
         p->~DoneLink();
-        ::operator delete(const_cast<DoneLink*>(p));
+        if (up == nullptr) {
+            EnvOwner* own = ownerOf(p);
+            std::destroy_at(own);
+            ::operator delete(own);
+        } else {
+            ::operator delete(const_cast<DoneLink*>(p));
+        }
         p = up;
     }
 }
@@ -29,13 +44,16 @@ void Done::release(const DoneLink* p) noexcept {
 // A link's running totals follow its record: the bits of the addable courses
 // gone, then per demand the total of the courses done, then per demand the
 // credit the courses still open could add. Where every sum provably stays
-// within 32 bits the totals take 32 bits each; otherwise 64, with the
-// saturating sums of the credit rules.
+// within 16 or 32 bits the totals take that many bits each; otherwise 64,
+// with the saturating sums of the credit rules.
 struct Tally {
     const std::vector<CreditDemand>* demands = nullptr;  // the definition's (the environment keeps it)
     std::size_t count = 0;
     bool bounded = false;  // early decision on, and the addable courses known
-    bool narrow = false;   // totals in 32 bits (no sum can leave that range)
+    // Bytes per total: 2 or 4 where no sum can leave that range (the sums are
+    // then exact, never saturated), else 8.
+    std::size_t width = 8;
+    bool narrow = false;  // width below 8
     // The demands' sets nest (any two are disjoint or one holds the other),
     // so a set's open credit is bounded through the amounts of the demands
     // inside it.
@@ -126,19 +144,13 @@ struct Tally {
         return reinterpret_cast<std::uint64_t*>(const_cast<DoneLink*>(l) + 1);
     }
 
-    // The link of `courses` done after `up`, with its totals where `up` has them.
-    Done link(Done up, Selection courses) const {
-        const bool tallied = !up || up->tallied;
-        void* mem = ::operator new(sizeof(DoneLink) + (tallied ? bytes : 0));
-        auto* l = new (mem) DoneLink;
-        l->up = up.take();
-        l->courses = std::move(courses);
-        Done out = Done::adopt(l);
-        if (tallied) l->tallied = narrow ? fill<std::int32_t>(l) : fill<std::int64_t>(l);
-        return out;
+    // The link of `courses` done after `up`, with its totals where `up` has
+    // them; `mem` has room for the record and the totals.
+    void fillLink(DoneLink* l) const {
+        l->tallied = width == 2 ? fill<std::int16_t>(l) : width == 4 ? fill<std::int32_t>(l) : fill<std::int64_t>(l);
     }
 
-    // False where a total leaves the 32-bit range after all (the link then
+    // False where a total leaves the narrow range after all (the link then
     // goes without totals, and so does everything below it).
     template <class S>
     bool fill(DoneLink* l) const {
@@ -146,7 +158,7 @@ struct Tally {
         S* tot = totalsOf<S>(l, words);
         S* open = tot + count;
         if (l->up != nullptr) {
-            std::memcpy(gone, goneOf(l->up), bytes);
+            std::memcpy(gone, goneOf(carrier(l->up)), bytes);
         } else {
             std::fill(gone, gone + words, 0);
             for (std::size_t d = 0; d < count; ++d) {
@@ -183,14 +195,23 @@ struct Tally {
         }
     }
 
+    // The link whose totals hold for `l` (an empty term's are those above it).
+    static const DoneLink* carrier(const DoneLink* l) {
+        while (l->through) l = l->up;
+        return l;
+    }
     // Was the link made by this tally with its totals?
-    bool fits(const DoneLink* l) const { return l != nullptr && l->tallied; }
+    bool fits(const DoneLink* l) const { return l != nullptr && carrier(l)->tallied; }
 
     Credit total(const DoneLink* l, std::size_t d) const {
-        return narrow ? totalsOf<std::int32_t>(l, words)[d] : totalsOf<std::int64_t>(l, words)[d];
+        l = carrier(l);
+        return width == 2   ? totalsOf<std::int16_t>(l, words)[d]
+               : width == 4 ? totalsOf<std::int32_t>(l, words)[d]
+                            : totalsOf<std::int64_t>(l, words)[d];
     }
 
     bool complete(const DoneLink* l) const {
+        l = carrier(l);
         for (std::size_t d = 0; d < count; ++d)
             if (!meetsDemand((*demands)[d], total(l, d))) return false;
         return true;
@@ -204,7 +225,10 @@ struct Tally {
     enum class Verdict { Open, Plain, Capped };
     Verdict hopeless(const DoneLink* l) const {
         if (!bounded) return Verdict::Open;
-        return narrow ? hopelessAt<std::int32_t>(l) : hopelessAt<std::int64_t>(l);
+        l = carrier(l);
+        return width == 2   ? hopelessAt<std::int16_t>(l)
+               : width == 4 ? hopelessAt<std::int32_t>(l)
+                            : hopelessAt<std::int64_t>(l);
     }
 
     template <class S>
@@ -224,7 +248,7 @@ struct Tally {
         // total and open credit of its courses outside the sets inside it,
         // plus what each of those can come to, which their upper amounts
         // bound as well. Every course below is in the sets' universe and the
-        // sums stay within 32 bits, so the differences are exact.
+        // sums stay in the narrow range, so the differences are exact.
         Credit inTot[64], inOpen[64], inReach[64];
         std::fill(inTot, inTot + count, 0);
         std::fill(inOpen, inOpen + count, 0);
@@ -270,16 +294,19 @@ std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
     t->table.assign(64, {nullptr, 0});
     const std::size_t n = t->count;
     // Every course that can be done below the roots is listed: no sum
-    // leaves 32 bits where the magnitudes of all their credits stay within.
+    // leaves a range that the magnitudes of all their credits stay within.
     Credit magnitude = 0;
-    t->narrow = t->bounded && addMagnitudes(magnitude, root, std::numeric_limits<std::int32_t>::max()) &&
-                addMagnitudes(magnitude, v.addable->courses, std::numeric_limits<std::int32_t>::max()) &&
-                addMagnitudes(magnitude, v.addable->extras, std::numeric_limits<std::int32_t>::max());
+    const bool bounded = t->bounded && addMagnitudes(magnitude, root, kCreditMax) &&
+                         addMagnitudes(magnitude, v.addable->courses, kCreditMax) &&
+                         addMagnitudes(magnitude, v.addable->extras, kCreditMax);
+    if (bounded && magnitude <= std::numeric_limits<std::int16_t>::max()) t->width = 2;
+    else if (bounded && magnitude <= std::numeric_limits<std::int32_t>::max()) t->width = 4;
+    t->narrow = t->width < 8;
     if (t->bounded) {
         t->addable = v.addable->courses;
         t->words = (t->addable.size() + 63) / 64;
     }
-    t->bytes = 8 * t->words + (t->narrow ? 4 : 8) * 2 * n;
+    t->bytes = 8 * t->words + t->width * 2 * n;
     if (!t->bounded) return t;
 
     std::vector<char> fromAbove(n, 1), fromBelow(n, 1);
@@ -380,46 +407,47 @@ Courses doneList(const Done& d) {
 }
 
 namespace {
-// The link of `courses` done after `up`, with its totals where there are any.
-Done extendDone(const ValidEnv& v, Done up, Selection courses) {
-    if (v.tally) return v.tally->link(std::move(up), std::move(courses));
-    auto* l = new (::operator new(sizeof(DoneLink))) DoneLink;
+std::size_t tallyBytes(const ValidEnv& v) { return v.tally ? v.tally->bytes : 0; }
+
+// The link of `courses` done after `up`, for a level with no empty term
+// above it; with its totals where `up` has them.
+Done extendDone(Done up, Selection courses) {
+    const ValidEnv& v = *up->venv;
+    const bool totals = v.tally && v.tally->fits(up.get());
+    auto* l = new (::operator new(sizeof(DoneLink) + (totals ? tallyBytes(v) : 0))) DoneLink;
+    l->venv = &v;
     l->up = up.take();
     l->courses = std::move(courses);
+    Done out = Done::adopt(l);
+    if (totals) v.tally->fillLink(l);
+    return out;
+}
+
+// The level below an empty term: the same courses done, one more empty term.
+Done throughDone(Done up) {
+    auto* l = new (::operator new(sizeof(DoneLink))) DoneLink;
+    l->venv = up->venv;
+    l->run = runOf(std::int64_t{up->run} + 1);
+    l->through = 1;
+    l->up = up.take();
     return Done::adopt(l);
 }
 
-// What every node of one validated level shares: the environment, the run
-// of empty terms above, and the courses done. One record per level, held by
-// each of the level's pending cells and end nodes, counted by hand.
-struct Level {
-    Level(std::shared_ptr<const ValidEnv> v, std::int64_t r, Done d) : venv(std::move(v)), run(r), done(std::move(d)) {}
-    mutable std::uint32_t refs = 1;
-    std::shared_ptr<const ValidEnv> venv;
-    std::int64_t run;
-    Done done;
-};
-class LevelRef {
-public:
-    explicit LevelRef(Level* p) noexcept : p_(p) {}
-    LevelRef(const LevelRef& o) noexcept : p_(o.p_) { ++p_->refs; }
-    LevelRef(LevelRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    LevelRef& operator=(const LevelRef&) = delete;
-    ~LevelRef() {
-        if (p_ != nullptr && --p_->refs == 0) delete p_;
-    }
-    const Level* operator->() const noexcept { return p_; }
-    const Level& operator*() const noexcept { return *p_; }
-
-private:
-    Level* p_;
-};
-LevelRef makeLevel(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Done done) {
-    return LevelRef(new Level(std::move(venv), run, std::move(done)));
+// The root of a validation: the courses done before it, with the
+// environment, which the root keeps.
+Done rootDone(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Selection courses) {
+    void* mem = ::operator new(sizeof(EnvOwner) + sizeof(DoneLink) + tallyBytes(*venv));
+    auto* own = new (mem) EnvOwner(std::move(venv));
+    auto* l = new (static_cast<unsigned char*>(mem) + sizeof(EnvOwner)) DoneLink;
+    l->venv = own->get();
+    l->run = runOf(run);
+    l->courses = std::move(courses);
+    Done out = Done::adopt(l);
+    if (l->venv->tally) l->venv->tally->fillLink(l);
+    return out;
 }
 
-Plants validFrom(LevelRef level, Plants nodes);
-Plant vplantAt(const LevelRef& level, const Plant& node);
+Plants validFrom(Done level, Plants nodes);
 }  // namespace
 
 bool validFlag(const Plant& p) {
@@ -474,21 +502,21 @@ struct ValidState {
 // The same for an end node: its completion flag and its per-set totals,
 // from its level's courses done.
 struct EndState {
-    explicit EndState(LevelRef l) : level(std::move(l)) {}
+    explicit EndState(Done l) : level(std::move(l)) {}
     Lazy<bool>::Cell complete{std::in_place_index<0>, Lazy<bool>::Thunk([this] {
                                   const ValidEnv& v = *level->venv;
-                                  if (v.tally && v.tally->fits(level->done.get()))
-                                      return v.tally->complete(level->done.get());
-                                  return v.env->hp->valid(doneList(level->done));
+                                  if (v.tally && v.tally->fits(level.get())) return v.tally->complete(level.get());
+                                  return v.env->hp->valid(doneList(level));
                               })};
     Lazy<SetCredits>::Cell sets{std::in_place_index<0>, Lazy<SetCredits>::Thunk([this] {
                                     const ValidEnv& v = *level->venv;
-                                    return outsets(v.env->isSet, v.symtab, doneList(level->done));
+                                    return outsets(v.env->isSet, v.symtab, doneList(level));
                                 })};
-    LevelRef level;
+    Done level;
 };
 
-Plant vplantAt(const LevelRef& level, const Plant& node) {
+// One node validated, in the level that `level` describes.
+Plant vplantH(const Done& level, const Plant& node) {
     const ValidEnv& venv = *level->venv;
     if (const auto* n = std::get_if<PlantI>(&node->v)) {
         ++genStats().vplants;
@@ -496,11 +524,10 @@ Plant vplantAt(const LevelRef& level, const Plant& node) {
         const auto termNames = static_cast<std::int64_t>(venv.env->hp->semseq.size());
         const bool tooMany = nullTerm && level->run >= termNames - 1;
         // One validated children list, shared by the flag, the label and the node.
-        Done below = nullTerm ? level->done : extendDone(venv, level->done, n->selection);
+        Done below = nullTerm ? throughDone(level) : extendDone(level, n->selection);
         const Tally::Verdict hopeless =
             venv.tally && venv.tally->fits(below.get()) ? venv.tally->hopeless(below.get()) : Tally::Verdict::Open;
-        Plants kids =
-            validFrom(makeLevel(level->venv, nullTerm ? addCredit(level->run, 1) : 0, std::move(below)), n->children);
+        Plants kids = validFrom(std::move(below), n->children);
         auto st = std::make_shared<ValidState>(kids, n->label, tooMany, nullTerm, hopeless);
         Lazy<bool> flag = Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->flag));
         Lazy<std::string> label = Lazy<std::string>::sharing(std::shared_ptr<Lazy<std::string>::Cell>(st, &st->label));
@@ -521,7 +548,7 @@ Plant vplantAt(const LevelRef& level, const Plant& node) {
 // the same step. A step that is interrupted moves on from where it was
 // (dead ends already passed stay passed); nothing is built until a node
 // that is not a dead end is found. The cell holds its level and its place.
-Plants validFrom(LevelRef level, Plants nodes) {
+Plants validFrom(Done level, Plants nodes) {
     return Plants::lazy([level = std::move(level), nodes = std::move(nodes)]() mutable {
         for (;;) {
             if (nodes.empty()) return Step<Plant>::nil();
@@ -529,15 +556,11 @@ Plants validFrom(LevelRef level, Plants nodes) {
             nodes = nodes.tail();
             platform::poll();
         }
-        Plant v = vplantAt(level, nodes.head());
+        Plant v = vplantH(level, nodes.head());
         return Step<Plant>::of(std::move(v), validFrom(level, nodes.tail()));
     });
 }
 }  // namespace
-
-Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, const Done& done, const Plant& node) {
-    return vplantAt(makeLevel(venv, run, done), node);
-}
 
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {
     if (!venv->tally && venv->env->hp->demands) {
@@ -545,8 +568,7 @@ Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses 
         v->tally = makeTally(*v, done);
         venv = std::move(v);
     }
-    Done root = extendDone(*venv, Done(), Selection(std::move(done)));
-    return validFrom(makeLevel(std::move(venv), run, std::move(root)), std::move(nodes));
+    return validFrom(rootDone(std::move(venv), run, Selection(std::move(done))), std::move(nodes));
 }
 
 }  // namespace zor

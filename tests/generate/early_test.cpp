@@ -97,13 +97,13 @@ struct RandomDef {
         demands = std::move(ds);
     }
 
-    // With `wide`, the addable courses also list one that no selection holds,
-    // with a credit too large for totals in 32 bits: the same decisions in
-    // the wide form of the running totals.
-    Plants valid(bool early, bool wide = false) {
+    // With `spare`, the addable courses also list one that no selection
+    // holds, with that credit: large enough, it makes the running totals
+    // take 32 or 64 bits where they would take 16, for the same decisions.
+    Plants valid(bool early, Credit spare = 0) {
         Addable a;
         a.courses = all;
-        if (wide) a.extras.push_back(d.course("Huge", Credit{1} << 40));
+        if (spare != 0) a.extras.push_back(d.course("Spare", spare));
         auto venv = std::make_shared<const ValidEnv>(r.env, r.symtab, a, early);
         return vplantsH(venv, 0, r.priors, r.secondPass());
     }
@@ -191,9 +191,11 @@ TEST(EarlyDecision, NestedSetsAreDecidedThroughTheirGroupsAmounts) {
     EXPECT_LT(skipped, 100u);
 }
 
-// Totals too large for 32 bits are kept in 64: the same trees and the same
-// decisions as with the narrow totals.
-TEST(EarlyDecision, WideTotalsDecideAsNarrowOnes) {
+// Totals too large for 16 bits are kept in 32, too large for 32 in 64: the
+// same trees and the same decisions as with the narrowest totals, except
+// that 64-bit totals may saturate and so give up the bound through the
+// groups' amounts.
+TEST(EarlyDecision, WiderTotalsDecideAsNarrowOnes) {
     std::uint64_t decided = 0;
     for (unsigned seed = 1; seed <= 100; ++seed) {
         for (RandomDef::Shape shape : {RandomDef::Shape::Loose, RandomDef::Shape::Nested}) {
@@ -207,13 +209,15 @@ TEST(EarlyDecision, WideTotalsDecideAsNarrowOnes) {
                 continue;
             }
             const GenStats g1 = genStats();
-            const Plants wide = def.valid(true, true);
-            EXPECT_EQ(showP(wide, true), narrow) << where;
+            EXPECT_EQ(showP(def.valid(true, Credit{1} << 20), true), narrow) << where;
             const GenStats g2 = genStats();
-            // Decisions through the groups' amounts need the exact narrow sums.
-            EXPECT_EQ(g2.early - g1.early, g1.early - g0.early - (g1.capped - g0.capped)) << where;
-            EXPECT_EQ(g2.capped, g1.capped) << where;
-            decided += g2.early - g1.early;
+            EXPECT_EQ(g2.early - g1.early, g1.early - g0.early) << where;
+            EXPECT_EQ(g2.capped - g1.capped, g1.capped - g0.capped) << where;
+            EXPECT_EQ(showP(def.valid(true, Credit{1} << 40), true), narrow) << where;
+            const GenStats g3 = genStats();
+            EXPECT_EQ(g3.early - g2.early, g1.early - g0.early - (g1.capped - g0.capped)) << where;
+            EXPECT_EQ(g3.capped, g2.capped) << where;
+            decided += g3.early - g2.early;
         }
     }
     EXPECT_GT(decided, 100u);
