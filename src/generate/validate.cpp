@@ -448,6 +448,7 @@ Done rootDone(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Selection 
 }
 
 Plants validFrom(Done level, Plants nodes);
+Plants laterFrom(Done level, Selection selection, Plants nodes);
 }  // namespace
 
 bool validFlag(const Plant& p) {
@@ -527,7 +528,10 @@ Plant vplantH(const Done& level, const Plant& node) {
         Done below = nullTerm ? throughDone(level) : extendDone(level, n->selection);
         const Tally::Verdict hopeless =
             venv.tally && venv.tally->fits(below.get()) ? venv.tally->hopeless(below.get()) : Tally::Verdict::Open;
-        Plants kids = validFrom(std::move(below), n->children);
+        // The children of a node decided early are seldom asked for: their
+        // level's link is made again if they are.
+        Plants kids = hopeless == Tally::Verdict::Open ? validFrom(std::move(below), n->children)
+                                                       : laterFrom(level, n->selection, n->children);
         auto st = std::make_shared<ValidState>(kids, n->label, tooMany, nullTerm, hopeless);
         Lazy<bool> flag = Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->flag));
         Lazy<std::string> label = Lazy<std::string>::sharing(std::shared_ptr<Lazy<std::string>::Cell>(st, &st->label));
@@ -548,16 +552,28 @@ Plant vplantH(const Done& level, const Plant& node) {
 // the same step. A step that is interrupted moves on from where it was
 // (dead ends already passed stay passed); nothing is built until a node
 // that is not a dead end is found. The cell holds its level and its place.
+Step<Plant> validStep(const Done& level, Plants& nodes) {
+    for (;;) {
+        if (nodes.empty()) return Step<Plant>::nil();
+        if (!std::holds_alternative<BadPlant>(nodes.head()->v)) break;
+        nodes = nodes.tail();
+        platform::poll();
+    }
+    Plant v = vplantH(level, nodes.head());
+    return Step<Plant>::of(std::move(v), validFrom(level, nodes.tail()));
+}
+
 Plants validFrom(Done level, Plants nodes) {
-    return Plants::lazy([level = std::move(level), nodes = std::move(nodes)]() mutable {
-        for (;;) {
-            if (nodes.empty()) return Step<Plant>::nil();
-            if (!std::holds_alternative<BadPlant>(nodes.head()->v)) break;
-            nodes = nodes.tail();
-            platform::poll();
-        }
-        Plant v = vplantH(level, nodes.head());
-        return Step<Plant>::of(std::move(v), validFrom(level, nodes.tail()));
+    return Plants::lazy(
+        [level = std::move(level), nodes = std::move(nodes)]() mutable { return validStep(level, nodes); });
+}
+
+// The same list for the level below a node of `level` with this selection,
+// its link made when the first cell is asked for.
+Plants laterFrom(Done level, Selection selection, Plants nodes) {
+    return Plants::lazy([level = std::move(level), selection = std::move(selection), nodes = std::move(nodes)]() mutable {
+        const Done below = selection.empty() ? throughDone(level) : extendDone(level, selection);
+        return validStep(below, nodes);
     });
 }
 }  // namespace
