@@ -66,8 +66,15 @@ struct Tally {
     std::vector<Credit> open0;           // per demand: the credit all addable courses and extras could add
     std::vector<Credit> gain;            // per addable course and demand: its credit in the set, if positive
     std::vector<std::uint64_t> gainSets;  // per addable course: the demands with a gain
-    std::vector<std::int32_t> parent;    // per demand: the smallest demand whose set holds its set (-1: none)
-    std::vector<std::uint32_t> order;    // the demands, every one after those inside it
+    // The nesting: every demand after those inside its set, with the
+    // smallest demand whose set holds its set (-1: none).
+    struct Nest {
+        std::uint32_t d = 0;
+        std::int32_t parent = -1;
+        bool lower = false, upper = false;  // the amount bounds the total from below, from above
+        Credit amount = 0;                  // clamped to +-2^40
+    };
+    std::vector<Nest> forest;
 
     // What one course does to the bookkeeping, found once per course object.
     struct Info {
@@ -239,34 +246,39 @@ struct Tally {
             const auto d = static_cast<std::size_t>(std::countr_zero(m));
             if (tot[d] > (*demands)[d].amount) return Verdict::Plain;
         }
+        if (nested && !reachable(tot, open)) {
+            for (std::uint64_t m = below; m != 0; m &= m - 1) {
+                const auto d = static_cast<std::size_t>(std::countr_zero(m));
+                if (Credit{tot[d]} + Credit{open[d]} < (*demands)[d].amount) return Verdict::Plain;
+            }
+            return Verdict::Capped;
+        }
         for (std::uint64_t m = below; m != 0; m &= m - 1) {
             const auto d = static_cast<std::size_t>(std::countr_zero(m));
             if (addCredit(tot[d], open[d]) < (*demands)[d].amount) return Verdict::Plain;
         }
-        if (!nested) return Verdict::Open;
-        // What a set's total can come to in a complete plan at most: the
-        // total and open credit of its courses outside the sets inside it,
-        // plus what each of those can come to, which their upper amounts
-        // bound as well. Every course below is in the sets' universe and the
-        // sums stay in the narrow range, so the differences are exact.
-        Credit inTot[64], inOpen[64], inReach[64];
-        std::fill(inTot, inTot + count, 0);
-        std::fill(inOpen, inOpen + count, 0);
-        std::fill(inReach, inReach + count, 0);
-        for (std::uint32_t d : order) {
-            const CreditDemand& dm = (*demands)[d];
-            Credit reach = addCredit(subCredit(tot[d], inTot[d]), subCredit(open[d], inOpen[d]));
-            reach = addCredit(reach, inReach[d]);
-            if (dm.rel != Relation::AtMost && reach < dm.amount) return Verdict::Capped;
-            if (dm.rel != Relation::AtLeast) reach = std::min(reach, dm.amount);
-            if (parent[d] >= 0) {
-                const auto p = static_cast<std::size_t>(parent[d]);
-                inTot[p] = addCredit(inTot[p], tot[d]);
-                inOpen[p] = addCredit(inOpen[p], open[d]);
-                inReach[p] = addCredit(inReach[p], reach);
-            }
-        }
         return Verdict::Open;
+    }
+
+    // Can every set with a lower amount still reach it? What a set's total
+    // can come to in a complete plan at most is the total and open credit of
+    // its courses outside the sets inside it, plus what each of those can
+    // come to, which their upper amounts bound as well. Every course below
+    // is in the sets' universe and the sums stay in the narrow range, so
+    // plain sums are exact (the amounts are clamped where that changes no
+    // comparison). Never more than the open credit alone allows.
+    template <class S>
+    bool reachable(const S* tot, const S* open) const {
+        Credit inner[64];  // per set: what the sets inside it lose to their amounts
+        std::fill(inner, inner + count, 0);
+        for (const Nest& n : forest) {
+            const Credit own = Credit{tot[n.d]} + Credit{open[n.d]};
+            Credit reach = own + inner[n.d];
+            if (n.lower && reach < n.amount) return false;
+            if (n.upper && reach > n.amount) reach = n.amount;
+            if (n.parent >= 0) inner[n.parent] += reach - own;
+        }
+        return true;
     }
 };
 
@@ -367,7 +379,7 @@ std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
             for (std::uint64_t b = s; b != 0; b &= b - 1)
                 ++common[static_cast<std::size_t>(std::countr_zero(a)) * n +
                          static_cast<std::size_t>(std::countr_zero(b))];
-    t->parent.assign(n, -1);
+    std::vector<std::int32_t> parent(n, -1);
     for (std::size_t d = 0; d < n && nests; ++d) {
         for (std::size_t e = 0; e < n; ++e) {
             if (e == d) continue;
@@ -376,18 +388,25 @@ std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
             // e holds d; among sets alike, the earlier holds the later.
             const bool holds = both == size[d] && (size[e] != size[d] || e < d);
             if (!holds) continue;
-            const auto p = t->parent[d];
+            const auto p = parent[d];
             if (p < 0 || size[e] < size[static_cast<std::size_t>(p)] ||
                 (size[e] == size[static_cast<std::size_t>(p)] && static_cast<std::int32_t>(e) > p))
-                t->parent[d] = static_cast<std::int32_t>(e);
+                parent[d] = static_cast<std::int32_t>(e);
         }
     }
     if (nests) {
-        for (std::size_t d = 0; d < n; ++d) t->order.push_back(static_cast<std::uint32_t>(d));
+        std::vector<std::uint32_t> order;
+        for (std::size_t d = 0; d < n; ++d) order.push_back(static_cast<std::uint32_t>(d));
         // Smaller sets first; among sets alike, the later (held) first.
-        std::sort(t->order.begin(), t->order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             return size[a] != size[b] ? size[a] < size[b] : a > b;
         });
+        // Totals stay within 2^31 in magnitude: an amount beyond 2^40 either
+        // way compares with every reach as that bound does.
+        constexpr Credit kFar = Credit{1} << 40;
+        for (std::uint32_t d : order)
+            t->forest.push_back(Tally::Nest{d, parent[d], ds[d].rel != Relation::AtMost,
+                                            ds[d].rel != Relation::AtLeast, std::clamp(ds[d].amount, -kFar, kFar)});
         t->nested = true;
     }
     return t;
