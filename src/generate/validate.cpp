@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #include "generate/stepping.hpp"
 #include "rules/demands.hpp"
@@ -480,15 +481,21 @@ namespace {
 // What the flag and the label of a validated interior node are computed
 // from, with their two cells: one allocation per node. The computations
 // reach the state through a plain pointer (the cell being read keeps the
-// whole state alive), so they fit in their cells without allocating.
+// whole state alive), so they fit in their cells without allocating. A node
+// whose own label is already known to be empty (no debug option) keeps no
+// label of its own (WithLabel false).
+struct NoLabel {};
+template <bool WithLabel>
 struct ValidState {
-    ValidState(Plants k, Lazy<std::string> old, bool many, bool null, Tally::Verdict none)
-        : kids(std::move(k)), oldLabel(std::move(old)), tooMany(many), nullTerm(null), hopeless(none) {}
+    ValidState(Plants k, const Lazy<std::string>& old, bool many, bool null, Tally::Verdict none)
+        : kids(std::move(k)), tooMany(many), nullTerm(null), hopeless(none) {
+        if constexpr (WithLabel) oldLabel = old;
+    }
     Lazy<bool>::Cell flag{std::in_place_index<0>, Lazy<bool>::Thunk([this] { return computeFlag(); })};
     Lazy<std::string>::Cell label{std::in_place_index<0>,
                                   Lazy<std::string>::Thunk([this] { return computeLabel(); })};
     Plants kids;
-    Lazy<std::string> oldLabel;
+    [[no_unique_address]] std::conditional_t<WithLabel, Lazy<std::string>, NoLabel> oldLabel;
     bool tooMany;
     bool nullTerm;
     // Decided early: no plan below can complete, so the children are not
@@ -515,25 +522,48 @@ struct ValidState {
         if (kids.empty())
             return nullTerm ? "empty list of valid (sub-)Plants (of null semester)"
                             : "empty list of valid (sub-)Plants (of non-null semester)";
-        return oldLabel.get();
+        if constexpr (WithLabel) return oldLabel.get();
+        else return std::string();
     }
 };
 
-// The same for an end node: its completion flag and its per-set totals,
-// from its level's courses done.
+// The validated interior node over its state.
+template <bool WithLabel>
+Plant validNode(std::shared_ptr<ValidState<WithLabel>> st, const Selection& selection) {
+    Lazy<bool> flag = Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->flag));
+    Lazy<std::string> label = Lazy<std::string>::sharing(std::shared_ptr<Lazy<std::string>::Cell>(st, &st->label));
+    Plants kids = st->kids;
+    return mkPlant(std::move(flag), std::move(label), selection, std::move(kids));
+}
+
+// The per-set totals of an end node, from its level's courses done.
+SetCredits setsOf(const Done& level) {
+    const ValidEnv& v = *level->venv;
+    return outsets(v.env->isSet, v.symtab, doneList(level));
+}
+
+// The same for an end node: its completion flag and its per-set totals.
 struct EndState {
     explicit EndState(Done l) : level(std::move(l)) {}
-    Lazy<bool>::Cell complete{std::in_place_index<0>, Lazy<bool>::Thunk([this] {
-                                  const ValidEnv& v = *level->venv;
-                                  if (v.tally && v.tally->fits(level.get())) return v.tally->complete(level.get());
-                                  return v.env->hp->valid(doneList(level));
-                              })};
-    Lazy<SetCredits>::Cell sets{std::in_place_index<0>, Lazy<SetCredits>::Thunk([this] {
-                                    const ValidEnv& v = *level->venv;
-                                    return outsets(v.env->isSet, v.symtab, doneList(level));
-                                })};
+    Lazy<bool>::Cell complete{std::in_place_index<0>,
+                              Lazy<bool>::Thunk([this] { return level->venv->env->hp->valid(doneList(level)); })};
+    Lazy<SetCredits>::Cell sets{std::in_place_index<0>, Lazy<SetCredits>::Thunk([this] { return setsOf(level); })};
     Done level;
 };
+
+// An end node whose level has running totals: its flag is a few
+// comparisons, settled at once, so only the totals per set wait.
+struct EndSets {
+    explicit EndSets(Done l) : level(std::move(l)) {}
+    Lazy<SetCredits>::Cell sets{std::in_place_index<0>, Lazy<SetCredits>::Thunk([this] { return setsOf(level); })};
+    Done level;
+};
+
+// A settled flag, shared by every node that has it.
+const Lazy<bool>& settled(bool v) {
+    static const Lazy<bool> yes = Lazy<bool>::ready(true), no = Lazy<bool>::ready(false);
+    return v ? yes : no;
+}
 
 // One node validated, in the level that `level` describes.
 Plant vplantH(const Done& level, const Plant& node) {
@@ -551,13 +581,19 @@ Plant vplantH(const Done& level, const Plant& node) {
         // level's link is made again if they are.
         Plants kids = hopeless == Tally::Verdict::Open ? validFrom(std::move(below), n->children)
                                                        : laterFrom(level, n->selection, n->children);
-        auto st = std::make_shared<ValidState>(kids, n->label, tooMany, nullTerm, hopeless);
-        Lazy<bool> flag = Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->flag));
-        Lazy<std::string> label = Lazy<std::string>::sharing(std::shared_ptr<Lazy<std::string>::Cell>(st, &st->label));
-        return mkPlant(std::move(flag), std::move(label), n->selection, std::move(kids));
+        if (n->label.forced() && n->label.get().empty())
+            return validNode(std::make_shared<ValidState<false>>(std::move(kids), n->label, tooMany, nullTerm, hopeless),
+                             n->selection);
+        return validNode(std::make_shared<ValidState<true>>(std::move(kids), n->label, tooMany, nullTerm, hopeless),
+                         n->selection);
     }
     if (const auto* e = std::get_if<EndPlant>(&node->v)) {
         ++genStats().vplants;
+        if (venv.tally && venv.tally->fits(level.get())) {
+            auto st = std::make_shared<EndSets>(level);
+            return mkEndPlant(settled(venv.tally->complete(level.get())), e->totalCredit,
+                              Lazy<SetCredits>::sharing(std::shared_ptr<Lazy<SetCredits>::Cell>(st, &st->sets)));
+        }
         auto st = std::make_shared<EndState>(level);
         return mkEndPlant(Lazy<bool>::sharing(std::shared_ptr<Lazy<bool>::Cell>(st, &st->complete)), e->totalCredit,
                           Lazy<SetCredits>::sharing(std::shared_ptr<Lazy<SetCredits>::Cell>(st, &st->sets)));
