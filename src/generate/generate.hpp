@@ -174,13 +174,12 @@ struct ValidEnv {
 };
 // The courses done above a node as a shared chain: every term adds one link
 // with its selection, so the nodes of a level share everything above them.
-// A link is also what the level below it shares: the environment and the
-// run of empty terms. Where the rule is given as demands, a link carries the
-// running totals of the demands' sets, the credit that courses still open
-// could add, and which addable courses are gone, in the same allocation (see
-// validate.cpp). Links are counted by hand: a tree holds a great many of
-// them, and only one thread ever touches a tree.
-struct ValidEnv;
+// A link is also what the level below it shares: the run of empty terms,
+// and through the root the environment. Where the rule is given as demands,
+// a link carries the running totals of the demands' sets, the credit that
+// courses still open could add, and which addable courses are gone, in the
+// same allocation (see validate.cpp). Links are counted by hand: a tree
+// holds a great many of them, and only one thread ever touches a tree.
 struct DoneLink {
     mutable std::uint32_t refs = 1;
     // The run of empty terms above the level below (counted up to 2^29 - 1,
@@ -188,8 +187,7 @@ struct DoneLink {
     std::int32_t run : 30 = 0;
     std::uint32_t tallied : 1 = 0;  // the running totals follow the record
     std::uint32_t through : 1 = 0;  // an empty term: the totals are those of `up`
-    const DoneLink* up = nullptr;   // owned: one count of it (none: the root, which owns the environment)
-    const ValidEnv* venv = nullptr;
+    const DoneLink* up = nullptr;   // owned: one count of it (none: the root, which keeps the environment)
     Selection courses;
 };
 // An owning handle to a link (empty: nothing done).

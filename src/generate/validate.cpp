@@ -18,6 +18,12 @@ namespace {
 using EnvOwner = std::shared_ptr<const ValidEnv>;
 EnvOwner* ownerOf(const DoneLink* root) { return reinterpret_cast<EnvOwner*>(const_cast<DoneLink*>(root)) - 1; }
 
+// The environment of a chain, which its root keeps.
+const ValidEnv& envOf(const DoneLink* l) {
+    while (l->up != nullptr) l = l->up;
+    return **ownerOf(l);
+}
+
 constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;
 std::int32_t runOf(std::int64_t run) { return static_cast<std::int32_t>(std::clamp(run, -kRunMax - 1, kRunMax)); }
 }  // namespace
@@ -432,10 +438,9 @@ std::size_t tallyBytes(const ValidEnv& v) { return v.tally ? v.tally->bytes : 0;
 // The link of `courses` done after `up`, for a level with no empty term
 // above it; with its totals where `up` has them.
 Done extendDone(Done up, Selection courses) {
-    const ValidEnv& v = *up->venv;
+    const ValidEnv& v = envOf(up.get());
     const bool totals = v.tally && v.tally->fits(up.get());
     auto* l = new (::operator new(sizeof(DoneLink) + (totals ? tallyBytes(v) : 0))) DoneLink;
-    l->venv = &v;
     l->up = up.take();
     l->courses = std::move(courses);
     Done out = Done::adopt(l);
@@ -446,7 +451,6 @@ Done extendDone(Done up, Selection courses) {
 // The level below an empty term: the same courses done, one more empty term.
 Done throughDone(Done up) {
     auto* l = new (::operator new(sizeof(DoneLink))) DoneLink;
-    l->venv = up->venv;
     l->run = runOf(std::int64_t{up->run} + 1);
     l->through = 1;
     l->up = up.take();
@@ -459,11 +463,10 @@ Done rootDone(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Selection 
     void* mem = ::operator new(sizeof(EnvOwner) + sizeof(DoneLink) + tallyBytes(*venv));
     auto* own = new (mem) EnvOwner(std::move(venv));
     auto* l = new (static_cast<unsigned char*>(mem) + sizeof(EnvOwner)) DoneLink;
-    l->venv = own->get();
     l->run = runOf(run);
     l->courses = std::move(courses);
     Done out = Done::adopt(l);
-    if (l->venv->tally) l->venv->tally->fillLink(l);
+    if ((*own)->tally) (*own)->tally->fillLink(l);
     return out;
 }
 
@@ -538,7 +541,7 @@ Plant validNode(std::shared_ptr<ValidState<WithLabel>> st, const Selection& sele
 
 // The per-set totals of an end node, from its level's courses done.
 SetCredits setsOf(const Done& level) {
-    const ValidEnv& v = *level->venv;
+    const ValidEnv& v = envOf(level.get());
     return outsets(v.env->isSet, v.symtab, doneList(level));
 }
 
@@ -546,7 +549,7 @@ SetCredits setsOf(const Done& level) {
 struct EndState {
     explicit EndState(Done l) : level(std::move(l)) {}
     Lazy<bool>::Cell complete{std::in_place_index<0>,
-                              Lazy<bool>::Thunk([this] { return level->venv->env->hp->valid(doneList(level)); })};
+                              Lazy<bool>::Thunk([this] { return envOf(level.get()).env->hp->valid(doneList(level)); })};
     Lazy<SetCredits>::Cell sets{std::in_place_index<0>, Lazy<SetCredits>::Thunk([this] { return setsOf(level); })};
     Done level;
 };
@@ -567,7 +570,7 @@ const Lazy<bool>& settled(bool v) {
 
 // One node validated, in the level that `level` describes.
 Plant vplantH(const Done& level, const Plant& node) {
-    const ValidEnv& venv = *level->venv;
+    const ValidEnv& venv = envOf(level.get());
     if (const auto* n = std::get_if<PlantI>(&node->v)) {
         ++genStats().vplants;
         const bool nullTerm = n->selection.empty();
