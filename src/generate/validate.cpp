@@ -135,7 +135,7 @@ struct Tally {
         }
         infos.push_back(n);
         if (2 * (infos.size() + 1) > table.size()) {
-            std::vector<std::pair<const Course*, std::uint32_t>> old(std::max<std::size_t>(64, 4 * infos.size()));
+            std::vector<std::pair<const Course*, std::uint32_t>> old(std::bit_ceil(4 * infos.size()));
             old.swap(table);
             for (const auto& e : old)
                 if (e.first != nullptr) insert(e.first, e.second);
