@@ -10,9 +10,10 @@
 //                  and heap bytes per remembered node;
 //   Interrupt      the longest time from a CTRL-C press to the generator
 //                  giving control back (bounds the stretch between polls);
-//   NoPlan         a configuration without any valid plan (both courses of
-//                  a core group forbidden): the time until the roots all
-//                  answer that they hold none.
+//   NoPlan         configurations without any valid plan (both courses of
+//                  a core group forbidden; a core course forbidden by name or
+//                  by a pattern, with spare courses in the core's groups):
+//                  the time until the roots all answer that they hold none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -243,10 +244,15 @@ const int registered = [] {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
-    const Config none{"core group forbidden", {}, {SchemaItem::Name("COMP3308"), SchemaItem::Name("COMP3608")}};
-    benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+    const Config nones[] = {
+        {"core group forbidden", {}, {SchemaItem::Name("COMP3308"), SchemaItem::Name("COMP3608")}},
+        {"core course forbidden", {}, {SchemaItem::Name("SENG3011")}},
+        {"core course forbidden by pattern", {}, {SchemaItem::Pattern("STAT")}},
+    };
+    for (const Config& none : nones)
+        benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     return 0;
 }();
 

@@ -178,21 +178,61 @@ struct ValidEnv {
 };
 // The courses done above a node as a shared chain: every term adds one link
 // with its selection, so the nodes of a level share everything above them.
-// Where the rule is given as demands, a link also carries, per demand, the
-// running total of the courses done, then the credit that courses still
-// open could add at most, then the bits of the addable courses gone.
+// A link is also what the level below it shares: the run of empty terms,
+// and through the root the environment. Where the rule is given as demands,
+// a link carries the running totals of the demands' sets, the credit that
+// courses still open could add, and which addable courses are gone, in the
+// same allocation (see validate.cpp). Links are counted by hand: a tree
+// holds a great many of them, and only one thread ever touches a tree.
 struct DoneLink {
-    std::shared_ptr<const DoneLink> up;
+    mutable std::uint32_t refs = 1;
+    // The run of empty terms above the level below (counted up to 2^29 - 1,
+    // far beyond any term sequence's length).
+    std::int32_t run : 30 = 0;
+    std::uint32_t tallied : 1 = 0;  // the running totals follow the record
+    std::uint32_t through : 1 = 0;  // an empty term: the totals are those of `up`
+    const DoneLink* up = nullptr;   // owned: one count of it (none: the root, which keeps the environment)
     Selection courses;
-    std::vector<Credit> tally;
 };
-using Done = std::shared_ptr<const DoneLink>;
+// An owning handle to a link (empty: nothing done).
+class Done {
+public:
+    Done() = default;
+    Done(const Done& o) noexcept : p_(o.p_) {
+        if (p_ != nullptr) ++p_->refs;
+    }
+    Done(Done&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    Done& operator=(Done o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~Done() { release(p_); }
+    // Takes over the one count of a link just made.
+    static Done adopt(const DoneLink* p) noexcept {
+        Done d;
+        d.p_ = p;
+        return d;
+    }
+    // Hands the count over to the caller, leaving this handle empty.
+    const DoneLink* take() noexcept {
+        const DoneLink* p = p_;
+        p_ = nullptr;
+        return p;
+    }
+    const DoneLink* get() const noexcept { return p_; }
+    const DoneLink* operator->() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    // Drops one count of `p`, and the links no one holds any more.
+    static void release(const DoneLink* p) noexcept;
+
+private:
+    const DoneLink* p_ = nullptr;
+};
 // The chain as one list, the oldest courses first.
 Courses doneList(const Done& d);
 // The nodes validated, dead ends dropped. A node's flag is its own
 // `validBelow` (or, for an end node, `complete`): see validFlag.
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes);
-Plant vplantH(const std::shared_ptr<const ValidEnv>& venv, std::int64_t run, const Done& done, const Plant& node);
 // The flag of a validated node: validBelow of a Plant, complete of an end,
 // false for a dead end.
 bool validFlag(const Plant& p);
@@ -216,6 +256,7 @@ struct GenStats {
     std::uint64_t levels2 = 0;   // second-pass levels examined
     std::uint64_t flags = 0;     // validity flags computed
     std::uint64_t early = 0;     // of these, decided without asking the children
+    std::uint64_t capped = 0;    // of these, decided only through the amounts of the sets inside a set
     std::uint64_t pools2 = 0;       // second-pass pools worked out for a level below the first
     std::uint64_t candidates2 = 0;  // second-pass candidate lists worked out (one per level at most)
 };

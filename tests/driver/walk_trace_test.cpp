@@ -250,5 +250,27 @@ TEST(NoValidPlan, ForbiddenCoreGroupIsAnsweredAtTheRoots) {
     EXPECT_EQ(s.vplants - s0.vplants, roots);
 }
 
+// Forbidding a core course that no other course can stand in for leaves no
+// valid plan even though the core set's open credit is enough: its groups
+// take at most their amounts, so the spare courses of a group cannot make up
+// for it. The roots are decided through the groups' amounts, at once.
+TEST(NoValidPlan, ForbiddenCoreCourseIsAnsweredThroughTheGroupsAmounts) {
+    const std::vector<std::vector<SchemaItem>> cases = {
+        {SchemaItem::Pattern("STAT")},   // matches STAT2011 only
+        {SchemaItem::Name("SENG3011")},
+    };
+    for (const auto& nowheres : cases) {
+        DeliveredSearch run(nowheres);
+        const GenStats s0 = genStats();
+        std::size_t roots = 0;
+        for (Plants l = run.roots; !l.empty(); l = l.tail(), ++roots) EXPECT_FALSE(validFlag(l.head()));
+        EXPECT_GT(roots, 0u);
+        const GenStats& s = genStats();
+        EXPECT_EQ(s.early - s0.early, roots) << nowheres[0].text;
+        EXPECT_EQ(s.capped - s0.capped, roots) << nowheres[0].text;
+        EXPECT_EQ(s.vplants - s0.vplants, roots) << nowheres[0].text;
+    }
+}
+
 }  // namespace
 }  // namespace zor

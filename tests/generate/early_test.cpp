@@ -4,6 +4,7 @@
 // early decision on and off, every flag says whether a complete plan lies
 // below, nodes are in fact decided early, and CTRL-C at every poll resumes
 // exactly.
+#include <iostream>
 #include <random>
 
 #include "gen_support.hpp"
@@ -18,7 +19,27 @@ struct RandomDef {
     Courses all;
     std::vector<CreditDemand> demands;
 
-    RandomDef(unsigned seed, bool debug) {
+    // Loose: each demand's set drawn on its own (they seldom nest). Nested:
+    // one set made of a few disjoint groups and courses of its own, every
+    // group with an equal or at-most demand, so that a group's spare
+    // courses cannot help the set above it.
+    enum class Shape { Loose, Nested };
+
+    RandomDef(unsigned seed, bool debug, Shape shape = Shape::Loose) {
+        if (shape == Shape::Nested) {
+            nested(seed);
+        } else {
+            loose(seed);
+        }
+        d.hp.demands = demands;
+        d.hp.valid = [ds = demands](const Courses& cs) { return meetsDemands(ds, cs); };
+        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
+        r.prioverse = {all[0]};
+        r.secoverse = Courses(all.begin() + 1, all.end());
+        r.duration = 3;
+    }
+
+    void loose(unsigned seed) {
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         const int n = 4 + pick(4);
@@ -40,17 +61,49 @@ struct RandomDef {
             demands.push_back(CreditDemand{"S" + std::to_string(s), memberByCourseEq(members), rels[pick(3)],
                                            static_cast<Credit>(2 * pick(4))});
         }
-        d.hp.demands = demands;
-        d.hp.valid = [ds = demands](const Courses& cs) { return meetsDemands(ds, cs); };
-        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
-        r.prioverse = {all[0]};
-        r.secoverse = Courses(all.begin() + 1, all.end());
-        r.duration = 3;
     }
 
-    Plants valid(bool early) const {
+    void nested(unsigned seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const int n = 5 + pick(4);
+        const Credit credits[] = {2, 2, 2, 2, 4, 0, -2};
+        for (int i = 0; i < n; ++i) {
+            Courses incs;
+            if (i > 0 && pick(5) == 0) incs.push_back(all[static_cast<std::size_t>(pick(i))]);
+            all.push_back(d.course(std::string(1, static_cast<char>('A' + i)), credits[pick(7)], incs));
+        }
+        d.hp.universe = all;
+        d.hp.priorities = {SymbolRef(all[0])};
+        const int groups = 1 + pick(3);
+        // Per course: its group, or `groups` (the set's own), or beyond (outside).
+        std::vector<Courses> inGroup(static_cast<std::size_t>(groups));
+        Courses top;
+        for (CourseRef c : all) {
+            const int g = pick(groups + 2);
+            if (g <= groups) top.push_back(c);
+            if (g < groups) inGroup[static_cast<std::size_t>(g)].push_back(c);
+        }
+        std::vector<CreditDemand> ds;
+        ds.push_back(CreditDemand{"Top", memberByCourseEq(top), pick(2) == 0 ? Relation::Equal : Relation::AtLeast,
+                                  static_cast<Credit>(2 + 2 * pick(4))});
+        for (int g = 0; g < groups; ++g)
+            ds.push_back(CreditDemand{"G" + std::to_string(g), memberByCourseEq(inGroup[static_cast<std::size_t>(g)]),
+                                      pick(2) == 0 ? Relation::Equal : Relation::AtMost,
+                                      static_cast<Credit>(2 * pick(3))});
+        // The set above its groups or below them in the list: the nesting is
+        // found from the sets, not from the order.
+        if (pick(2) == 0) std::reverse(ds.begin(), ds.end());
+        demands = std::move(ds);
+    }
+
+    // With `spare`, the addable courses also list one that no selection
+    // holds, with that credit: large enough, it makes the running totals
+    // take 32 or 64 bits where they would take 16, for the same decisions.
+    Plants valid(bool early, Credit spare = 0) {
         Addable a;
         a.courses = all;
+        if (spare != 0) a.extras.push_back(d.course("Spare", spare));
         auto venv = std::make_shared<const ValidEnv>(r.env, r.symtab, a, early);
         return vplantsH(venv, 0, r.priors, r.secondPass());
     }
@@ -105,6 +158,71 @@ TEST(EarlyDecision, SameTreesAndTrueFlagsOnRandomDefinitions) {
     EXPECT_LT(skipped, 100u);
 }
 
+// Sets made of groups with equal or at-most demands: the bound through the
+// groups' amounts decides nodes that the open credit alone leaves open, and
+// the trees and flags stay the same.
+TEST(EarlyDecision, NestedSetsAreDecidedThroughTheirGroupsAmounts) {
+    std::uint64_t decided = 0, capped = 0, withPlan = 0, skipped = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        for (bool debug : {false, true}) {
+            RandomDef def(seed, debug, RandomDef::Shape::Nested);
+            const std::string where = "nested seed " + std::to_string(seed) + (debug ? " debug" : "");
+            std::string off;
+            try {
+                off = showP(def.valid(false), true);
+            } catch (const ZorError&) {
+                ++skipped;
+                continue;
+            }
+            const GenStats g0 = genStats();
+            const Plants on = def.valid(true);
+            EXPECT_EQ(showP(on, true), off) << where;
+            decided += genStats().early - g0.early;
+            capped += genStats().capped - g0.capped;
+            if (debug) expectFlagsTrue(on, where);
+            for (const Plant& p : on) withPlan += validFlag(p) ? 1 : 0;
+        }
+    }
+    std::cout << "nested: " << decided << " decided early, " << capped << " of them through the groups' amounts, "
+              << withPlan << " roots with a plan, " << skipped << " skipped\n";
+    EXPECT_GT(capped, 100u);
+    EXPECT_GT(decided, capped);
+    EXPECT_GT(withPlan, 10u);
+    EXPECT_LT(skipped, 100u);
+}
+
+// Totals too large for 16 bits are kept in 32, too large for 32 in 64: the
+// same trees and the same decisions as with the narrowest totals, except
+// that 64-bit totals may saturate and so give up the bound through the
+// groups' amounts.
+TEST(EarlyDecision, WiderTotalsDecideAsNarrowOnes) {
+    std::uint64_t decided = 0;
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        for (RandomDef::Shape shape : {RandomDef::Shape::Loose, RandomDef::Shape::Nested}) {
+            RandomDef def(seed, true, shape);
+            const std::string where = "seed " + std::to_string(seed);
+            std::string narrow;
+            const GenStats g0 = genStats();
+            try {
+                narrow = showP(def.valid(true), true);
+            } catch (const ZorError&) {
+                continue;
+            }
+            const GenStats g1 = genStats();
+            EXPECT_EQ(showP(def.valid(true, Credit{1} << 20), true), narrow) << where;
+            const GenStats g2 = genStats();
+            EXPECT_EQ(g2.early - g1.early, g1.early - g0.early) << where;
+            EXPECT_EQ(g2.capped - g1.capped, g1.capped - g0.capped) << where;
+            EXPECT_EQ(showP(def.valid(true, Credit{1} << 40), true), narrow) << where;
+            const GenStats g3 = genStats();
+            EXPECT_EQ(g3.early - g2.early, g1.early - g0.early - (g1.capped - g0.capped)) << where;
+            EXPECT_EQ(g3.capped, g2.capped) << where;
+            decided += g3.early - g2.early;
+        }
+    }
+    EXPECT_GT(decided, 100u);
+}
+
 // Decided early, a subtree is not generated for its flag; an internal error
 // that only its generation raises is then not raised by reading the flag.
 TEST(EarlyDecision, ADecidedSubtreeIsNotGeneratedForItsFlag) {
@@ -149,6 +267,21 @@ TEST(EarlyDecision, CtrlCAtEveryPollResumesExactly) {
             everyPoll([&] { return def.valid(true); }, [](const Plants& t) { return showP(t, true); });
             break;
         }
+    }
+    // And one whose nodes are also decided through the groups' amounts.
+    for (unsigned seed = 1;; ++seed) {
+        ASSERT_LT(seed, 200u);
+        RandomDef def(seed, true, RandomDef::Shape::Nested);
+        const GenStats g0 = genStats();
+        try {
+            showP(def.valid(true), true);
+        } catch (const ZorError&) {
+            continue;
+        }
+        const GenStats& g = genStats();
+        if (g.capped - g0.capped < 3 || g.vplants - g0.vplants < 20 || g.vplants - g0.vplants > 120) continue;
+        everyPoll([&] { return def.valid(true); }, [](const Plants& t) { return showP(t, true); });
+        break;
     }
 }
 
