@@ -3,7 +3,7 @@
 // configuration:
 //   FirstPlan      time from the root list to the first valid complete plan
 //                  (the leftmost valid path down to its end node), nodes
-//                  produced, peak heap;
+//                  produced, validated nodes among them, peak heap;
 //   RightSiblings  1,000 successive valid right siblings at the deepest
 //                  level of that plan;
 //   Walk           the first 100,000 valid complete plans: plans per second
@@ -28,6 +28,7 @@
 
 #include "definition/definition.hpp"
 #include "driver/search.hpp"
+#include "lazy/pool.hpp"
 #include "platform/interrupt.hpp"
 
 #include "bench_support.hpp"
@@ -47,6 +48,7 @@ using bench::Run;
 
 void BM_FirstPlan(benchmark::State& st, Config c) {
     std::uint64_t nodes = 0;
+    std::uint64_t validated = 0;
     long long peak = 0;
     std::size_t terms = 0;
     for (auto _ : st) {
@@ -54,23 +56,29 @@ void BM_FirstPlan(benchmark::State& st, Config c) {
         {
             Run run(c);
             const std::uint64_t n0 = nodesMade();
+            const std::uint64_t v0 = genStats().vplants;
+            // The pool's chunks from before (empty ones, and the room in those
+            // the search's roots use) would serve records without the heap
+            // seeing them: the records of the region come from new chunks.
+            pool::startAfresh();
             gHeapNow.store(0);
             gHeapPeak.store(0);
             gTrack.store(true);
-            const long long h0 = 0;
             st.ResumeTiming();
             std::vector<Plants> path = leftmostPlan(run.roots);
             st.PauseTiming();
             gTrack.store(false);
             terms = path.empty() ? 0 : path.size() - 1;
             nodes = nodesMade() - n0;
-            peak = gHeapPeak.load() - h0;
+            validated = genStats().vplants - v0;
+            peak = gHeapPeak.load();
         }
         settleHeap();
         st.ResumeTiming();
     }
     st.counters["terms"] = static_cast<double>(terms);
     st.counters["nodes"] = static_cast<double>(nodes);
+    st.counters["validatedNodes"] = static_cast<double>(validated);
     st.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
 }
 

@@ -126,7 +126,7 @@ void dplanc(bool validOnly, const std::vector<Courses>& start, const IsSet& isSe
         const PlantNode& node = nodeOf(p, "dplanc");
         if (const auto* n = std::get_if<PlantI>(&node.v)) {
             if (!n->validBelow.get() && validOnly) return nullptr;
-            path.push_back(n->selection);
+            path.push_back(n->selection.list());
             return n;
         }
         if (const auto* e = std::get_if<EndPlant>(&node.v)) {

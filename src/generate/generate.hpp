@@ -94,7 +94,7 @@ TermState nextTerm(const HP& hp, const TermState& s, const Courses& taken, std::
 
 // The follow-on courses of a term's courses (their `nexts`), in order,
 // repeats kept.
-Courses followOns(const Courses& prev);
+Courses followOns(CourseSpan prev);
 
 // What a plan starts from, before its first term.
 struct RootInputs {

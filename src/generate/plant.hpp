@@ -3,6 +3,7 @@
 // lists are lazy lists, and the fields a validation computes are lazy values.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,59 +12,73 @@
 #include <vector>
 
 #include "lazy/lazy.hpp"
+#include "lazy/pool.hpp"
 #include "model/Zor_Lib.hpp"
 #include "model/showtext.hpp"
 
 namespace zor {
 
 // A term's courses, shared rather than copied by the nodes that show the
-// term and by the courses-done chain below them. Reads as a const Courses;
-// the empty selection (a null term) costs no allocation. The courses and
-// their count are one pooled record with a plain count (trees are used by
-// one thread at a time).
+// term and by the courses-done chain below them. Reads as a course span
+// (begin/end/size/[]); the empty selection (a null term) costs no
+// allocation. The count and the courses are one pooled record with a plain
+// count (trees are used by one thread at a time); a selection too long for
+// the pool's largest size class takes its record from the heap.
 class Selection {
-    struct Rec : pool::Pooled {
-        explicit Rec(Courses c) : cs(std::move(c)) {}
-        std::uint32_t refs = 1;
-        const Courses cs;
+    struct Head {
+        std::uint32_t refs;
+        std::uint32_t n;
     };
+    static_assert(alignof(CourseRef) <= sizeof(Head));
+    static std::size_t bytesFor(std::size_t n) { return sizeof(Head) + n * sizeof(CourseRef); }
+    CourseRef* data_() const { return reinterpret_cast<CourseRef*>(r_ + 1); }
 
 public:
     Selection() = default;
-    Selection(Courses cs) {
-        if (!cs.empty()) r_ = new Rec(std::move(cs));
+    Selection(CourseSpan cs) {
+        if (cs.empty()) return;
+        r_ = new (pool::allocate(bytesFor(cs.size()))) Head{1, static_cast<std::uint32_t>(cs.size())};
+        std::copy(cs.begin(), cs.end(), data_());
     }
-    Selection(const Selection& o) : r_(o.r_) {
+    Selection(const Courses& cs) : Selection(CourseSpan(cs)) {}
+    Selection(const Selection& o) noexcept : r_(o.r_) {
         if (r_) ++r_->refs;
     }
     Selection(Selection&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
-    Selection& operator=(const Selection& o) {
-        Selection t(o);
-        std::swap(r_, t.r_);
+    Selection& operator=(const Selection& o) noexcept {
+        if (r_ == o.r_) return *this;  // itself, or another holder of the same record
+        if (o.r_) ++o.r_->refs;
+        drop();
+        r_ = o.r_;
         return *this;
     }
     Selection& operator=(Selection&& o) noexcept {
         std::swap(r_, o.r_);
         return *this;
     }
-    ~Selection() {
-        if (r_ && --r_->refs == 0) delete r_;
-    }
+    ~Selection() { drop(); }
 
-    const Courses& get() const { return r_ ? r_->cs : none(); }
-    operator const Courses&() const { return get(); }
-    Courses::const_iterator begin() const { return get().begin(); }
-    Courses::const_iterator end() const { return get().end(); }
-    std::size_t size() const { return get().size(); }
+    CourseSpan get() const { return r_ ? CourseSpan(data_(), r_->n) : CourseSpan(); }
+    operator CourseSpan() const { return get(); }
+    // A list of its own, for the few readers that keep or change one.
+    Courses list() const { return Courses(begin(), end()); }
+    // The same as a list for readers that still take one (a copy: readers on
+    // a hot path take a CourseSpan instead).
+    operator Courses() const { return list(); }
+    const CourseRef* begin() const { return r_ ? data_() : nullptr; }
+    const CourseRef* end() const { return r_ ? data_() + r_->n : nullptr; }
+    const CourseRef* data() const { return begin(); }
+    std::size_t size() const { return r_ ? r_->n : 0; }
     bool empty() const { return r_ == nullptr; }
-    CourseRef operator[](std::size_t i) const { return get()[i]; }
+    CourseRef operator[](std::size_t i) const { return data_()[i]; }
+    // Whether the two share one record (copies of one selection).
+    bool sameAs(const Selection& o) const { return r_ == o.r_; }
 
 private:
-    static const Courses& none() {
-        static const Courses e;
-        return e;
+    void drop() noexcept {
+        if (r_ && --r_->refs == 0) pool::deallocate(r_, bytesFor(r_->n));
     }
-    Rec* r_ = nullptr;
+    Head* r_ = nullptr;
 };
 
 // ---- second-pass tree (the one validated, navigated, rendered) ----

@@ -192,7 +192,7 @@ std::shared_ptr<Level> childLevel(const LevelP& up, const Selection& taken) {
     lv->credit = addCredit(up->credit, credits(taken));
     lv->totals = gen::advance(up->totals, hp.setlims, taken);
     lv->term = nsy(hp.semseq, up->term);
-    if (!up->outstanding.empty()) lv->outstanding = Selection(courseListDiff(up->outstanding.get(), taken));
+    if (!up->outstanding.empty()) lv->outstanding = Selection(courseListDiff(up->outstanding.list(), taken));
     lv->up = up;
     return lv;
 }
@@ -245,7 +245,7 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
         }
         const Credit allowance = subCredit(node.reserve, credits(req.requiredOthers));
         const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
-        const Courses& outstanding = lv->outstanding.get();
+        const Courses outstanding = lv->outstanding.list();
         CourseIndex* ix = lv->env->index.get();
         List<Courses> fillings = g12semsOver(
             hp, allowance, [&] { return lv->candidates(); },

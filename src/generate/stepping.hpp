@@ -17,13 +17,13 @@ inline void advanceBy(Totals& t, const std::vector<SetLimit>& lims, const Course
         if (t2of4(lims[i])(c)) t[i] = addCredit(t[i], credit(c));
 }
 
-inline Totals advance(Totals t, const std::vector<SetLimit>& lims, const Courses& cs) {
+inline Totals advance(Totals t, const std::vector<SetLimit>& lims, CourseSpan cs) {
     for (CourseRef c : cs) advanceBy(t, lims, *c);
     return t;
 }
 
 // The totals advanced by the courses that are not among the exempt ones.
-inline Totals advanceExcept(Totals t, const std::vector<SetLimit>& lims, const Courses& cs, const Courses& exempt) {
+inline Totals advanceExcept(Totals t, const std::vector<SetLimit>& lims, CourseSpan cs, CourseSpan exempt) {
     for (CourseRef c : cs)
         if (!courseElem(*c, exempt)) advanceBy(t, lims, *c);
     return t;

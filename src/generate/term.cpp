@@ -24,7 +24,7 @@ TermState nextTerm(const HP& hp, const TermState& s, const Courses& taken, std::
     return n;
 }
 
-Courses followOns(const Courses& prev) {
+Courses followOns(CourseSpan prev) {
     Courses f;
     for (CourseRef p : prev) {
         const Courses& nx = nexts(*p);

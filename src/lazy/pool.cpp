@@ -144,4 +144,24 @@ void giveBackSlow(Chunk* c) noexcept {
 
 std::size_t chunksHeld() { return gChunks.load(std::memory_order_relaxed); }
 
+void startAfresh() noexcept {
+    if (tEnded) return;
+    Pools& ps = tPools;
+    for (std::size_t k = 0; k < kClasses; ++k) {
+        if (Chunk* c = ps.current[k]) {
+            ps.current[k] = nullptr;
+            if (c->live == 0) {
+                release(c);
+            } else {
+                link(c, Place::Full);
+            }
+        }
+        // A chunk with room counts as full until a record is given back into it.
+        while (Chunk* c = ps.room[k]) {
+            unlink(c);
+            link(c, Place::Full);
+        }
+    }
+}
+
 }  // namespace zor::pool

@@ -109,6 +109,12 @@ inline void deallocate(void* p, std::size_t bytes) noexcept {
 // Chunks held from malloc, over all threads; for tests and benchmarks.
 std::size_t chunksHeld();
 
+// For measurements of what a computation takes from the heap: the calling
+// thread's empty chunks go back to malloc and its other chunks hand out no
+// more records until records are given back into them, so the records made
+// next come from new chunks. Records already handed out are not affected.
+void startAfresh() noexcept;
+
 // The allocator of standard containers and allocate_shared over the pool.
 template <class T>
 struct Allocator {

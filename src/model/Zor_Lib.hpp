@@ -8,9 +8,11 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -35,6 +37,14 @@ struct Course;
 // refer to one another in cycles, so nothing is ever copied.
 using CourseRef = const Course*;
 using Courses = std::vector<CourseRef>;
+// A read-only view of courses held elsewhere (a list, a shared selection, or
+// a braced list for the length of one call), for readers that only read.
+struct CourseSpan : std::span<const CourseRef> {
+    using std::span<const CourseRef>::span;
+    CourseSpan() = default;
+    CourseSpan(const Courses& cs) : span(cs.data(), cs.size()) {}
+    CourseSpan(std::initializer_list<CourseRef> cs) : span(cs.begin(), cs.size()) {}
+};
 
 // A membership test over one course. The tests of this program are pure, so
 // the answer for a catalogue course (one with an id) is remembered: set tests
@@ -202,7 +212,7 @@ const Course& courseMax(const Course& a, const Course& b);
 const Course& courseMin(const Course& a, const Course& b);
 
 std::string courseShow(const Course& c);
-std::string courseListShow(const Courses& cs);
+std::string courseListShow(CourseSpan cs);
 
 // Requisite item display.
 std::string pcItemShow(const PCitem& i);

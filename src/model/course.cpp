@@ -208,7 +208,7 @@ std::string courseShow(const Course& c) {
     return {};
 }
 
-std::string courseListShow(const Courses& cs) {
+std::string courseListShow(CourseSpan cs) {
     std::string s = "[";
     for (std::size_t i = 0; i < cs.size(); ++i) {
         if (i) s += ",";

@@ -19,11 +19,11 @@ NavViews& navViews() {
 
 void viewMissing() { throw ZorError("illformed Plant in dpx"); }
 
-std::vector<Courses> planSoFar(const NavState& s, const Courses& sel) {
+std::vector<Courses> planSoFar(const NavState& s, CourseSpan sel) {
     std::vector<Courses> rows;
-    for (List<Selection> p = s.path; !p.empty(); p = p.tail()) rows.push_back(p.head().get());
+    for (List<Selection> p = s.path; !p.empty(); p = p.tail()) rows.push_back(p.head().list());
     std::reverse(rows.begin(), rows.end());
-    rows.push_back(sel);
+    rows.emplace_back(sel.begin(), sel.end());
     return rows;
 }
 

@@ -29,7 +29,7 @@ using LookUp = Lazy<std::optional<SymbolRef>>;
 // Does the selection hold a course that matches? A set name (public or
 // hidden) matches its members; anything else is a name fragment tried
 // against display names (a course's own symbol name is not special).
-bool matches(const LookUp& look, const std::string& str, const Courses& cs) {
+bool matches(const LookUp& look, const std::string& str, CourseSpan cs) {
     const std::optional<SymbolRef>& entry = look.get();
     if (entry && std::holds_alternative<SetRef>(*entry)) {
         const CoursePred& member = std::get<SetRef>(*entry).sspred;

@@ -91,7 +91,7 @@ struct NavViews {
 NavViews& navViews();
 
 // The plan so far of a state: the selections of `path` reversed, then sel.
-std::vector<Courses> planSoFar(const NavState& s, const Courses& sel);
+std::vector<Courses> planSoFar(const NavState& s, CourseSpan sel);
 
 // The internal error a slot raises while its view is not written.
 [[noreturn]] void viewMissing();

@@ -62,7 +62,7 @@ void addStanding(CourseIndex& ix, CourseBits& b, const Course& c) {
     if (n >= 0) setBit(b, n);
 }
 
-void addDone(CourseIndex& ix, DoneBits& db, const Courses& more) {
+void addDone(CourseIndex& ix, DoneBits& db, CourseSpan more) {
     for (CourseRef z : more) {
         addStanding(ix, db.standing, *z);
         if (!incs(*z).empty()) unite(db.listed, ix.listed(*z));

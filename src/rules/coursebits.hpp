@@ -99,7 +99,7 @@ struct DoneBits {
 };
 DoneBits doneBits(CourseIndex& ix, const Courses& done);
 // db := doneBits of the courses db stands for followed by more.
-void addDone(CourseIndex& ix, DoneBits& db, const Courses& more);
+void addDone(CourseIndex& ix, DoneBits& db, CourseSpan more);
 
 // The courses done as one list, for the requisites that sum credit: made
 // only when one asks.

@@ -7,11 +7,11 @@
 
 namespace zor {
 
-bool courseElem(const Course& c, const Courses& cs) {
+bool courseElem(const Course& c, CourseSpan cs) {
     return std::any_of(cs.begin(), cs.end(), [&](CourseRef y) { return courseEq(c, *y); });
 }
 
-Courses courseListDiff(Courses a, const Courses& b) {
+Courses courseListDiff(Courses a, CourseSpan b) {
     for (CourseRef y : b) {
         if (a.empty()) break;
         auto it = std::find_if(a.begin(), a.end(), [&](CourseRef x) { return courseEq(*x, *y); });
@@ -36,7 +36,7 @@ bool elemX(const Course& c, const CourseListField& sel, const Course& x) { retur
 // Only x's own list is read: incompatibility is one-sided.
 bool elemInc(const Course& c, const Course& x) { return standsIn(c, incs(x)); }
 
-bool elemsInc(const Courses& cs, const Course& x) {
+bool elemsInc(CourseSpan cs, const Course& x) {
     // Most courses list nothing as incompatible: then nothing stands in x's list.
     const Courses& listed = incs(x);
     if (listed.empty()) return false;
@@ -111,7 +111,7 @@ Courses priosfrom(const HP& hp, const Courses& cs) {
     return out;
 }
 
-Courses remincs(const Courses& cands, const Courses& chosen) {
+Courses remincs(const Courses& cands, CourseSpan chosen) {
     // What the chosen entries list as incompatible, one occurrence removed per listing.
     Courses listed;
     for (CourseRef ch : chosen) {

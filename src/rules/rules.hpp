@@ -34,7 +34,7 @@ bool elemX(const Course& c, const CourseListField& sel, const Course& x);
 // Does x list c as incompatible? One-sided: only x's `incs` is read.
 bool elemInc(const Course& c, const Course& x);
 // Does x list some entry of cs as incompatible?
-bool elemsInc(const Courses& cs, const Course& x);
+bool elemsInc(CourseSpan cs, const Course& x);
 // Does c count as done in the list (a block in the list stands for its basis courses)?
 bool elemC(const Course& c, const Courses& done);
 // Does one requisite item hold over the list?
@@ -53,7 +53,7 @@ bool priopred(const HP& hp, const Course& c);
 Courses priosfrom(const HP& hp, const Courses& cs);
 // The candidates left once the chosen entries' incompatibilities (both ways)
 // and the chosen entries themselves are taken out; candidate order kept.
-Courses remincs(const Courses& cands, const Courses& chosen);
+Courses remincs(const Courses& cands, CourseSpan chosen);
 // Is c the block credit of the named set (a BlockC with exactly that name)?
 bool isBlockPart(const Course& c, const std::string& setName);
 // e in place of the first limit of the same set name, or appended.
@@ -63,12 +63,12 @@ std::vector<SetLimit> xupdate1(const SetLimit& e, const std::vector<SetLimit>& l
 std::vector<SetLimit> xupdateFold(const std::vector<SetLimit>& confLimits, std::vector<SetLimit> setlims);
 
 // List difference a \\ b: each entry of b removes the first equal entry of a.
-Courses courseListDiff(Courses a, const Courses& b);
+Courses courseListDiff(Courses a, CourseSpan b);
 // Is c equal to some entry of the list?
-bool courseElem(const Course& c, const Courses& cs);
+bool courseElem(const Course& c, CourseSpan cs);
 
 inline bool elemInc(CourseRef c, CourseRef x) { return elemInc(*c, *x); }
-inline bool elemsInc(const Courses& cs, CourseRef x) { return elemsInc(cs, *x); }
+inline bool elemsInc(CourseSpan cs, CourseRef x) { return elemsInc(cs, *x); }
 inline bool elemC(CourseRef c, const Courses& done) { return elemC(*c, done); }
 inline bool priopred(const HP& hp, CourseRef c) { return priopred(hp, *c); }
 inline bool isBlockPart(CourseRef c, const std::string& setName) { return isBlockPart(*c, setName); }
@@ -90,7 +90,7 @@ struct MutexCounter {
 using MutexCounters = std::vector<MutexCounter>;
 
 // Sum of the credit of every entry, any kind, every occurrence (saturating).
-Credit credits(const Courses& cs);
+Credit credits(CourseSpan cs);
 // For each limit, the credit of the entries its test accepts.
 Totals getsofars(const std::vector<SetLimit>& lims, const Courses& cs);
 // `xsofars'`: each paired total plus c's credit where the limit's test accepts c.

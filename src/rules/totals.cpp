@@ -6,7 +6,7 @@
 
 namespace zor {
 
-Credit credits(const Courses& cs) {
+Credit credits(CourseSpan cs) {
     Credit sum = 0;
     for (CourseRef c : cs) sum = addCredit(sum, credit(*c));
     return sum;

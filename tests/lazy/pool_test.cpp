@@ -3,6 +3,7 @@
 // and after a thread has ended), and records of every size class round-trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -90,6 +91,41 @@ TEST(Pool, ListsCrossThreadsAndOutliveTheThreadThatBuiltThem) {
     dropper.join();
     EXPECT_EQ(sum(upTo(1000)), 999LL * 1000 / 2);
     EXPECT_LE(pool::chunksHeld(), before + 2 * pool::kClasses);
+}
+
+// A measurement that starts afresh sees every record it makes come from new
+// chunks; the chunks from before take records again once records are given
+// back into them, and go back to malloc when empty.
+TEST(Pool, StartingAfreshTakesNewChunksAndKeepsTheOldOnesWhole) {
+    constexpr std::size_t kBytes = 48;
+    const std::size_t perChunk = (pool::kChunkBytes - 128) / kBytes;  // at least this many
+    std::vector<void*> old;
+    for (std::size_t i = 0; i < perChunk / 2; ++i) old.push_back(pool::allocate(kBytes));
+    std::vector<void*> dropped;
+    for (int i = 0; i < 3; ++i) dropped.push_back(pool::allocate(kBytes));
+    for (void* p : dropped) pool::deallocate(p, kBytes);
+    // Another class's chunk that is empty goes back to malloc.
+    pool::deallocate(pool::allocate(200), 200);
+    const std::size_t before = pool::chunksHeld();
+    pool::startAfresh();
+    const std::size_t after = pool::chunksHeld();
+    EXPECT_LE(after, before - 1);
+    // The old chunk has room, yet a new record comes from a new chunk.
+    void* fresh = pool::allocate(kBytes);
+    EXPECT_EQ(pool::chunksHeld(), after + 1);
+    EXPECT_NE(pool::chunkOf(fresh), pool::chunkOf(old.front()));
+    for (void* p : old) EXPECT_NE(p, fresh);
+    // Given back into the old chunk: its room is handed out again later.
+    pool::deallocate(old.back(), kBytes);
+    old.pop_back();
+    std::vector<void*> more;
+    for (std::size_t i = 0; i < 2 * perChunk; ++i) more.push_back(pool::allocate(kBytes));
+    EXPECT_TRUE(std::any_of(more.begin(), more.end(),
+                            [&](void* p) { return pool::chunkOf(p) == pool::chunkOf(old.front()); }));
+    for (void* p : more) pool::deallocate(p, kBytes);
+    for (void* p : old) pool::deallocate(p, kBytes);
+    pool::deallocate(fresh, kBytes);
+    EXPECT_LE(pool::chunksHeld(), before);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace zor::support {
 enum class DummyShown { ByName, ByCredit };
 
 // [A,B,C]: each entry by its name.
-inline std::string names(const Courses& cs, DummyShown dummy = DummyShown::ByName) {
+inline std::string names(CourseSpan cs, DummyShown dummy = DummyShown::ByName) {
     std::string out = "[";
     for (std::size_t i = 0; i < cs.size(); ++i) {
         if (i) out += ',';
