@@ -62,9 +62,9 @@ public:
     operator CourseSpan() const { return get(); }
     // A list of its own, for the few readers that keep or change one.
     Courses list() const { return Courses(begin(), end()); }
-    // The same as a list for readers that still take one (a copy: readers on
-    // a hot path take a CourseSpan instead).
-    operator Courses() const { return list(); }
+    // The same as a list, for readers that keep one; explicit, so that no
+    // reader copies the courses without saying so.
+    explicit operator Courses() const { return list(); }
     const CourseRef* begin() const { return r_ ? data_() : nullptr; }
     const CourseRef* end() const { return r_ ? data_() + r_->n : nullptr; }
     const CourseRef* data() const { return begin(); }

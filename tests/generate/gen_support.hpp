@@ -23,7 +23,7 @@ namespace zor::gentest {
 using support::expectZorError;
 using support::memberByCourseEq;
 // Listings show reserved credit (a Dummy) as "~" and its credit.
-inline std::string names(const Courses& cs) { return support::names(cs, support::DummyShown::ByCredit); }
+inline std::string names(CourseSpan cs) { return support::names(cs, support::DummyShown::ByCredit); }
 
 // A definition under construction: courses live as long as the object.
 struct Def {

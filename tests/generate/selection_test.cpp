@@ -34,7 +34,7 @@ void expectReads(const Selection& s, const Courses& cs) {
     EXPECT_EQ(s.list(), cs);
     const CourseSpan v = s.get();
     EXPECT_EQ(Courses(v.begin(), v.end()), cs);
-    const Courses asList = s;
+    const Courses asList(s);
     EXPECT_EQ(asList, cs);
 }
 
