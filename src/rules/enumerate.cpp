@@ -94,8 +94,8 @@ struct Cursor {
 std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, const Courses& term,
                                     const MutexCounters& counters, const Totals& totals,
                                     const std::vector<SetLimit>& limits, const Totals& second,
-                                    const Courses& exemptList, const CoursePred& okTest, Courses cands,
-                                    FrameP& root, Credit budget) {
+                                    const Courses& exemptList, const CoursePred* okTest, const Courses* excluded,
+                                    Courses cands, FrameP& root, Credit budget) {
     auto ctx = std::make_shared<Ctx>();
     Ctx& x = *ctx;
     x.firstPass = firstPass;
@@ -122,7 +122,8 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
         platform::poll();  // a long candidate list is worked through interruptibly
         const Course& c = *x.cands[i];
         x.credit[i] = zor::credit(c);
-        x.ok[i] = okTest(c);
+        // A test made for one call is asked once per candidate: nothing to remember.
+        x.ok[i] = okTest != nullptr ? (*okTest)(c) : !courseElem(c, *excluded);
         x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
         x.exempt[i] = !exemptList.empty() && courseElem(c, exemptList);
         for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
@@ -321,8 +322,19 @@ List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, To
     // The call's facts are worked out when the first selection is asked for.
     return List<Courses>::delay([=]() {
         Cursor start;
-        auto ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, ok, candidates,
-                            start.top, budget);
+        auto ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, &ok, nullptr,
+                            candidates, start.top, budget);
+        return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
+    });
+}
+
+List<Courses> csub12Except(Courses selection, Courses term, MutexCounters counters, Totals totals,
+                           std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
+                           Courses excluded, Courses candidates) {
+    return List<Courses>::delay([=]() {
+        Cursor start;
+        auto ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, nullptr, &excluded,
+                            candidates, start.top, budget);
         return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
     });
 }
@@ -332,8 +344,20 @@ List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Tot
                     Courses candidates, Credit slack) {
     return List<Choice1>::delay([=]() {
         Cursor start;
-        auto ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, ok,
+        auto ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, &ok, nullptr,
                             candidates, start.top, budget);
+        return walk<Choice1>(std::move(ctx), std::move(start),
+                             [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
+    });
+}
+
+List<Choice1> csub1Except(Courses selection, Courses term, MutexCounters counters, Totals totals,
+                          std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
+                          Courses excluded, Courses candidates, Credit slack) {
+    return List<Choice1>::delay([=]() {
+        Cursor start;
+        auto ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, nullptr,
+                            &excluded, candidates, start.top, budget);
         return walk<Choice1>(std::move(ctx), std::move(start),
                              [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
     });

@@ -136,6 +136,16 @@ List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Tot
                     std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
                     CoursePred ok, Courses candidates, Credit slack);
 
+// csub12 and csub1 with the candidate test "not among `excluded`"
+// (courseElem): the same results, without a test object that remembers
+// answers it is asked only once.
+List<Courses> csub12Except(Courses selection, Courses term, MutexCounters counters, Totals totals,
+                           std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
+                           Courses excluded, Courses candidates);
+List<Choice1> csub1Except(Courses selection, Courses term, MutexCounters counters, Totals totals,
+                          std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
+                          Courses excluded, Courses candidates, Credit slack);
+
 // =====================================================================
 // Offering windows and term succession
 // =====================================================================
