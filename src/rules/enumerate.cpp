@@ -190,14 +190,37 @@ bool taken(const Frame* f, std::uint32_t j) {
     return false;
 }
 
+// The takes of one call of next that are not (yet) shared frames: kept in
+// flat buffers, so that a take that leads nowhere costs no allocation. Only
+// the takes still on the path when a result is found become frames. One set
+// of buffers serves every call: nothing called below comes back here.
+struct Path {
+    FrameP base;                     // the shared frames below the local takes
+    std::vector<std::uint32_t> idx;  // the local takes, oldest first
+    std::vector<Credit> budget;
+    std::vector<Credit> vals;  // nV per local take
+    std::size_t nV = 0;
+
+    std::size_t depth() const { return idx.size(); }
+    Credit topBudget() const { return idx.empty() ? base->budget : budget.back(); }
+    const Credit* topVals() const { return idx.empty() ? base->vals() : vals.data() + (idx.size() - 1) * nV; }
+    bool taken(std::uint32_t j) const {
+        for (std::size_t i = idx.size(); i-- > 0;) {
+            if (idx[i] < j) return false;
+            if (idx[i] == j) return true;
+        }
+        return zor::taken(base.get(), j);
+    }
+};
+
 // The tests of a take after the candidate test, in their order.
 // Only candidates that passed the candidate test are ever visited.
-bool acceptable(const Ctx& x, const Frame& f, std::uint32_t k) {
+bool acceptable(const Ctx& x, const Path& p, std::uint32_t k) {
     if (!x.hasNevers[k]) (void)nevers(*x.cands[k]);  // raises the missing-field error
     if (x.neverTerm[k]) return false;
-    for (std::uint32_t p = x.neverFrom[k]; p < x.neverFrom[k + 1]; ++p)
-        if (taken(&f, x.neverIdx[p])) return false;
-    const Credit* v = f.vals();
+    for (std::uint32_t q = x.neverFrom[k]; q < x.neverFrom[k + 1]; ++q)
+        if (p.taken(x.neverIdx[q])) return false;
+    const Credit* v = p.topVals();
     const Credit* counts = v + x.nA + x.nB;
     const unsigned char* grp = x.inGroup.data() + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
@@ -214,14 +237,17 @@ bool acceptable(const Ctx& x, const Frame& f, std::uint32_t k) {
     return true;
 }
 
-FrameP take(const Ctx& x, const FrameP& f, std::uint32_t k) {
-    auto t = std::make_shared<Frame>(x.nV);
-    t->parent = f;
-    t->idx = k;
+void take(const Ctx& x, Path& p, std::uint32_t k) {
     const Credit c = x.credit[k];
-    t->budget = subCredit(f->budget, c);
-    Credit* v = t->vals();
-    std::copy(f->vals(), f->vals() + x.nV, v);
+    const Credit budget = subCredit(p.topBudget(), c);
+    const std::size_t at = p.vals.size();
+    p.vals.resize(at + x.nV);
+    // topVals may point into vals: read it only after the resize.
+    const Credit* from = p.idx.empty() ? p.base->vals() : p.vals.data() + (p.idx.size() - 1) * x.nV;
+    Credit* v = p.vals.data() + at;
+    std::copy(from, from + x.nV, v);
+    p.idx.push_back(k);
+    p.budget.push_back(budget);
     const unsigned char* lim = x.inLimit.data() + std::size_t(k) * x.nL;
     for (std::size_t l = 0; l < x.nA; ++l)
         if (lim[l]) v[l] = addCredit(v[l], c);
@@ -234,27 +260,47 @@ FrameP take(const Ctx& x, const FrameP& f, std::uint32_t k) {
     const unsigned char* grp = x.inGroup.data() + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
         if (grp[g]) counts[g] = addCredit(counts[g], 1);
-    return t;
 }
 
-Courses selectionOf(const Ctx& x, const Frame* f) {
-    std::size_t depth = 0;
-    for (const Frame* p = f; p->parent != nullptr; p = p->parent.get()) ++depth;
+Courses selectionOf(const Ctx& x, const Path& p) {
+    std::size_t depth = p.depth();
+    for (const Frame* f = p.base.get(); f->parent != nullptr; f = f->parent.get()) ++depth;
     Courses out(x.selection.size() + depth);
     std::copy(x.selection.begin(), x.selection.end(), out.begin());
     std::size_t at = out.size();
-    for (const Frame* p = f; p->parent != nullptr; p = p->parent.get()) out[--at] = x.cands[p->idx];
+    for (std::size_t i = p.idx.size(); i-- > 0;) out[--at] = x.cands[p.idx[i]];
+    for (const Frame* f = p.base.get(); f->parent != nullptr; f = f->parent.get()) out[--at] = x.cands[f->idx];
     return out;
 }
 
-// The node after the subtree of (top, any k) is done: leave out the last take.
-void backtrack(Cursor& cur) {
-    if (cur.top->parent == nullptr) {
-        cur.top = nullptr;
-        return;
+// The node after the subtree of (top, any k) is done: leave out the last
+// take. False: the walk is over.
+bool backtrack(const Ctx& x, Path& p, std::uint32_t& k) {
+    if (!p.idx.empty()) {
+        k = p.idx.back() + 1;
+        p.idx.pop_back();
+        p.budget.pop_back();
+        p.vals.resize(p.vals.size() - x.nV);
+        return true;
     }
-    cur.k = cur.top->idx + 1;
-    cur.top = cur.top->parent;
+    if (p.base->parent == nullptr) return false;
+    k = p.base->idx + 1;
+    p.base = p.base->parent;
+    return true;
+}
+
+// The local takes made shared frames: the cursor that continues the walk.
+Cursor settle(const Ctx& x, Path& p, std::uint32_t k) {
+    FrameP top = std::move(p.base);
+    for (std::size_t i = 0; i < p.idx.size(); ++i) {
+        auto t = std::make_shared<Frame>(x.nV);
+        t->parent = std::move(top);
+        t->idx = p.idx[i];
+        t->budget = p.budget[i];
+        std::copy(p.vals.data() + i * x.nV, p.vals.data() + (i + 1) * x.nV, t->vals());
+        top = std::move(t);
+    }
+    return Cursor{std::move(top), k};
 }
 
 struct Found {
@@ -262,44 +308,51 @@ struct Found {
     Credit remainder = 0;
 };
 
-// Walks from the cursor to the next result. Works on its own copy of the
-// cursor; the caller's stays as it was if an interrupt or error lands.
+// Walks from the cursor to the next result. The caller's cursor stays as it
+// was if an interrupt or error lands.
 std::optional<std::pair<Found, Cursor>> next(const Ctx& x, const Cursor& from) {
-    Cursor cur = from;
-    while (cur.top != nullptr) {
-        const Credit r = cur.top->budget;
+    if (from.top == nullptr) return std::nullopt;
+    static thread_local Path p;
+    p.base = from.top;
+    p.idx.clear();
+    p.budget.clear();
+    p.vals.clear();
+    p.nV = x.nV;
+    std::uint32_t k = from.k;
+    for (;;) {
+        const Credit r = p.topBudget();
         if (r == 0) {
-            Found f{selectionOf(x, cur.top.get()), 0};
-            backtrack(cur);
-            return std::make_pair(std::move(f), std::move(cur));
+            Found f{selectionOf(x, p), 0};
+            if (!backtrack(x, p, k)) return std::make_pair(std::move(f), Cursor{});
+            return std::make_pair(std::move(f), settle(x, p, k));
         }
-        cur.k = x.nextVisit[cur.k];
-        if (cur.k == x.n) {
+        k = x.nextVisit[k];
+        if (k == x.n) {
             if (x.firstPass && r >= 0 && r <= x.slack) {
-                Found f{selectionOf(x, cur.top.get()), r};
-                backtrack(cur);
-                return std::make_pair(std::move(f), std::move(cur));
+                Found f{selectionOf(x, p), r};
+                if (!backtrack(x, p, k)) return std::make_pair(std::move(f), Cursor{});
+                return std::make_pair(std::move(f), settle(x, p, k));
             }
-            backtrack(cur);
+            if (!backtrack(x, p, k)) break;
             continue;
         }
-        const bool monotone = x.monotone[cur.k];
-        if (monotone && !canYield(x, r, cur.k)) {
-            backtrack(cur);
+        const bool monotone = x.monotone[k];
+        if (monotone && !canYield(x, r, k)) {
+            if (!backtrack(x, p, k)) break;
             continue;
         }
         platform::poll();
-        const std::uint32_t k = cur.k;
         // Take k, unless its subtree would yield nothing.
         if (!monotone || canYield(x, subCredit(r, x.credit[k]), k + 1)) {
-            if (acceptable(x, *cur.top, k)) {
-                cur.top = take(x, cur.top, k);
-                cur.k = k + 1;
+            if (acceptable(x, p, k)) {
+                take(x, p, k);
+                k = k + 1;
                 continue;
             }
         }
-        cur.k = k + 1;  // leave k out
+        k = k + 1;  // leave k out
     }
+    p.base = nullptr;
     return std::nullopt;
 }
 

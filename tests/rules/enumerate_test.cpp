@@ -384,6 +384,44 @@ TEST(Csub, PrunedEqualsPlainOnRandomInputs) {
     EXPECT_GT(nonEmpty, 2000);
 }
 
+// The variants that refuse the candidates among a list give what the
+// general ones give with the test "not among the list" (repeats and courses
+// equal by name included), errors too.
+TEST(Csub, ExceptVariantsEqualTheNotAmongTest) {
+    std::mt19937_64 rng(20261226);
+    int nonEmpty = 0;
+    for (int round = 0; round < 2000; ++round) {
+        RandomCall call(rng);
+        SCOPED_TRACE("round " + std::to_string(round));
+        Courses excluded = call.env.term;
+        for (std::size_t i = 0; i < call.cands.size(); i += 2) excluded.push_back(call.cands[i]);
+        if (round % 3 == 0) excluded.clear();
+        Env e = call.env;
+        e.ok = CoursePred([excluded](const Course& c) { return !courseElem(c, excluded); });
+        const Outcome want12 = fastOutcome(e, call.budget, call.cands, false, 0);
+        const Outcome want1 = fastOutcome(e, call.budget, call.cands, true, call.slack);
+        Outcome got12, got1;
+        try {
+            for (const Courses& s : csub12Except(e.selection, e.term, e.counters, e.totals, e.limits, e.second,
+                                                 e.exempt, call.budget, excluded, call.cands))
+                got12.items.push_back(names(s));
+        } catch (const ZorError& err) {
+            got12.error = err.what();
+        }
+        try {
+            for (const Choice1& p : csub1Except(e.selection, e.term, e.counters, e.totals, e.limits, e.second,
+                                                e.exempt, call.budget, excluded, call.cands, call.slack))
+                got1.items.push_back(names(p.first) + "/" + std::to_string(p.second));
+        } catch (const ZorError& err) {
+            got1.error = err.what();
+        }
+        ASSERT_EQ(got12, want12);
+        ASSERT_EQ(got1, want1);
+        nonEmpty += !want12.items.empty();
+    }
+    EXPECT_GT(nonEmpty, 150);
+}
+
 TEST(Csub, InterruptAtEveryPollResumesTheSameSequence) {
     World w;
     CourseRef a = w.cat("A", 2), b = w.cat("B", 2), c = w.cat("C", 4), z = w.cat("Z", 0);
