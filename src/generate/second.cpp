@@ -67,6 +67,10 @@ struct KnownDone final : DoneList {
     DoneBits bits;
     mutable std::optional<Courses> made;
     KnownDone(CourseIndex& ix, DoneP d) : chain(std::move(d)) {
+        // Room for every number given so far: the bits rarely grow on the way.
+        const std::size_t words = ix.size() / 64 + 1;
+        bits.standing.reserve(words);
+        bits.listed.reserve(words);
         for (const DoneChain* p = chain.get(); p != nullptr; p = p->up.get()) addDone(ix, bits, p->courses);
     }
     const Courses& list() const override {
@@ -261,29 +265,28 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
                                      return namedTotals(lv->env->hp->setlims, lv->totals);
                                  })));
     }
-    return memoDelay<Plant>([lv, pp]() -> Plants {
-        const auto& node = std::get<PPlantI>(pp->v);
-        if (node.children.empty()) return Plants();
-        const HP& hp = *lv->env->hp;
-        const Level::Required& req = lv->required();
-        const Courses fixed = concatCourses(node.prioSelection, req.requiredOthers);
-        MutexCounters counters = lv->env->mutex0;
-        for (CourseRef c : fixed) countMutex(counters, *c);
-        if (!mutexok(counters)) {
-            ++genStats().plants;
-            return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
-        }
-        const Credit allowance = subCredit(node.reserve, credits(req.requiredOthers));
-        const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
-        const Courses& outstanding = lv->outstanding.get();
-        auto fill = std::make_shared<const Fill>(std::make_shared<const Below>(Below{lv, node.children}),
-                                                 *lv->env->index);
-        List<Courses> fillings = g12semsOver(
-            hp, allowance, [&] { return lv->candidates(fill->known); },
-            [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed,
-            totals, outstanding, counters);
-        return fillPlants(std::move(fillings), std::move(fill));
-    });
+    // The level's list asks for a node's fillings as soon as it reaches the
+    // node, so they are set up at once, without a delayed list of their own.
+    const auto& node = std::get<PPlantI>(pp->v);
+    if (node.children.empty()) return Plants();
+    const Level::Required& req = lv->required();
+    const Courses fixed = concatCourses(node.prioSelection, req.requiredOthers);
+    MutexCounters counters = lv->env->mutex0;
+    for (CourseRef c : fixed) countMutex(counters, *c);
+    if (!mutexok(counters)) {
+        ++genStats().plants;
+        return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
+    }
+    const Credit allowance = subCredit(node.reserve, credits(req.requiredOthers));
+    const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
+    const Courses& outstanding = lv->outstanding.get();
+    auto fill =
+        std::make_shared<const Fill>(std::make_shared<const Below>(Below{lv, node.children}), *lv->env->index);
+    List<Courses> fillings = g12semsOver(
+        hp, allowance, [&] { return lv->candidates(fill->known); },
+        [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed, totals,
+        outstanding, counters);
+    return fillPlants(std::move(fillings), std::move(fill));
 }
 
 // Called once the level is known not to be empty; from here on nothing

@@ -43,20 +43,27 @@ struct Ctx {
     Courses selection;  // given selection, put in front of every result
     Courses cands;
     std::size_t n = 0;
-    std::vector<Credit> maxima;  // per limit, up to the longer of the two paired total lists
     std::size_t nA = 0, nB = 0, nG = 0;
-    std::vector<Credit> credit;
-    std::vector<unsigned char> ok;         // the candidate test
-    std::vector<unsigned char> hasNevers;  // kind carries a never-combine list
-    std::vector<unsigned char> neverTerm;  // never combines with a course of the given term list
-    std::vector<unsigned char> exempt;
-    std::vector<unsigned char> inLimit;  // n x nL
-    std::vector<unsigned char> inGroup;  // n x nG
-    std::vector<std::uint32_t> neverFrom, neverIdx;  // per candidate: earlier candidates it never combines with
+    // The per-candidate facts live in a few buffers made at once (a call is
+    // set up for every term that has something to fill); the names below
+    // point into them.
+    std::vector<Credit> credits;       // credit, then maxima
+    std::vector<unsigned char> bytes;  // ok .. monotone, then scratch
+    std::vector<std::uint32_t> words;  // neverFrom, nextVisit
+    Credit* maxima = nullptr;  // per limit, up to the longer of the two paired total lists
+    Credit* credit = nullptr;
+    unsigned char* ok = nullptr;         // the candidate test
+    unsigned char* hasNevers = nullptr;  // kind carries a never-combine list
+    unsigned char* neverTerm = nullptr;  // never combines with a course of the given term list
+    unsigned char* exempt = nullptr;
+    unsigned char* inLimit = nullptr;  // n x nL
+    unsigned char* inGroup = nullptr;  // n x nG
+    std::uint32_t* neverFrom = nullptr;  // per candidate: where its entries start in neverIdx (n + 1)
+    std::vector<std::uint32_t> neverIdx;  // earlier candidates each never combines with
     // Next candidate at or after k worth a visit (n: none).
-    std::vector<std::uint32_t> nextVisit;
+    std::uint32_t* nextVisit = nullptr;
     // From k on, all candidates worth a visit can be taken safely and have credit >= 0.
-    std::vector<unsigned char> monotone;
+    unsigned char* monotone = nullptr;
     // From k on, the credit of all candidates that may be taken.
     std::vector<Wide> reach;
     std::size_t nL = 0;
@@ -107,17 +114,24 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     x.nB = std::min(second.size(), limits.size());
     x.nL = std::max(x.nA, x.nB);
     x.nG = counters.size();
-    for (std::size_t l = 0; l < x.nL; ++l) x.maxima.push_back(t4of4(limits[l]));
-
     const std::size_t n = x.n;
-    x.credit.resize(n);
-    x.ok.resize(n);
-    x.hasNevers.resize(n);
-    x.neverTerm.resize(n);
-    x.exempt.resize(n);
-    x.inLimit.resize(n * x.nL);
-    x.inGroup.resize(n * x.nG);
-    x.neverFrom.resize(n + 1);
+    x.credits.resize(n + x.nL);
+    x.credit = x.credits.data();
+    x.maxima = x.credit + n;
+    for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = t4of4(limits[l]);
+    x.bytes.assign(4 * n + n * x.nL + n * x.nG + (n + 1) + n, 0);
+    unsigned char* b = x.bytes.data();
+    x.ok = b;
+    x.hasNevers = b += n;
+    x.neverTerm = b += n;
+    x.exempt = b += n;
+    x.inLimit = b += n;
+    x.inGroup = b += n * x.nL;
+    x.monotone = b += n * x.nG;
+    unsigned char* groupsFull = b + (n + 1);
+    x.words.resize(2 * (n + 1));
+    x.neverFrom = x.words.data();
+    x.nextVisit = x.neverFrom + (n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         platform::poll();  // a long candidate list is worked through interruptibly
         const Course& c = *x.cands[i];
@@ -140,13 +154,10 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
 
     // Counts only grow along a path, so a candidate whose groups are already
     // full (or with any group over-full) can never be taken.
-    std::vector<unsigned char> groupsFull(n, 0);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t g = 0; g < x.nG; ++g)
             if (addCredit(counters[g].count, x.inGroup[i * x.nG + g]) >= 2) groupsFull[i] = 1;
 
-    x.nextVisit.resize(n + 1);
-    x.monotone.resize(n + 1);
     x.reach.resize(n + 1);
     x.nextVisit[n] = static_cast<std::uint32_t>(n);
     x.monotone[n] = 1;
@@ -222,11 +233,11 @@ bool acceptable(const Ctx& x, const Path& p, std::uint32_t k) {
         if (p.taken(x.neverIdx[q])) return false;
     const Credit* v = p.topVals();
     const Credit* counts = v + x.nA + x.nB;
-    const unsigned char* grp = x.inGroup.data() + std::size_t(k) * x.nG;
+    const unsigned char* grp = x.inGroup + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
         if (addCredit(counts[g], grp[g]) >= 2) return false;
     const Credit c = x.credit[k];
-    const unsigned char* lim = x.inLimit.data() + std::size_t(k) * x.nL;
+    const unsigned char* lim = x.inLimit + std::size_t(k) * x.nL;
     for (std::size_t l = 0; l < x.nA; ++l)
         if ((lim[l] ? addCredit(v[l], c) : v[l]) > x.maxima[l]) return false;
     if (!x.exempt[k]) {
@@ -248,7 +259,7 @@ void take(const Ctx& x, Path& p, std::uint32_t k) {
     std::copy(from, from + x.nV, v);
     p.idx.push_back(k);
     p.budget.push_back(budget);
-    const unsigned char* lim = x.inLimit.data() + std::size_t(k) * x.nL;
+    const unsigned char* lim = x.inLimit + std::size_t(k) * x.nL;
     for (std::size_t l = 0; l < x.nA; ++l)
         if (lim[l]) v[l] = addCredit(v[l], c);
     if (!x.exempt[k]) {
@@ -257,7 +268,7 @@ void take(const Ctx& x, Path& p, std::uint32_t k) {
             if (lim[l]) b[l] = addCredit(b[l], c);
     }
     Credit* counts = v + x.nA + x.nB;
-    const unsigned char* grp = x.inGroup.data() + std::size_t(k) * x.nG;
+    const unsigned char* grp = x.inGroup + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
         if (grp[g]) counts[g] = addCredit(counts[g], 1);
 }
