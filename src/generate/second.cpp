@@ -66,11 +66,25 @@ struct KnownDone final : DoneList {
     DoneP chain;
     DoneBits bits;
     mutable std::optional<Courses> made;
-    KnownDone(CourseIndex& ix, DoneP d) : chain(std::move(d)) {
+    // `near`, where given, knows the same chain or the one just above it
+    // (numbered by the same index): its bits are taken over, as the bits of
+    // a chain are the union of its links' bits.
+    KnownDone(CourseIndex& ix, DoneP d, const KnownDone* near = nullptr) : chain(std::move(d)) {
         // Room for every number given so far: the bits rarely grow on the way.
         const std::size_t words = ix.size() / 64 + 1;
         bits.standing.reserve(words);
         bits.listed.reserve(words);
+        if (near != nullptr && near->chain == chain) {
+            bits.standing = near->bits.standing;
+            bits.listed = near->bits.listed;
+            return;
+        }
+        if (near != nullptr && near->chain == chain->up) {
+            bits.standing = near->bits.standing;
+            bits.listed = near->bits.listed;
+            addDone(ix, bits, chain->courses);
+            return;
+        }
         for (const DoneChain* p = chain.get(); p != nullptr; p = p->up.get()) addDone(ix, bits, p->courses);
     }
     const Courses& list() const override {
@@ -222,10 +236,43 @@ Plant makePlant(const std::shared_ptr<const Below>& b, const Courses& x) {
 // node's Below and what is known of the courses done. Held by the list's
 // generators only, so it goes once the fillings are all made.
 struct Fill {
-    Fill(std::shared_ptr<const Below> below, CourseIndex& ix) : b(std::move(below)), known(ix, b->lv->done) {}
+    Fill(std::shared_ptr<const Below> below, CourseIndex& ix, const KnownDone* near)
+        : b(std::move(below)), index(&ix), known(ix, b->lv->done, near) {}
     std::shared_ptr<const Below> b;
+    const CourseIndex* index;
     KnownDone known;
 };
+
+// The fillings made last, without keeping them: a depth-first consumer
+// makes a level's fillings just after those of the node above it or of a
+// sibling, so their bits of the courses done are most often at hand here.
+struct RecentFills {
+    static constexpr std::size_t kSize = 8;
+    std::weak_ptr<const Fill> slots[kSize];
+    std::size_t next = 0;
+
+    // Live fillings of the same index whose chain is d or the one above d.
+    std::shared_ptr<const Fill> near(const CourseIndex& ix, const DoneChain* d) const {
+        for (const auto& w : slots) {
+            std::shared_ptr<const Fill> f = w.lock();
+            if (f && f->index == &ix && (f->known.chain.get() == d || f->known.chain.get() == d->up.get())) return f;
+        }
+        return nullptr;
+    }
+    void remember(const std::shared_ptr<const Fill>& f) {
+        slots[next] = f;
+        next = (next + 1) % kSize;
+    }
+};
+
+std::shared_ptr<const Fill> makeFill(std::shared_ptr<const Below> b, CourseIndex& ix) {
+    static thread_local RecentFills recent;
+    const std::shared_ptr<const Fill> near = recent.near(ix, b->lv->done.get());
+    // Made apart from its count, so that a remembered slot keeps no more than the count alive.
+    std::shared_ptr<const Fill> f(new Fill(std::move(b), ix, near ? &near->known : nullptr));
+    recent.remember(f);
+    return f;
+}
 
 // The nodes of the fillings that pass the whole-term test after the courses
 // done and then fit the term's rows, in one pass: a filling is tested and
@@ -281,7 +328,7 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
     const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
     const Courses& outstanding = lv->outstanding.get();
     auto fill =
-        std::make_shared<const Fill>(std::make_shared<const Below>(Below{lv, node.children}), *lv->env->index);
+        makeFill(std::make_shared<const Below>(Below{lv, node.children}), *lv->env->index);
     List<Courses> fillings = g12semsOver(
         hp, allowance, [&] { return lv->candidates(fill->known); },
         [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed, totals,
