@@ -45,8 +45,8 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
             raws = single(Choice1{a.prio, 0});
         } else {
             // The priority courses lead every selection and are never candidates.
-            raws = csub1Except(a.prio, a.prio, a.counters, a.totals, s->hp->setlims, a.projected, a.outstanding,
-                               target, a.prio, s->cands, a.slack);
+            raws = csub1Led(a.prio, a.counters, a.totals, s->hp->setlims, a.projected, a.outstanding, target,
+                            s->cands, a.slack);
             next = target - s->hp->creditDelta;
         }
         List<Choice1> alts = lmapFilter<Choice1>(

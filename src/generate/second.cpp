@@ -24,8 +24,7 @@ List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Co
     if (!xcouldok(hp.setlims, totals)) return List<Courses>();
     if (allowance <= 0) return single(committed);
     // The committed courses lead every selection and are never candidates.
-    return csub12Except(committed, committed, counters, totals, hp.setlims, projected(), outstanding, allowance,
-                        committed, candidates());
+    return csub12Led(committed, counters, totals, hp.setlims, projected(), outstanding, allowance, candidates());
 }
 }  // namespace
 

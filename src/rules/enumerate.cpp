@@ -392,12 +392,13 @@ List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, To
     });
 }
 
-List<Courses> csub12Except(Courses selection, Courses term, MutexCounters counters, Totals totals,
-                           std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
-                           Courses excluded, Courses candidates) {
-    return List<Courses>::delay([=]() {
+List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, const std::vector<SetLimit>& limits,
+                        Totals second, Courses exempt, Credit budget, Courses candidates) {
+    return List<Courses>::delay([lead = std::move(lead), counters = std::move(counters), totals = std::move(totals),
+                                 limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
+                                 candidates = std::move(candidates)]() {
         Cursor start;
-        auto ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, nullptr, &excluded,
+        auto ctx = buildCtx(false, 0, lead, lead, counters, totals, *limits, second, exempt, nullptr, &lead,
                             candidates, start.top, budget);
         return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
     });
@@ -415,13 +416,14 @@ List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Tot
     });
 }
 
-List<Choice1> csub1Except(Courses selection, Courses term, MutexCounters counters, Totals totals,
-                          std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
-                          Courses excluded, Courses candidates, Credit slack) {
-    return List<Choice1>::delay([=]() {
+List<Choice1> csub1Led(Courses lead, MutexCounters counters, Totals totals, const std::vector<SetLimit>& limits,
+                       Totals second, Courses exempt, Credit budget, Courses candidates, Credit slack) {
+    return List<Choice1>::delay([lead = std::move(lead), counters = std::move(counters), totals = std::move(totals),
+                                 limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
+                                 candidates = std::move(candidates), slack]() {
         Cursor start;
-        auto ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, nullptr,
-                            &excluded, candidates, start.top, budget);
+        auto ctx = buildCtx(true, slack, lead, lead, counters, totals, *limits, second, exempt, nullptr, &lead,
+                            candidates, start.top, budget);
         return walk<Choice1>(std::move(ctx), std::move(start),
                              [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
     });
