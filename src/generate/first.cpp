@@ -20,16 +20,16 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
         const HP* hp;
         G1SemsArgs a;
         Courses cands;
-        CoursePred notPrio;
         Credit lower;
+        // The courses done as bits, for the whole-term test of every alternative.
+        DoneBits doneBits;
     };
     auto sh = std::make_shared<Shared>();
     sh->hp = &hp;
-    for (CourseRef x : courses(hp, a.pool, a.term))
-        if (eachP(a.done, pcs(*x))) sh->cands.push_back(x);
-    Courses prio = a.prio;
-    sh->notPrio = CoursePred([prio](const Course& x) { return !courseElem(x, prio); });
+    for (CourseRef x : a.pool)
+        if (offered(hp, *x, a.term) && eachP(a.done, pcs(*x))) sh->cands.push_back(x);
     sh->lower = lower;
+    if (a.index != nullptr) sh->doneBits = doneBits(*a.index, a.done);
     sh->a = std::move(a);
     std::shared_ptr<const Shared> s = sh;
 
@@ -40,20 +40,22 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
         const Credit target = *t;
         List<Choice1> raws;
         std::optional<Credit> next;
+        const G1SemsArgs& a = s->a;
         if (target == 0) {
-            raws = single(Choice1{Courses(), 0});
+            raws = single(Choice1{a.prio, 0});
         } else {
-            const G1SemsArgs& a = s->a;
-            raws = csub1(Courses(), a.prio, a.counters, a.totals, s->hp->setlims, a.projected, a.outstanding, target,
-                         s->notPrio, s->cands, a.slack);
+            // The priority courses lead every selection and are never candidates.
+            raws = csub1Led(a.prio, a.counters, a.totals, s->hp->setlims, a.projected, a.outstanding, target,
+                            s->cands, a.slack);
             next = target - s->hp->creditDelta;
         }
-        List<Choice1> alts = lfilter(lmap(raws,
-                                          [s](const Choice1& raw) {
-                                              return Choice1{concatCourses(s->a.prio, raw.first),
-                                                             addCredit(raw.second, s->a.other)};
-                                          }),
-                                     [s](const Choice1& alt) { return selok(s->a.done, alt.first); });
+        List<Choice1> alts = lmapFilter<Choice1>(
+            std::move(raws),
+            [s](const Choice1& raw) { return Choice1{raw.first, addCredit(raw.second, s->a.other)}; },
+            [s](const Choice1& alt) {
+                return s->a.index != nullptr ? selok(*s->a.index, s->a.done, s->doneBits, alt.first)
+                                             : selok(s->a.done, alt.first);
+            });
         return std::make_pair(std::move(alts), next);
     });
     return lconcat(std::move(perTarget));
@@ -148,6 +150,7 @@ PPlants g1level(G1Args a) {
     s.projected = gen::advanceExcept(t.projected, hp.setlims, prio, t.outstanding);
     s.outstanding = t.outstanding;
     s.counters = std::move(counters);
+    s.index = a.env->index.get();
     List<Choice1> alts = g1semsH(hp, std::move(s));
 
     auto st = std::make_shared<G1State>();

@@ -126,6 +126,9 @@ struct G1SemsArgs {
     Totals projected;
     Courses outstanding;
     MutexCounters counters;
+    // The search's course numbering, for the whole-term test as bit words
+    // (absent: the test scans the lists).
+    CourseIndex* index = nullptr;
 };
 // The term's first-pass alternatives (priority courses, reserve), on demand.
 List<Choice1> g1semsH(const HP& hp, G1SemsArgs a);

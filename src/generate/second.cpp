@@ -11,25 +11,20 @@ namespace {
 // whose prerequisites are done.
 Courses fillCandidates(const HP& hp, const Courses& pool, const When& term, const Courses& done) {
     Courses cands;
-    for (CourseRef x : courses(hp, pool, term))
-        if (eachP(done, pcs(*x))) cands.push_back(x);
+    for (CourseRef x : pool)
+        if (offered(hp, *x, term) && eachP(done, pcs(*x))) cands.push_back(x);
     return cands;
 }
 
-// `keep` is the whole-term test of a filling after the courses done.
-template <class Keep>
+// The fillings of a term before the whole-term test: the committed courses
+// followed by candidates for the allowance.
 List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Courses()>& candidates,
                           const std::function<Totals()>& projected, const Courses& committed, const Totals& totals,
-                          const Courses& outstanding, const MutexCounters& counters, Keep keep) {
+                          const Courses& outstanding, const MutexCounters& counters) {
     if (!xcouldok(hp.setlims, totals)) return List<Courses>();
-    if (allowance <= 0) return lfilter(single(committed), std::move(keep));
-    Courses fixed = committed;
-    CoursePred notFixed([fixed](const Course& x) { return !courseElem(x, fixed); });
-    List<Courses> picks = csub12(Courses(), committed, counters, totals, hp.setlims, projected(), outstanding,
-                                 allowance, std::move(notFixed), candidates());
-    auto c = std::make_shared<const Courses>(committed);
-    return lmapFilter<Courses>(
-        std::move(picks), [c](const Courses& s) { return concatCourses(*c, s); }, std::move(keep));
+    if (allowance <= 0) return single(committed);
+    // The committed courses lead every selection and are never candidates.
+    return csub12Led(committed, counters, totals, hp.setlims, projected(), outstanding, allowance, candidates());
 }
 }  // namespace
 
@@ -37,9 +32,10 @@ List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const
                       const When& term, const Courses& done, const Totals& totals, const Totals& projected,
                       const Courses& outstanding, const MutexCounters& counters) {
     auto d = std::make_shared<const Courses>(done);
-    return g12semsOver(
-        hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, [&] { return projected; }, committed,
-        totals, outstanding, counters, [d](const Courses& x) { return selok(*d, x); });
+    return lfilter(g12semsOver(
+                       hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, [&] { return projected; },
+                       committed, totals, outstanding, counters),
+                   [d](const Courses& x) { return selok(*d, x); });
 }
 
 namespace {
@@ -69,7 +65,25 @@ struct KnownDone final : DoneList {
     DoneP chain;
     DoneBits bits;
     mutable std::optional<Courses> made;
-    KnownDone(CourseIndex& ix, DoneP d) : chain(std::move(d)) {
+    // `near`, where given, knows the same chain or the one just above it
+    // (numbered by the same index): its bits are taken over, as the bits of
+    // a chain are the union of its links' bits.
+    KnownDone(CourseIndex& ix, DoneP d, const KnownDone* near = nullptr) : chain(std::move(d)) {
+        // Room for every number given so far: the bits rarely grow on the way.
+        const std::size_t words = ix.size() / 64 + 1;
+        bits.standing.reserve(words);
+        bits.listed.reserve(words);
+        if (near != nullptr && near->chain == chain) {
+            bits.standing = near->bits.standing;
+            bits.listed = near->bits.listed;
+            return;
+        }
+        if (near != nullptr && near->chain == chain->up) {
+            bits.standing = near->bits.standing;
+            bits.listed = near->bits.listed;
+            addDone(ix, bits, chain->courses);
+            return;
+        }
         for (const DoneChain* p = chain.get(); p != nullptr; p = p->up.get()) addDone(ix, bits, p->courses);
     }
     const Courses& list() const override {
@@ -130,14 +144,14 @@ struct Level {
     }
     // The fillings' candidates: the pool less the follow-on courses, offered
     // in the term, prerequisites done; the same for every first-pass node.
-    const Courses& candidates() const {
+    // `kd` is what is known of the courses done of the level.
+    const Courses& candidates(const KnownDone& kd) const {
         Memo& m = memo();
         if (!m.candidates) {
             ++genStats().candidates2;
-            const KnownDone known(*env->index, done);
             Courses cands;
-            for (CourseRef x : courses(*env->hp, courseListDiff(pool(), required().followOns), term))
-                if (eachP(*env->index, known, known.bits, pcs(*x))) cands.push_back(x);
+            for (CourseRef x : courseListDiff(pool(), required().followOns))
+                if (offered(*env->hp, *x, term) && eachP(*env->index, kd, kd.bits, pcs(*x))) cands.push_back(x);
             m.candidates = std::move(cands);
         }
         return *m.candidates;
@@ -206,15 +220,79 @@ struct Below {
 
 Plants g12level(std::shared_ptr<Level> lv, PPlants level);
 
-Plant makePlant(const std::shared_ptr<const Below>& b, Courses x) {
+Plant makePlant(const std::shared_ptr<const Below>& b, const Courses& x) {
     ++genStats().plants;
-    Selection sel(std::move(x));
+    Selection sel(x);
     Plants children = memoDelay<Plant>([b, sel]() {
         std::shared_ptr<Level> lv = childLevel(b->lv, sel);
         if (b->below.empty()) return Plants();
         return g12level(std::move(lv), b->below);
     });
     return mkPlant(falseFlag(), b->lv->label, std::move(sel), std::move(children));
+}
+
+// What the fillings of one first-pass node need while they are made: the
+// node's Below and what is known of the courses done. Held by the list's
+// generators only, so it goes once the fillings are all made.
+struct Fill {
+    Fill(std::shared_ptr<const Below> below, CourseIndex& ix, const KnownDone* near)
+        : b(std::move(below)), index(&ix), known(ix, b->lv->done, near) {}
+    std::shared_ptr<const Below> b;
+    const CourseIndex* index;
+    KnownDone known;
+};
+
+// The fillings made last, without keeping them: a depth-first consumer
+// makes a level's fillings just after those of the node above it or of a
+// sibling, so their bits of the courses done are most often at hand here.
+struct RecentFills {
+    static constexpr std::size_t kSize = 8;
+    std::weak_ptr<const Fill> slots[kSize];
+    std::size_t next = 0;
+
+    // Live fillings of the same index whose chain is d or the one above d.
+    std::shared_ptr<const Fill> near(const CourseIndex& ix, const DoneChain* d) const {
+        for (const auto& w : slots) {
+            std::shared_ptr<const Fill> f = w.lock();
+            if (f && f->index == &ix && (f->known.chain.get() == d || f->known.chain.get() == d->up.get())) return f;
+        }
+        return nullptr;
+    }
+    void remember(const std::shared_ptr<const Fill>& f) {
+        slots[next] = f;
+        next = (next + 1) % kSize;
+    }
+};
+
+std::shared_ptr<const Fill> makeFill(std::shared_ptr<const Below> b, CourseIndex& ix) {
+    static thread_local RecentFills recent;
+    const std::shared_ptr<const Fill> near = recent.near(ix, b->lv->done.get());
+    // Made apart from its count, so that a remembered slot keeps no more than the count alive.
+    std::shared_ptr<const Fill> f(new Fill(std::move(b), ix, near ? &near->known : nullptr));
+    recent.remember(f);
+    return f;
+}
+
+// The nodes of the fillings that pass the whole-term test after the courses
+// done and then fit the term's rows, in one pass: a filling is tested and
+// becomes a node without list cells in between. The generator moves past
+// rejected fillings for good (the tests are pure).
+Plants fillPlants(List<Courses> xs, std::shared_ptr<const Fill> f) {
+    return Plants::lazy([xs = std::move(xs), f = std::move(f)]() mutable -> Step<Plant> {
+        const Level& lv = *f->b->lv;
+        const Level::Required& req = lv.required();
+        for (;;) {
+            if (xs.empty()) return Step<Plant>::nil();
+            const Courses& x = xs.head();
+            if (selok(*lv.env->index, f->known, f->known.bits, x) &&
+                (req.rowTests.empty() || patfit(req.rowTests, req.requiredNow, x))) {
+                Plant p = makePlant(f->b, x);
+                return Step<Plant>::of(std::move(p), fillPlants(xs.tail(), f));
+            }
+            xs = xs.tail();
+            platform::poll();
+        }
+    });
 }
 
 // What one first-pass node of the level yields.
@@ -228,39 +306,33 @@ Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
         ++genStats().plants;
         if (!xnowok(hp.setlims, lv->totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
         if (!lv->outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
-        return single(
-            mkEndPlant(unsetComplete(), lv->credit, Lazy<SetCredits>::ready(namedTotals(hp.setlims, lv->totals))));
+        // The named totals only a view of the node reads: made when it asks.
+        return single(mkEndPlant(unsetComplete(), lv->credit, Lazy<SetCredits>([lv]() {
+                                     return namedTotals(lv->env->hp->setlims, lv->totals);
+                                 })));
     }
-    return memoDelay<Plant>([lv, pp]() -> Plants {
-        const auto& node = std::get<PPlantI>(pp->v);
-        if (node.children.empty()) return Plants();
-        const HP& hp = *lv->env->hp;
-        const Level::Required& req = lv->required();
-        const Courses fixed = concatCourses(node.prioSelection, req.requiredOthers);
-        MutexCounters counters = lv->env->mutex0;
-        for (CourseRef c : fixed) countMutex(counters, *c);
-        if (!mutexok(counters)) {
-            ++genStats().plants;
-            return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
-        }
-        const Credit allowance = subCredit(node.reserve, credits(req.requiredOthers));
-        const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
-        const Courses outstanding = lv->outstanding.list();
-        CourseIndex* ix = lv->env->index.get();
-        List<Courses> fillings = g12semsOver(
-            hp, allowance, [&] { return lv->candidates(); },
-            [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed,
-            totals, outstanding, counters,
-            [ix, known = std::make_shared<const KnownDone>(*ix, lv->done)](const Courses& x) {
-                return selok(*ix, *known, known->bits, x);
-            });
-        if (!req.rowTests.empty())
-            fillings = lfilter(std::move(fillings), [lv](const Courses& x) {
-                return patfit(lv->required().rowTests, lv->required().requiredNow, x);
-            });
-        auto b = std::make_shared<const Below>(Below{lv, node.children});
-        return lmap(std::move(fillings), [b](const Courses& x) { return makePlant(b, x); });
-    });
+    // The level's list asks for a node's fillings as soon as it reaches the
+    // node, so they are set up at once, without a delayed list of their own.
+    const auto& node = std::get<PPlantI>(pp->v);
+    if (node.children.empty()) return Plants();
+    const Level::Required& req = lv->required();
+    const Courses fixed = concatCourses(node.prioSelection, req.requiredOthers);
+    MutexCounters counters = lv->env->mutex0;
+    for (CourseRef c : fixed) countMutex(counters, *c);
+    if (!mutexok(counters)) {
+        ++genStats().plants;
+        return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
+    }
+    const Credit allowance = subCredit(node.reserve, credits(req.requiredOthers));
+    const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
+    const Courses outstanding = lv->outstanding.list();
+    auto fill =
+        makeFill(std::make_shared<const Below>(Below{lv, node.children}), *lv->env->index);
+    List<Courses> fillings = g12semsOver(
+        hp, allowance, [&] { return lv->candidates(fill->known); },
+        [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed, totals,
+        outstanding, counters);
+    return fillPlants(std::move(fillings), std::move(fill));
 }
 
 // Called once the level is known not to be empty; from here on nothing

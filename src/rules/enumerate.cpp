@@ -43,20 +43,27 @@ struct Ctx {
     Courses selection;  // given selection, put in front of every result
     Courses cands;
     std::size_t n = 0;
-    std::vector<Credit> maxima;  // per limit, up to the longer of the two paired total lists
     std::size_t nA = 0, nB = 0, nG = 0;
-    std::vector<Credit> credit;
-    std::vector<unsigned char> ok;         // the candidate test
-    std::vector<unsigned char> hasNevers;  // kind carries a never-combine list
-    std::vector<unsigned char> neverTerm;  // never combines with a course of the given term list
-    std::vector<unsigned char> exempt;
-    std::vector<unsigned char> inLimit;  // n x nL
-    std::vector<unsigned char> inGroup;  // n x nG
-    std::vector<std::uint32_t> neverFrom, neverIdx;  // per candidate: earlier candidates it never combines with
+    // The per-candidate facts live in a few buffers made at once (a call is
+    // set up for every term that has something to fill); the names below
+    // point into them.
+    std::vector<Credit> credits;       // credit, then maxima
+    std::vector<unsigned char> bytes;  // ok .. monotone, then scratch
+    std::vector<std::uint32_t> words;  // neverFrom, nextVisit
+    Credit* maxima = nullptr;  // per limit, up to the longer of the two paired total lists
+    Credit* credit = nullptr;
+    unsigned char* ok = nullptr;         // the candidate test
+    unsigned char* hasNevers = nullptr;  // kind carries a never-combine list
+    unsigned char* neverTerm = nullptr;  // never combines with a course of the given term list
+    unsigned char* exempt = nullptr;
+    unsigned char* inLimit = nullptr;  // n x nL
+    unsigned char* inGroup = nullptr;  // n x nG
+    std::uint32_t* neverFrom = nullptr;  // per candidate: where its entries start in neverIdx (n + 1)
+    std::vector<std::uint32_t> neverIdx;  // earlier candidates each never combines with
     // Next candidate at or after k worth a visit (n: none).
-    std::vector<std::uint32_t> nextVisit;
+    std::uint32_t* nextVisit = nullptr;
     // From k on, all candidates worth a visit can be taken safely and have credit >= 0.
-    std::vector<unsigned char> monotone;
+    unsigned char* monotone = nullptr;
     // From k on, the credit of all candidates that may be taken.
     std::vector<Wide> reach;
     std::size_t nL = 0;
@@ -94,8 +101,8 @@ struct Cursor {
 std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, const Courses& term,
                                     const MutexCounters& counters, const Totals& totals,
                                     const std::vector<SetLimit>& limits, const Totals& second,
-                                    const Courses& exemptList, const CoursePred& okTest, Courses cands,
-                                    FrameP& root, Credit budget) {
+                                    const Courses& exemptList, const CoursePred* okTest, const Courses* excluded,
+                                    Courses cands, FrameP& root, Credit budget) {
     auto ctx = std::make_shared<Ctx>();
     Ctx& x = *ctx;
     x.firstPass = firstPass;
@@ -107,22 +114,30 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     x.nB = std::min(second.size(), limits.size());
     x.nL = std::max(x.nA, x.nB);
     x.nG = counters.size();
-    for (std::size_t l = 0; l < x.nL; ++l) x.maxima.push_back(t4of4(limits[l]));
-
     const std::size_t n = x.n;
-    x.credit.resize(n);
-    x.ok.resize(n);
-    x.hasNevers.resize(n);
-    x.neverTerm.resize(n);
-    x.exempt.resize(n);
-    x.inLimit.resize(n * x.nL);
-    x.inGroup.resize(n * x.nG);
-    x.neverFrom.resize(n + 1);
+    x.credits.resize(n + x.nL);
+    x.credit = x.credits.data();
+    x.maxima = x.credit + n;
+    for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = t4of4(limits[l]);
+    x.bytes.assign(4 * n + n * x.nL + n * x.nG + (n + 1) + n, 0);
+    unsigned char* b = x.bytes.data();
+    x.ok = b;
+    x.hasNevers = b += n;
+    x.neverTerm = b += n;
+    x.exempt = b += n;
+    x.inLimit = b += n;
+    x.inGroup = b += n * x.nL;
+    x.monotone = b += n * x.nG;
+    unsigned char* groupsFull = b + (n + 1);
+    x.words.resize(2 * (n + 1));
+    x.neverFrom = x.words.data();
+    x.nextVisit = x.neverFrom + (n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         platform::poll();  // a long candidate list is worked through interruptibly
         const Course& c = *x.cands[i];
         x.credit[i] = zor::credit(c);
-        x.ok[i] = okTest(c);
+        // A test made for one call is asked once per candidate: nothing to remember.
+        x.ok[i] = okTest != nullptr ? (*okTest)(c) : !courseElem(c, *excluded);
         x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
         x.exempt[i] = !exemptList.empty() && courseElem(c, exemptList);
         for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
@@ -139,13 +154,10 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
 
     // Counts only grow along a path, so a candidate whose groups are already
     // full (or with any group over-full) can never be taken.
-    std::vector<unsigned char> groupsFull(n, 0);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t g = 0; g < x.nG; ++g)
             if (addCredit(counters[g].count, x.inGroup[i * x.nG + g]) >= 2) groupsFull[i] = 1;
 
-    x.nextVisit.resize(n + 1);
-    x.monotone.resize(n + 1);
     x.reach.resize(n + 1);
     x.nextVisit[n] = static_cast<std::uint32_t>(n);
     x.monotone[n] = 1;
@@ -189,20 +201,43 @@ bool taken(const Frame* f, std::uint32_t j) {
     return false;
 }
 
+// The takes of one call of next that are not (yet) shared frames: kept in
+// flat buffers, so that a take that leads nowhere costs no allocation. Only
+// the takes still on the path when a result is found become frames. One set
+// of buffers serves every call: nothing called below comes back here.
+struct Path {
+    FrameP base;                     // the shared frames below the local takes
+    std::vector<std::uint32_t> idx;  // the local takes, oldest first
+    std::vector<Credit> budget;
+    std::vector<Credit> vals;  // nV per local take
+    std::size_t nV = 0;
+
+    std::size_t depth() const { return idx.size(); }
+    Credit topBudget() const { return idx.empty() ? base->budget : budget.back(); }
+    const Credit* topVals() const { return idx.empty() ? base->vals() : vals.data() + (idx.size() - 1) * nV; }
+    bool taken(std::uint32_t j) const {
+        for (std::size_t i = idx.size(); i-- > 0;) {
+            if (idx[i] < j) return false;
+            if (idx[i] == j) return true;
+        }
+        return zor::taken(base.get(), j);
+    }
+};
+
 // The tests of a take after the candidate test, in their order.
 // Only candidates that passed the candidate test are ever visited.
-bool acceptable(const Ctx& x, const Frame& f, std::uint32_t k) {
+bool acceptable(const Ctx& x, const Path& p, std::uint32_t k) {
     if (!x.hasNevers[k]) (void)nevers(*x.cands[k]);  // raises the missing-field error
     if (x.neverTerm[k]) return false;
-    for (std::uint32_t p = x.neverFrom[k]; p < x.neverFrom[k + 1]; ++p)
-        if (taken(&f, x.neverIdx[p])) return false;
-    const Credit* v = f.vals();
+    for (std::uint32_t q = x.neverFrom[k]; q < x.neverFrom[k + 1]; ++q)
+        if (p.taken(x.neverIdx[q])) return false;
+    const Credit* v = p.topVals();
     const Credit* counts = v + x.nA + x.nB;
-    const unsigned char* grp = x.inGroup.data() + std::size_t(k) * x.nG;
+    const unsigned char* grp = x.inGroup + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
         if (addCredit(counts[g], grp[g]) >= 2) return false;
     const Credit c = x.credit[k];
-    const unsigned char* lim = x.inLimit.data() + std::size_t(k) * x.nL;
+    const unsigned char* lim = x.inLimit + std::size_t(k) * x.nL;
     for (std::size_t l = 0; l < x.nA; ++l)
         if ((lim[l] ? addCredit(v[l], c) : v[l]) > x.maxima[l]) return false;
     if (!x.exempt[k]) {
@@ -213,15 +248,18 @@ bool acceptable(const Ctx& x, const Frame& f, std::uint32_t k) {
     return true;
 }
 
-FrameP take(const Ctx& x, const FrameP& f, std::uint32_t k) {
-    auto t = std::make_shared<Frame>(x.nV);
-    t->parent = f;
-    t->idx = k;
+void take(const Ctx& x, Path& p, std::uint32_t k) {
     const Credit c = x.credit[k];
-    t->budget = subCredit(f->budget, c);
-    Credit* v = t->vals();
-    std::copy(f->vals(), f->vals() + x.nV, v);
-    const unsigned char* lim = x.inLimit.data() + std::size_t(k) * x.nL;
+    const Credit budget = subCredit(p.topBudget(), c);
+    const std::size_t at = p.vals.size();
+    p.vals.resize(at + x.nV);
+    // topVals may point into vals: read it only after the resize.
+    const Credit* from = p.idx.empty() ? p.base->vals() : p.vals.data() + (p.idx.size() - 1) * x.nV;
+    Credit* v = p.vals.data() + at;
+    std::copy(from, from + x.nV, v);
+    p.idx.push_back(k);
+    p.budget.push_back(budget);
+    const unsigned char* lim = x.inLimit + std::size_t(k) * x.nL;
     for (std::size_t l = 0; l < x.nA; ++l)
         if (lim[l]) v[l] = addCredit(v[l], c);
     if (!x.exempt[k]) {
@@ -230,30 +268,50 @@ FrameP take(const Ctx& x, const FrameP& f, std::uint32_t k) {
             if (lim[l]) b[l] = addCredit(b[l], c);
     }
     Credit* counts = v + x.nA + x.nB;
-    const unsigned char* grp = x.inGroup.data() + std::size_t(k) * x.nG;
+    const unsigned char* grp = x.inGroup + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
         if (grp[g]) counts[g] = addCredit(counts[g], 1);
-    return t;
 }
 
-Courses selectionOf(const Ctx& x, const Frame* f) {
-    std::size_t depth = 0;
-    for (const Frame* p = f; p->parent != nullptr; p = p->parent.get()) ++depth;
+Courses selectionOf(const Ctx& x, const Path& p) {
+    std::size_t depth = p.depth();
+    for (const Frame* f = p.base.get(); f->parent != nullptr; f = f->parent.get()) ++depth;
     Courses out(x.selection.size() + depth);
     std::copy(x.selection.begin(), x.selection.end(), out.begin());
     std::size_t at = out.size();
-    for (const Frame* p = f; p->parent != nullptr; p = p->parent.get()) out[--at] = x.cands[p->idx];
+    for (std::size_t i = p.idx.size(); i-- > 0;) out[--at] = x.cands[p.idx[i]];
+    for (const Frame* f = p.base.get(); f->parent != nullptr; f = f->parent.get()) out[--at] = x.cands[f->idx];
     return out;
 }
 
-// The node after the subtree of (top, any k) is done: leave out the last take.
-void backtrack(Cursor& cur) {
-    if (cur.top->parent == nullptr) {
-        cur.top = nullptr;
-        return;
+// The node after the subtree of (top, any k) is done: leave out the last
+// take. False: the walk is over.
+bool backtrack(const Ctx& x, Path& p, std::uint32_t& k) {
+    if (!p.idx.empty()) {
+        k = p.idx.back() + 1;
+        p.idx.pop_back();
+        p.budget.pop_back();
+        p.vals.resize(p.vals.size() - x.nV);
+        return true;
     }
-    cur.k = cur.top->idx + 1;
-    cur.top = cur.top->parent;
+    if (p.base->parent == nullptr) return false;
+    k = p.base->idx + 1;
+    p.base = p.base->parent;
+    return true;
+}
+
+// The local takes made shared frames: the cursor that continues the walk.
+Cursor settle(const Ctx& x, Path& p, std::uint32_t k) {
+    FrameP top = std::move(p.base);
+    for (std::size_t i = 0; i < p.idx.size(); ++i) {
+        auto t = std::make_shared<Frame>(x.nV);
+        t->parent = std::move(top);
+        t->idx = p.idx[i];
+        t->budget = p.budget[i];
+        std::copy(p.vals.data() + i * x.nV, p.vals.data() + (i + 1) * x.nV, t->vals());
+        top = std::move(t);
+    }
+    return Cursor{std::move(top), k};
 }
 
 struct Found {
@@ -261,44 +319,51 @@ struct Found {
     Credit remainder = 0;
 };
 
-// Walks from the cursor to the next result. Works on its own copy of the
-// cursor; the caller's stays as it was if an interrupt or error lands.
+// Walks from the cursor to the next result. The caller's cursor stays as it
+// was if an interrupt or error lands.
 std::optional<std::pair<Found, Cursor>> next(const Ctx& x, const Cursor& from) {
-    Cursor cur = from;
-    while (cur.top != nullptr) {
-        const Credit r = cur.top->budget;
+    if (from.top == nullptr) return std::nullopt;
+    static thread_local Path p;
+    p.base = from.top;
+    p.idx.clear();
+    p.budget.clear();
+    p.vals.clear();
+    p.nV = x.nV;
+    std::uint32_t k = from.k;
+    for (;;) {
+        const Credit r = p.topBudget();
         if (r == 0) {
-            Found f{selectionOf(x, cur.top.get()), 0};
-            backtrack(cur);
-            return std::make_pair(std::move(f), std::move(cur));
+            Found f{selectionOf(x, p), 0};
+            if (!backtrack(x, p, k)) return std::make_pair(std::move(f), Cursor{});
+            return std::make_pair(std::move(f), settle(x, p, k));
         }
-        cur.k = x.nextVisit[cur.k];
-        if (cur.k == x.n) {
+        k = x.nextVisit[k];
+        if (k == x.n) {
             if (x.firstPass && r >= 0 && r <= x.slack) {
-                Found f{selectionOf(x, cur.top.get()), r};
-                backtrack(cur);
-                return std::make_pair(std::move(f), std::move(cur));
+                Found f{selectionOf(x, p), r};
+                if (!backtrack(x, p, k)) return std::make_pair(std::move(f), Cursor{});
+                return std::make_pair(std::move(f), settle(x, p, k));
             }
-            backtrack(cur);
+            if (!backtrack(x, p, k)) break;
             continue;
         }
-        const bool monotone = x.monotone[cur.k];
-        if (monotone && !canYield(x, r, cur.k)) {
-            backtrack(cur);
+        const bool monotone = x.monotone[k];
+        if (monotone && !canYield(x, r, k)) {
+            if (!backtrack(x, p, k)) break;
             continue;
         }
         platform::poll();
-        const std::uint32_t k = cur.k;
         // Take k, unless its subtree would yield nothing.
         if (!monotone || canYield(x, subCredit(r, x.credit[k]), k + 1)) {
-            if (acceptable(x, *cur.top, k)) {
-                cur.top = take(x, cur.top, k);
-                cur.k = k + 1;
+            if (acceptable(x, p, k)) {
+                take(x, p, k);
+                k = k + 1;
                 continue;
             }
         }
-        cur.k = k + 1;  // leave k out
+        k = k + 1;  // leave k out
     }
+    p.base = nullptr;
     return std::nullopt;
 }
 
@@ -321,8 +386,20 @@ List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, To
     // The call's facts are worked out when the first selection is asked for.
     return List<Courses>::delay([=]() {
         Cursor start;
-        auto ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, ok, candidates,
-                            start.top, budget);
+        auto ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, &ok, nullptr,
+                            candidates, start.top, budget);
+        return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
+    });
+}
+
+List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, const std::vector<SetLimit>& limits,
+                        Totals second, Courses exempt, Credit budget, Courses candidates) {
+    return List<Courses>::delay([lead = std::move(lead), counters = std::move(counters), totals = std::move(totals),
+                                 limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
+                                 candidates = std::move(candidates)]() {
+        Cursor start;
+        auto ctx = buildCtx(false, 0, lead, lead, counters, totals, *limits, second, exempt, nullptr, &lead,
+                            candidates, start.top, budget);
         return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
     });
 }
@@ -332,7 +409,20 @@ List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Tot
                     Courses candidates, Credit slack) {
     return List<Choice1>::delay([=]() {
         Cursor start;
-        auto ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, ok,
+        auto ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, &ok, nullptr,
+                            candidates, start.top, budget);
+        return walk<Choice1>(std::move(ctx), std::move(start),
+                             [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
+    });
+}
+
+List<Choice1> csub1Led(Courses lead, MutexCounters counters, Totals totals, const std::vector<SetLimit>& limits,
+                       Totals second, Courses exempt, Credit budget, Courses candidates, Credit slack) {
+    return List<Choice1>::delay([lead = std::move(lead), counters = std::move(counters), totals = std::move(totals),
+                                 limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
+                                 candidates = std::move(candidates), slack]() {
+        Cursor start;
+        auto ctx = buildCtx(true, slack, lead, lead, counters, totals, *limits, second, exempt, nullptr, &lead,
                             candidates, start.top, budget);
         return walk<Choice1>(std::move(ctx), std::move(start),
                              [](Found f) { return Choice1(std::move(f.selection), f.remainder); });

@@ -136,6 +136,16 @@ List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Tot
                     std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget,
                     CoursePred ok, Courses candidates, Credit slack);
 
+// csub12 and csub1 where the given selection, the term's courses and the
+// courses refused as candidates (by courseElem) are one list, `lead`: the
+// same results, without a test object that remembers answers it is asked
+// only once. `limits` is read when the first selection is asked for, so it
+// must outlive the result (the definition's own limits do).
+List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, const std::vector<SetLimit>& limits,
+                        Totals second, Courses exempt, Credit budget, Courses candidates);
+List<Choice1> csub1Led(Courses lead, MutexCounters counters, Totals totals, const std::vector<SetLimit>& limits,
+                       Totals second, Courses exempt, Credit budget, Courses candidates, Credit slack);
+
 // =====================================================================
 // Offering windows and term succession
 // =====================================================================

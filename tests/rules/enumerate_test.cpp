@@ -384,6 +384,50 @@ TEST(Csub, PrunedEqualsPlainOnRandomInputs) {
     EXPECT_GT(nonEmpty, 2000);
 }
 
+// The variants led by one list (the given selection, the term's courses and
+// the refused candidates) give what the general ones give with the test
+// "not among the list" (repeats and courses equal by name included), errors
+// too; the limits are read only when the first selection is asked for.
+TEST(Csub, LedVariantsEqualTheNotAmongTest) {
+    std::mt19937_64 rng(20261226);
+    int nonEmpty = 0;
+    for (int round = 0; round < 2000; ++round) {
+        RandomCall call(rng);
+        SCOPED_TRACE("round " + std::to_string(round));
+        Courses lead = call.env.term;
+        for (std::size_t i = 0; i < call.cands.size(); i += 2)
+            if (round % 3 != 0) lead.push_back(call.cands[i]);
+        Env e = call.env;
+        e.selection = lead;
+        e.term = lead;
+        e.ok = CoursePred([lead](const Course& c) { return !courseElem(c, lead); });
+        const Outcome want12 = fastOutcome(e, call.budget, call.cands, false, 0);
+        const Outcome want1 = fastOutcome(e, call.budget, call.cands, true, call.slack);
+        Outcome got12, got1;
+        {
+            const std::vector<SetLimit> limits = e.limits;
+            List<Courses> l12 =
+                csub12Led(lead, e.counters, e.totals, limits, e.second, e.exempt, call.budget, call.cands);
+            List<Choice1> l1 =
+                csub1Led(lead, e.counters, e.totals, limits, e.second, e.exempt, call.budget, call.cands, call.slack);
+            try {
+                for (const Courses& s : l12) got12.items.push_back(names(s));
+            } catch (const ZorError& err) {
+                got12.error = err.what();
+            }
+            try {
+                for (const Choice1& p : l1) got1.items.push_back(names(p.first) + "/" + std::to_string(p.second));
+            } catch (const ZorError& err) {
+                got1.error = err.what();
+            }
+        }
+        ASSERT_EQ(got12, want12);
+        ASSERT_EQ(got1, want1);
+        nonEmpty += !want12.items.empty();
+    }
+    EXPECT_GT(nonEmpty, 150);
+}
+
 TEST(Csub, InterruptAtEveryPollResumesTheSameSequence) {
     World w;
     CourseRef a = w.cat("A", 2), b = w.cat("B", 2), c = w.cat("C", 4), z = w.cat("Z", 0);
