@@ -21,7 +21,11 @@ struct Fixture {
     support::CourseStore store;
     Courses many(std::size_t n) {
         Courses out;
-        for (std::size_t i = 0; i < n; ++i) out.push_back(store.course("C" + std::to_string(i), 1));
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string name = "C";
+            name += std::to_string(i);  // an append: "C" + ... trips a false -Wrestrict in Release builds
+            out.push_back(store.course(name, 1));
+        }
         return out;
     }
 };
