@@ -35,6 +35,7 @@ namespace {
 
 struct Cand {
     CourseRef c;
+    const ReachMemo::Info* info = nullptr;
     bool alive = true;
 };
 
@@ -42,20 +43,26 @@ bool sameCourse(const Course& a, const Course& b) { return courseEq(a, b); }
 
 // Could the requisite item hold once more courses are done: a credit rule
 // always might; a named course must be done or still within reach.
-bool couldHold(const PCitem& item, const Courses& done, const std::vector<Cand>& cands) {
+bool couldHold(ReachMemo& memo, const PCitem& item, const DoneBits& done, const std::vector<Cand>& cands) {
     if (item.kind != PCitem::Kind::Named) return true;
-    if (elemC(*item.course, done)) return true;
-    return std::any_of(cands.begin(), cands.end(),
-                       [&](const Cand& x) { return x.alive && sameCourse(*item.course, *x.c); });
+    const int number = memo.of(*item.course).number;
+    if (number < 0) return false;  // equal to nothing done or that could be taken
+    if (hasBit(done.standing, number)) return true;
+    return std::any_of(cands.begin(), cands.end(), [&](const Cand& x) { return x.alive && x.info->number == number; });
 }
 
-bool couldMeet(const Course& c, const Courses& done, const std::vector<Cand>& cands) {
+bool couldMeet(ReachMemo& memo, const Course& c, const DoneBits& done, const std::vector<Cand>& cands) {
     const std::vector<PC>& alts = pcs(c);
     if (alts.empty()) return true;
     return std::any_of(alts.begin(), alts.end(), [&](const PC& a) {
-        auto holds = [&](const PCitem& i) { return couldHold(i, done, cands); };
+        auto holds = [&](const PCitem& i) { return couldHold(memo, i, done, cands); };
         return std::all_of(a.pre.begin(), a.pre.end(), holds) && std::all_of(a.comp.begin(), a.comp.end(), holds);
     });
+}
+
+// Would the whole-term test refuse c after the courses done (either way)?
+bool clashesDone(const ReachMemo::Info& c, const DoneBits& done) {
+    return meets(c.listed, done.standing) || (c.number >= 0 && hasBit(done.listed, c.number));
 }
 
 // Would the whole-term test refuse c next to one of the courses (either way)?
@@ -154,10 +161,13 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             work.push_back(f);
         }
 
+    const DoneBits db = doneBits(memo.index(), t.done);
     bool blocks = false;
     for (Cand& x : cands) {
+        x.info = &memo.of(*x.c);
         blocks = blocks || x.c->kind == CourseKind::BlockC;
-        if (clashes(*x.c, t.done) || clashes(*x.c, t.outstanding)) x.alive = false;
+        const bool gone = x.c->kind == CourseKind::Course ? clashesDone(*x.info, db) : clashes(*x.c, t.done);
+        if (gone || clashes(*x.c, t.outstanding)) x.alive = false;
     }
     // Requisites that only gone courses could meet, until nothing changes
     // (a block taken would stand for courses of its own: not followed).
@@ -165,7 +175,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         for (bool changed = true; changed;) {
             changed = false;
             for (Cand& x : cands)
-                if (x.alive && !couldMeet(*x.c, t.done, cands)) {
+                if (x.alive && !couldMeet(memo, *x.c, db, cands)) {
                     x.alive = false;
                     changed = true;
                 }
@@ -186,9 +196,9 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     if (exact) {
         std::vector<std::uint64_t> clash(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
-            const ReachMemo::Info& a = memo.of(*live[i]->c);
+            const ReachMemo::Info& a = *live[i]->info;
             for (std::size_t j = i + 1; j < live.size(); ++j) {
-                const ReachMemo::Info& b = memo.of(*live[j]->c);
+                const ReachMemo::Info& b = *live[j]->info;
                 if ((b.number >= 0 && hasBit(a.listed, b.number)) || (a.number >= 0 && hasBit(b.listed, a.number))) {
                     clash[i] |= std::uint64_t{1} << j;
                     clash[j] |= std::uint64_t{1} << i;
@@ -200,8 +210,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         // entry of its name within reach), and theirs in turn.
         auto only = [&](const Course& c) -> int {
             int at = -1;
+            const int number = memo.of(c).number;
+            if (number < 0) return -1;
             for (std::size_t j = 0; j < live.size(); ++j)
-                if (sameCourse(c, *live[j]->c)) {
+                if (live[j]->info->number == number) {
                     if (at >= 0) return -1;
                     at = static_cast<int>(j);
                 }
@@ -216,8 +228,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
                 bool possible = true;
                 std::uint64_t named = 0;
                 auto note = [&](const PCitem& it) {
-                    if (!couldHold(it, t.done, cands)) possible = false;
-                    if (it.kind != PCitem::Kind::Named || elemC(*it.course, t.done)) return;
+                    if (!couldHold(memo, it, db, cands)) possible = false;
+                    if (it.kind != PCitem::Kind::Named) return;
+                    const int n = memo.of(*it.course).number;
+                    if (n < 0 || hasBit(db.standing, n)) return;
                     const int j = only(*it.course);
                     if (j >= 0) named |= std::uint64_t{1} << j;
                 };
@@ -257,7 +271,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         if (need[k] <= 0) continue;
         std::vector<Credit> w(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i)
-            if (!void_[i] && (memo.of(*live[i]->c).sets >> k & 1U) != 0) w[i] = std::max<Credit>(0, credit(*live[i]->c));
+            if (!void_[i] && (live[i]->info->sets >> k & 1U) != 0) w[i] = std::max<Credit>(0, credit(*live[i]->c));
         if (mostCredit(w, adj, exact) < need[k]) return true;
     }
     return false;

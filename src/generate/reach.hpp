@@ -29,6 +29,7 @@ public:
         CourseBits listed;       // the numbers of what it lists as incompatible
     };
     const Info& of(const Course& c);
+    CourseIndex& index() { return *index_; }
 
 private:
     const HP* hp_;
