@@ -83,12 +83,13 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace zor::bench {
 
-// One configuration: its prior-study names, parents first, and the courses
-// it forbids everywhere.
+// One configuration: its prior-study names, parents first, the courses it
+// forbids everywhere and the courses it requires somewhere.
 struct Config {
     std::string name;
     std::vector<std::string> priors;
     std::vector<SchemaItem> nowheres;
+    std::vector<std::string> somewheres = {};
 };
 
 inline std::vector<Config> configs() {
@@ -130,6 +131,7 @@ struct Run {
         in.symtab = programSymtab();
         for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
         in.nowhereItems = c.nowheres;
+        in.somewhereNames = c.somewheres;
         search = std::make_unique<Search>(std::move(in));
         const IsSet isSet = [](Options o) { return o == Options::Windows; };
         env = searchEnv(*search, isSet);

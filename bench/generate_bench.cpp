@@ -12,8 +12,11 @@
 //                  giving control back (bounds the stretch between polls);
 //   NoPlan         configurations without any valid plan (both courses of
 //                  a core group forbidden; a core course forbidden by name or
-//                  by a pattern, with spare courses in the core's groups):
-//                  the time until the roots all answer that they hold none.
+//                  by a pattern, with spare courses in the core's groups; a
+//                  required course that excludes a core course the core set
+//                  cannot do without; a pattern that forbids several core
+//                  courses): the time until the roots all answer that they
+//                  hold none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -256,6 +259,10 @@ const int registered = [] {
         {"core group forbidden", {}, {SchemaItem::Name("COMP3308"), SchemaItem::Name("COMP3608")}},
         {"core course forbidden", {}, {SchemaItem::Name("SENG3011")}},
         {"core course forbidden by pattern", {}, {SchemaItem::Pattern("STAT")}},
+        {"core course excluded by a required course", {}, {}, {"COMP1130"}},
+        {"core courses forbidden by pattern", {}, {SchemaItem::Pattern("NETW")}},
+        {"core group excluded by a required course", {}, {}, {"COMP3901"}},
+        {"core course excluded by a required data course", {"Mathematics"}, {}, {"DATA1002"}},
     };
     for (const Config& none : nones)
         benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)

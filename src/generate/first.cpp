@@ -2,6 +2,7 @@
 // credit it reserves for everything else.
 #include <algorithm>
 
+#include "generate/reach.hpp"
 #include "generate/stepping.hpp"
 
 namespace zor {
@@ -82,9 +83,12 @@ PPlant counted(PPlant p) {
 struct G1State {
     G1Args a;
     Lazy<std::string> label;
+    std::shared_ptr<ReachMemo> memo;
+    bool hopeless = false;  // no end node at or below this level
 };
 
-PPlants g1children(G1Args a);
+PPlants g1children(G1Args a, std::shared_ptr<ReachMemo> memo, bool hopeless);
+PPlants g1plantsIn(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool hopeless);
 
 PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
     ++genStats().pplants;
@@ -93,13 +97,15 @@ PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
     const Credit reserve = alt.second;
     PPlants children = memoDelay<PPlant>([st, cs, reserve]() {
         const G1Args& a = st->a;
-        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)});
+        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)}, st->memo, st->hopeless);
     });
     return mkPPlant(label, std::move(cs), reserve, std::move(children));
 }
 
-// The level of one call, as a list that is not yet forced.
-PPlants g1level(G1Args a) {
+// The level of one call, as a list that is not yet forced. A children level
+// (`children`) with no end node at or below it is left without its
+// alternatives: every one of them would be futile and dropped.
+PPlants g1level(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool hopeless) {
     ++genStats().levels1;
     const HP& hp = *a.env->hp;
     const TermState& t = a.st;
@@ -130,6 +136,8 @@ PPlants g1level(G1Args a) {
     }
     if (t.allowance < 0) return single(counted(mkBadPPlant("out of secondary allowance in g1plantsH")));
     if (t.termsLeft <= 0) return single(counted(mkBadPPlant("duration limit exceeded in g1plantsH")));
+    hopeless = hopeless || hopelessLevel(*memo, hp, t);
+    if (children && hopeless) return PPlants();
 
     Credit placeholder = 0;
     for (const Item& it : t.rows.first())
@@ -162,15 +170,18 @@ PPlants g1level(G1Args a) {
         });
     }
     st->a = std::move(a);
+    st->memo = std::move(memo);
+    st->hopeless = hopeless;
     std::shared_ptr<const G1State> cst = st;
     return lmap(std::move(alts), [cst](const Choice1& alt) { return makeNode(cst, alt); });
 }
 
 // A child level: the call's result without the futile nodes; in debug mode
 // an emptied level says so.
-PPlants g1children(G1Args a) {
+PPlants g1children(G1Args a, std::shared_ptr<ReachMemo> memo, bool hopeless) {
     const bool debug = a.env->debug;
-    PPlants kept = lfilter(g1plantsH(std::move(a)), [](const PPlant& p) { return !futilePP(p); });
+    PPlants kept = lfilter(g1plantsIn(std::move(a), std::move(memo), true, hopeless),
+                           [](const PPlant& p) { return !futilePP(p); });
     if (!debug) return kept;
     return PPlants::lazy([kept]() {
         if (kept.empty()) return Step<PPlant>::of(counted(mkBadPPlant("no valid sub-PPs")), PPlants());
@@ -178,12 +189,20 @@ PPlants g1children(G1Args a) {
     });
 }
 
+PPlants g1plantsIn(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool hopeless) {
+    // g1level polls nowhere, so the arguments are taken over rather than
+    // copied (an internal error on the way ends the run, and nothing asks again).
+    return memoDelay<PPlant>([a = std::move(a), memo = std::move(memo), children, hopeless]() mutable {
+        return g1level(std::move(a), std::move(memo), children, hopeless);
+    });
+}
+
 }  // namespace
 
 PPlants g1plantsH(G1Args a) {
-    // g1level polls nowhere, so the arguments are taken over rather than
-    // copied (an internal error on the way ends the run, and nothing asks again).
-    return memoDelay<PPlant>([a = std::move(a)]() mutable { return g1level(std::move(a)); });
+    // One memo of the courses met serves the whole tree of this call.
+    auto memo = std::make_shared<ReachMemo>(*a.env);
+    return g1plantsIn(std::move(a), std::move(memo), false, false);
 }
 
 }  // namespace zor

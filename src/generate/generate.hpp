@@ -62,6 +62,9 @@ struct GenEnv {
     // The numbering of the catalogue courses the search meets (course sets
     // as bit words); filled as courses are met, so shared but not const.
     std::shared_ptr<CourseIndex> index;
+    // Off: the first pass finds its futile nodes by expanding them only
+    // (the trees stay the same; tests compare the two).
+    bool reachBound = true;
 };
 using Env = std::shared_ptr<const GenEnv>;
 Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses = {});
