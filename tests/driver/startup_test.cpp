@@ -222,7 +222,15 @@ TEST(StartPrompts, ScriptFile) {
     std::ofstream(file) << "\n";
     const std::string prompt = "default config. script: plan.dds - newline to accept, or new config. filename: ";
     const std::string msg = "user's config. script file not found\n";
-    auto ask = [](const IsSet& s) { return [s] { return "'" + askScript(s, "plan.dds") + "'"; }; };
+    // Built by appending: "'" + ... trips a false -Wrestrict in Release builds.
+    auto ask = [](const IsSet& s) {
+        return [s] {
+            std::string quoted = "'";
+            quoted += askScript(s, "plan.dds");
+            quoted += "'";
+            return quoted;
+        };
+    };
     EXPECT_EQ(transcript(ask(kAdvanced), dir + "\n" + dir + "/none\n" + file + "\n"),
               prompt + msg + prompt + msg + prompt + "=> '" + file + "'");
     EXPECT_EQ(transcript(ask(kAdvanced), "\n"), prompt + "=> ''");  // the default need not exist

@@ -82,7 +82,11 @@ TEST(CourseBits, SelokAgreesWithTheScanByNameOnRandomLists) {
         World w;
         Courses cat;
         const std::size_t n = 4 + pick(8);
-        for (std::size_t i = 0; i < n; ++i) cat.push_back(w.cat("C" + std::to_string(i), Credit(pick(4)) - 1));
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string name = "C";
+            name += std::to_string(i);  // an append: "C" + ... trips a false -Wrestrict in Release builds
+            cat.push_back(w.cat(name, Credit(pick(4)) - 1));
+        }
         Courses all = cat;
         // Twins and others, each possibly listing entries as incompatible.
         auto someOf = [&](const Courses& from, std::size_t most) {
