@@ -39,7 +39,7 @@ void unlink(Chunk* c) {
 void release(Chunk* c) {
     gChunks.fetch_sub(1, std::memory_order_relaxed);
     ZOR_POOL_UNPOISON(c, kChunkBytes);
-    ::operator delete(static_cast<void*>(c), kChunkBytes, std::align_val_t{kChunkBytes});
+    ::operator delete(static_cast<void*>(c), std::align_val_t{kChunkBytes});
 }
 
 thread_local bool tEnded = false;
