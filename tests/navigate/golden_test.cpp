@@ -87,23 +87,6 @@ TEST_F(Golden, QuitFromDeepDown) {
     checkGolden("basic_quit_deep", transcript(r));
 }
 
-// The second pass's trees without validity testing: the expunge asks.
-NavSetup unvalidated(std::set<Options> options) {
-    NavSetup s = deliveredSetup(options);
-    s.reqValid = false;
-    s.trees = [options]() {
-        SearchInputs in;
-        HP hp = programHP();
-        hp.semstart = "s1";
-        in.hp = std::make_shared<const HP>(std::move(hp));
-        in.symtab = programSymtab();
-        Search search(std::move(in));
-        Env env = searchEnv(search, isSetOf(options));
-        const When start{"s1", 2019};
-        return secondPassTrees(search, env, start, firstPassTrees(search, env, start));
-    };
-    return s;
-}
 
 TEST_F(Golden, ExpungeDialog) {
     // Declined by a key outside the navigation keys and then by 'x', by
@@ -112,7 +95,7 @@ TEST_F(Golden, ExpungeDialog) {
     for (bool windows : {false, true}) {
         std::set<Options> opts{Options::Disabled};
         if (windows) opts.insert(Options::Windows);
-        NavRun r = runPiped(unvalidated(opts), "xnx" "x6" "xy" "4" "q");
+        NavRun r = runPiped(unvalidatedSetup(opts), "xnx" "x6" "xy" "4" "q");
         checkGolden(windows ? "expunge_windows" : "expunge", transcript(r));
     }
 }
@@ -124,7 +107,7 @@ TEST_F(Golden, DebugKeysInDebugMode) {
     NavRun r = runPiped(deliveredSetup({Options::Enabled, Options::Debug}), "222222" "c" "p" "x" "f\n" "q");
     checkGolden("debug", transcript(r));
     checkGolden("debug_printfile", printFile());
-    NavRun off = runPiped(unvalidated({Options::Enabled, Options::Debug}), "xp" "q");
+    NavRun off = runPiped(unvalidatedSetup({Options::Enabled, Options::Debug}), "xp" "q");
     checkGolden("debug_unvalidated", transcript(off));
 }
 

@@ -40,23 +40,6 @@ struct MarkingStandIns {
     }
 };
 
-// The second pass's trees, navigated without validity testing.
-NavSetup unvalidated(std::set<Options> options) {
-    NavSetup s = deliveredSetup(options);
-    s.reqValid = false;
-    s.trees = [options]() {
-        SearchInputs in;
-        HP hp = programHP();
-        hp.semstart = "s1";
-        in.hp = std::make_shared<const HP>(std::move(hp));
-        in.symtab = programSymtab();
-        Search search(std::move(in));
-        Env env = searchEnv(search, isSetOf(options));
-        const When start{"s1", 2019};
-        return secondPassTrees(search, env, start, firstPassTrees(search, env, start));
-    };
-    return s;
-}
 
 class LastGolden : public ::testing::Test {
 protected:
@@ -114,7 +97,7 @@ TEST_F(LastGolden, WithoutValidityTestingAPlanThatCompletes) {
     for (bool windows : {false, true}) {
         std::set<Options> opts{Options::Disabled};
         if (windows) opts.insert(Options::Windows);
-        const std::string t = fromArrival(unvalidated(opts), kDownToComplete, "f\n" "xnN5" "xx" "xy" "f" "8" "q");
+        const std::string t = fromArrival(unvalidatedSetup(opts), kDownToComplete, "f\n" "xnN5" "xx" "xy" "f" "8" "q");
         checkGoldenIn(goldenDir(), windows ? "last_unvalidated_windows" : "last_unvalidated", t);
         checkGoldenIn(goldenDir(), windows ? "last_unvalidated_windows_printfile" : "last_unvalidated_printfile",
                       printFileText("trevanic.txt"));
@@ -126,7 +109,7 @@ TEST_F(LastGolden, WithoutValidityTestingAPlanThatDoesNotComplete) {
     // No "complete!" on the screen and "Invalid: " in the file; 'p' outside
     // debug mode is no key; 'k'.
     checkGoldenIn(goldenDir(), "last_unvalidated_incomplete",
-                  fromArrival(unvalidated({Options::Disabled}), kDown, "pf\n" "k"));
+                  fromArrival(unvalidatedSetup({Options::Disabled}), kDown, "pf\n" "k"));
     checkGoldenIn(goldenDir(), "last_unvalidated_incomplete_printfile", printFileText("trevanic.txt"));
 }
 

@@ -84,9 +84,10 @@ inline std::shared_ptr<const NavFixed> fixedOf(const NavSetup& s) {
     return f;
 }
 
-// The delivered definition's validated trees for the by-hand configuration
-// (no prior study), start 2019 s1. The search lives as long as its trees.
-inline Plants deliveredTrees(const IsSet& isSet) {
+// The delivered definition's trees for the by-hand configuration (no prior
+// study), start 2019 s1: validated, or the second pass's as they come. The
+// search lives as long as its trees.
+inline Plants deliveredTrees(const IsSet& isSet, bool validated = true) {
     SearchInputs in;
     HP hp = programHP();
     hp.semstart = "s1";
@@ -96,7 +97,8 @@ inline Plants deliveredTrees(const IsSet& isSet) {
     Env env = searchEnv(search, isSet);
     const When start{"s1", 2019};
     // The generators take copies of the search's values at their roots.
-    return validTrees(search, env, secondPassTrees(search, env, start, firstPassTrees(search, env, start)));
+    Plants trees = secondPassTrees(search, env, start, firstPassTrees(search, env, start));
+    return validated ? validTrees(search, env, trees) : trees;
 }
 
 inline NavSetup deliveredSetup(std::set<Options> options) {
@@ -107,6 +109,14 @@ inline NavSetup deliveredSetup(std::set<Options> options) {
     s.hp = std::make_shared<const HP>(std::move(hp));
     s.symtab = programSymtab();
     s.trees = [options]() { return deliveredTrees(isSetOf(options)); };
+    return s;
+}
+
+// The same navigated without validity testing, over the second pass's trees.
+inline NavSetup unvalidatedSetup(std::set<Options> options) {
+    NavSetup s = deliveredSetup(options);
+    s.reqValid = false;
+    s.trees = [options]() { return deliveredTrees(isSetOf(options), false); };
     return s;
 }
 
