@@ -18,6 +18,7 @@
 #include "definition/definition.hpp"
 #include "driver/search.hpp"
 #include "generate/generate.hpp"
+#include "support/builtin_priors.hpp"
 
 // ---- heap accounting through the global allocator ----
 
@@ -94,27 +95,7 @@ struct Config {
 
 inline std::vector<Config> configs() {
     std::vector<Config> out{{"by hand", {}, {}}};
-    const std::vector<Schema>& all = builtinSchemas();
-    const HP& hp = programHP();
-    std::map<std::string, const Schema*> byName;
-    for (const Schema& s : all) byName[s.schname] = &s;
-    for (const Schema& s : all) {
-        // The chain of parents, oldest first; prior names without repeats.
-        std::vector<const Schema*> chain;
-        for (const Schema* at = &s; at != nullptr;) {
-            chain.push_back(at);
-            const Schema* parent = nullptr;
-            if (at->sschname.kind == SchemaParent::Kind::Named) parent = byName.at(at->sschname.name);
-            else if (at->sschname.kind == SchemaParent::Kind::Default && hp.defschname && *hp.defschname != at->schname)
-                parent = byName.at(*hp.defschname);
-            at = parent;
-        }
-        Config c{s.schname, {}, {}};
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            for (const std::string& n : (*it)->schpriors)
-                if (std::find(c.priors.begin(), c.priors.end(), n) == c.priors.end()) c.priors.push_back(n);
-        out.push_back(std::move(c));
-    }
+    for (auto& [name, priors] : support::builtinPriors()) out.push_back(Config{name, std::move(priors), {}});
     return out;
 }
 

@@ -32,16 +32,6 @@ void showNode(const NavState& s) {
     if (s.reqValid) flush();
 }
 
-// The view's way back after a refusal: under Windows the node is shown
-// again, otherwise the prompt follows on the same line.
-Outcome redisplay(const Loop& l) {
-    if (option(l.s, Options::Windows)) {
-        out() << " ... redisplaying ...";
-        return enterSame(l);
-    }
-    return std::nullopt;
-}
-
 // ---- moves ----
 
 // The level below returned; P and S are now the ones it handed back.

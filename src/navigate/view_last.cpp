@@ -59,16 +59,6 @@ void setLines(std::ostream& os, const HP& hp, const SetCredits& sc) {
           sc);
 }
 
-// The redisplay of the commands that leave the position as it is: under
-// Windows the node is shown afresh, otherwise the prompt comes again.
-Outcome redisplay(const Loop& l) {
-    if (option(l.s, Options::Windows)) {
-        out() << " ... redisplaying ...";
-        return enterSame(l);
-    }
-    return std::nullopt;
-}
-
 // ---- moves ----
 
 Outcome down(const Loop& l) {

@@ -21,6 +21,14 @@ NavStep enterAt(const ViewAt& v, Plant node, Plants lefts, Plants rights) {
     return NavStep::enter(v.s.at(std::move(node), std::move(lefts), std::move(rights)).with(v.p, v.d));
 }
 
+Outcome redisplay(const ViewAt& v) {
+    if (v.s.isSet()(Options::Windows)) {
+        out() << " ... redisplaying ...";
+        return enterSame(v);
+    }
+    return std::nullopt;
+}
+
 Level levelOf(const NavState& s) { return Level{s.lefts, s.node, s.rights}; }
 
 NavStep finishView(const ViewAt& v, const char* text, DPX outcome) {

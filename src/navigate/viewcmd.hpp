@@ -32,6 +32,10 @@ NavStep enterSame(const ViewAt& v);
 NavStep enterAt(const ViewAt& v, Plant node, Plants lefts, Plants rights);
 // The level as it stands, the state's node in its place.
 Level levelOf(const NavState& s);
+// The way back after a refusal in the interior and last-period views: under
+// Windows the node is shown again, otherwise the prompt follows on the same
+// line.
+Outcome redisplay(const ViewAt& v);
 // 'k' and 'q': writes the text and ends the level with the outcome.
 NavStep finishView(const ViewAt& v, const char* text, DPX outcome);
 
