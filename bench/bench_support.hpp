@@ -18,6 +18,7 @@
 #include "definition/definition.hpp"
 #include "driver/search.hpp"
 #include "generate/generate.hpp"
+#include "lazy/pool.hpp"
 #include "support/builtin_priors.hpp"
 
 // ---- heap accounting through the global allocator ----
@@ -28,6 +29,9 @@ namespace bench_heap {
 std::atomic<bool> gTrack{false};
 std::atomic<long long> gHeapNow{0};
 std::atomic<long long> gHeapPeak{0};
+// Every call of the global operator new (the pool's chunks included), counted
+// always: one relaxed add per call.
+std::atomic<unsigned long long> gNewCalls{0};
 
 long long heapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
 
@@ -54,6 +58,7 @@ using namespace bench_heap;
 void* operator new(std::size_t n) {
     void* p = std::malloc(n == 0 ? 1 : n);
     if (p == nullptr) throw std::bad_alloc();
+    gNewCalls.fetch_add(1, std::memory_order_relaxed);
     noteAlloc(p);
     return p;
 }
@@ -70,6 +75,7 @@ void* operator new(std::size_t n, std::align_val_t a) {
     const std::size_t al = static_cast<std::size_t>(a);
     void* p = std::aligned_alloc(al, (n + al - 1) / al * al);
     if (p == nullptr) throw std::bad_alloc();
+    gNewCalls.fetch_add(1, std::memory_order_relaxed);
     noteAlloc(p);
     return p;
 }
@@ -120,6 +126,16 @@ struct Run {
         roots = validTrees(*search, env, secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
     }
 };
+
+// Records taken from the pool and calls of operator new so far (this
+// thread's records; every thread's calls).
+struct Allocations {
+    std::uint64_t records = 0;
+    std::uint64_t news = 0;
+};
+inline Allocations allocationsNow() {
+    return Allocations{pool::recordsMade(), gNewCalls.load(std::memory_order_relaxed)};
+}
 
 inline std::uint64_t nodesMade() {
     const GenStats& s = genStats();

@@ -6,8 +6,12 @@
 //                  produced, validated nodes among them, peak heap;
 //   RightSiblings  1,000 successive valid right siblings at the deepest
 //                  level of that plan;
-//   Walk           the first 100,000 valid complete plans: plans per second
-//                  and heap bytes per remembered node;
+//   Walk           the first 100,000 valid complete plans: plans per second,
+//                  heap bytes per validated node (everything the walk made
+//                  stays reachable from the roots), and per validated node
+//                  the records taken from the pool and the calls of
+//                  operator new (the pool's own chunks among them) while it
+//                  ran;
 //   Interrupt      the longest time from a CTRL-C press to the generator
 //                  giving control back (bounds the stretch between polls);
 //   NoPlan         configurations without any valid plan (both courses of
@@ -44,6 +48,8 @@ using Clock = std::chrono::steady_clock;
 using bench::Config;
 using bench::configs;
 
+using bench::Allocations;
+using bench::allocationsNow;
 using bench::firstValid;
 using bench::leftmostPlan;
 using bench::nodesMade;
@@ -145,22 +151,24 @@ void BM_Walk(benchmark::State& st, Config c) {
     std::uint64_t plans = 0, nodes = 0;
     long long bytes = 0;
     double seconds = 0;
+    Allocations made;
     for (auto _ : st) {
         st.PauseTiming();
         {
             Run run(c);
-            const std::uint64_t n0 = nodesMade();
             const GenStats g0 = genStats();
             const long long h0 = heapInUse();
+            const Allocations a0 = allocationsNow();
             const auto t0 = Clock::now();
             st.ResumeTiming();
             plans = walkPlans(run.roots, 100000);
             st.PauseTiming();
             seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            const Allocations a1 = allocationsNow();
+            made = Allocations{a1.records - a0.records, a1.news - a0.news};
             // Everything the walk produced stays reachable from the roots.
             bytes = heapInUse() - h0;
             nodes = genStats().vplants - g0.vplants;
-            (void)n0;
         }
         settleHeap();
         st.ResumeTiming();
@@ -169,6 +177,10 @@ void BM_Walk(benchmark::State& st, Config c) {
     st.counters["plansPerSec"] = seconds > 0 ? static_cast<double>(plans) / seconds : 0;
     st.counters["validatedNodes"] = static_cast<double>(nodes);
     st.counters["bytesPerNode"] = nodes ? static_cast<double>(bytes) / static_cast<double>(nodes) : 0;
+    const double per = nodes ? 1.0 / static_cast<double>(nodes) : 0;
+    st.counters["recordsPerNode"] = static_cast<double>(made.records) * per;
+    st.counters["newsPerNode"] = static_cast<double>(made.news) * per;
+    st.counters["allocsPerNode"] = static_cast<double>(made.records + made.news) * per;
 }
 
 // CTRL-C presses at random moments during the walk; each is answered at the

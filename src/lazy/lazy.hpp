@@ -151,7 +151,7 @@ public:
     const T& get() const {
         if (!cell_) throw ZorError("lazy value read that was never given one");
         if (cell_->state == State::Ready) return cell_->u.value;
-        return compute();
+        return computeCell(cell_);
     }
     const T& operator*() const { return get(); }
     const T* operator->() const { return &get(); }
@@ -187,6 +187,34 @@ public:
     // top, until it succeeds); for benchmarks and tests.
     static constexpr std::size_t cellRecordSize() { return sizeof(Cell); }
 
+    // A Lazy kept as one word, for handles that keep either a Lazy or
+    // something else in a word: the word is even (0: no value at all), and
+    // the count goes with it. The operations below read and copy such a word
+    // as get, forced and the copy constructor do.
+    static std::uintptr_t intoWord(Lazy l) noexcept {
+        return reinterpret_cast<std::uintptr_t>(std::exchange(l.cell_, nullptr));
+    }
+    static Lazy fromWord(std::uintptr_t w) noexcept {
+        Lazy l;
+        l.cell_ = reinterpret_cast<Cell*>(w);
+        return l;
+    }
+    static const T& getWord(std::uintptr_t w) {
+        Cell* c = reinterpret_cast<Cell*>(w);
+        if (!c) throw ZorError("lazy value read that was never given one");
+        if (c->state == State::Ready) return c->u.value;
+        return computeCell(c);
+    }
+    static bool forcedWord(std::uintptr_t w) noexcept {
+        const Cell* c = reinterpret_cast<const Cell*>(w);
+        return c && c->state == State::Ready;
+    }
+    static std::uintptr_t copyWord(std::uintptr_t w) noexcept {
+        acquire(reinterpret_cast<Cell*>(w));
+        return w;
+    }
+    static void dropWord(std::uintptr_t w) noexcept { release(reinterpret_cast<Cell*>(w)); }
+
 private:
     static LazyRecord* recordOf(Cell* c) {
         return reinterpret_cast<LazyRecord*>(reinterpret_cast<char*>(c) - c->count);
@@ -214,10 +242,9 @@ private:
         }
     }
 
-    const T& compute() const {
+    static const T& computeCell(Cell* c) {
         // Keeps the cell alive through the computation whatever the
         // computation does to the Lazy objects that share it.
-        Cell* c = cell_;
         if (c->state == State::Running) throw ZorError("lazy value read while it is being computed");
         acquire(c);
         struct Keep {
@@ -258,6 +285,24 @@ private:
 
 template <class T>
 class List;
+
+// Element types whose records keep list cells of their own say so by
+// specialising this: an intrusive list, where the cell after an element lives
+// in the element's record (and a record may keep the first cell of another
+// list), so that a long list costs no cell record per element. List then
+// holds such a cell as an odd word and reads it through the specialisation's
+// operations:
+//   copy(w)     another count of the cell (the word to keep)
+//   drop(w)     gives a count back
+//   produced(w) has the cell been produced (reading it costs nothing)?
+//   force(w)    produces the cell if need be; true when it holds an element
+//   head(w)     the element of a produced cell that holds one
+//   tail(w)     the list after it, counted
+//   identity(w) equal for two words of the same cell
+template <class T>
+struct HostedCells {
+    static constexpr bool enabled = false;
+};
 
 // What a list generator yields: the end of the list, or a head and the rest.
 template <class T>
@@ -349,9 +394,7 @@ public:
         return tail;
     }
 
-    List(const List& o) : node_(o.node_) {
-        if (node_) ++node_->refs;
-    }
+    List(const List& o) : node_(acquired(o.node_)) {}
     List(List&& o) noexcept : node_(o.node_) { o.node_ = nullptr; }
     List& operator=(const List& o) {
         List t(o);
@@ -367,20 +410,36 @@ public:
     bool empty() const { return !isCons(); }
     const T& head() const {
         if (!isCons()) throw ZorError("head of an empty list");
+        if constexpr (Hosted::enabled)
+            if (hosted(node_)) return Hosted::head(word(node_));
         return node_->u.c.head;
     }
     List tail() const {
         if (!isCons()) throw ZorError("tail of an empty list");
+        if constexpr (Hosted::enabled)
+            if (hosted(node_)) return List(cellOf(Hosted::tail(word(node_))));
         return List(acquired(node_->u.c.tail));
     }
     // Has the first cell been produced (so that reading it costs nothing)?
-    bool produced() const { return !node_ || node_->state == State::Cons || node_->state == State::Nil; }
+    bool produced() const {
+        if constexpr (Hosted::enabled)
+            if (hosted(node_)) return Hosted::produced(word(node_));
+        return !node_ || node_->state == State::Cons || node_->state == State::Nil;
+    }
 
     // Re-yields this list's first cell as a generator step (forces it).
     Step<T> step() const {
         if (!isCons()) return Step<T>::nil();
+        if constexpr (Hosted::enabled)
+            if (hosted(node_)) return Step<T>::of(Hosted::head(word(node_)), List(cellOf(Hosted::tail(word(node_)))));
         return Step<T>::of(node_->u.c.head, List(acquired(node_->u.c.tail)));
     }
+
+    // A list whose first cell a record keeps (an odd word, see HostedCells);
+    // the count the word carries goes with it.
+    static List ofHosted(std::uintptr_t w) noexcept { return List(cellOf(w)); }
+    // The word of the first cell where a record keeps it, else 0.
+    std::uintptr_t hostedWord() const noexcept { return hosted(node_) ? word(node_) : 0; }
 
     // Element i (0-based) or nothing; forces up to it.
     std::optional<T> at(std::size_t i) const {
@@ -401,7 +460,7 @@ public:
         return n;
     }
     // Identity of the underlying cell (two lists are the same list).
-    bool sameAs(const List& o) const { return node_ == o.node_; }
+    bool sameAs(const List& o) const { return identity(node_) == identity(o.node_); }
 
     class iterator {
     public:
@@ -431,8 +490,23 @@ public:
     static constexpr std::size_t cellRecordSize() { return sizeof(Node); }
 
 private:
+    using Hosted = HostedCells<T>;
     explicit List(Node* n) : node_(n) {}
-    static Node* acquired(Node* n) {
+    // Is n a cell that a record keeps (an odd word)?
+    static bool hosted(const Node* n) noexcept {
+        if constexpr (Hosted::enabled) return (reinterpret_cast<std::uintptr_t>(n) & 1U) != 0;
+        else return false;
+    }
+    static std::uintptr_t word(const Node* n) noexcept { return reinterpret_cast<std::uintptr_t>(n); }
+    static Node* cellOf(std::uintptr_t w) noexcept { return reinterpret_cast<Node*>(w); }
+    static std::uintptr_t identity(const Node* n) noexcept {
+        if constexpr (Hosted::enabled)
+            if (hosted(n)) return Hosted::identity(word(n));
+        return word(n);
+    }
+    static Node* acquired(Node* n) noexcept {
+        if constexpr (Hosted::enabled)
+            if (hosted(n)) return cellOf(Hosted::copy(word(n)));
         if (n) ++n->refs;
         return n;
     }
@@ -440,7 +514,13 @@ private:
     // A long produced chain is released in a loop, never by recursion: each
     // cell that only the chain owns is unlinked before it dies.
     static void release(Node* n) {
-        while (n && --n->refs == 0) {
+        for (;;) {
+            if constexpr (Hosted::enabled)
+                if (hosted(n)) {
+                    Hosted::drop(word(n));
+                    return;
+                }
+            if (!n || --n->refs != 0) return;
             Node* next = nullptr;
             if (n->state == State::Cons) {
                 next = n->u.c.tail;
@@ -455,6 +535,8 @@ private:
 
     // Forces the first cell; true when it holds an element.
     bool isCons() const {
+        if constexpr (Hosted::enabled)
+            if (hosted(node_)) return Hosted::force(word(node_));
         if (!node_) return false;
         switch (node_->state) {
             case State::Cons: return true;

@@ -62,6 +62,11 @@ struct Pools {
 
 inline thread_local constinit Pools tPools{};
 
+// Records handed out on this thread, for the measurements of benchmarks and
+// tests (a plain count: one add per record).
+inline thread_local constinit std::uint64_t tRecordsMade = 0;
+inline std::uint64_t recordsMade() { return tRecordsMade; }
+
 void* allocateSlow(std::size_t cls);
 void giveBackSlow(Chunk* c) noexcept;
 
@@ -74,6 +79,7 @@ inline void* allocate(std::size_t bytes) {
     if (bytes > kMaxPooled) return ::operator new(bytes);
     const std::size_t cls = bytes == 0 ? 0 : (bytes - 1) / kGrain;
     const std::size_t size = (cls + 1) * kGrain;
+    ++tRecordsMade;
     if (Chunk* c = tPools.current[cls]) {
         if (void* p = c->free) {
             ZOR_POOL_UNPOISON(p, size);

@@ -32,7 +32,7 @@
 
 namespace zor {
 
-namespace {
+namespace enumerate_detail {
 
 using Wide = __int128;  // exact sums of any number of credits
 
@@ -90,6 +90,12 @@ struct Frame {
     const Credit* vals() const { return heapVals ? heapVals.get() : inlineVals; }
 };
 using FrameP = std::shared_ptr<const Frame>;
+
+}  // namespace enumerate_detail
+
+namespace {
+
+using namespace enumerate_detail;
 
 // The walk's position: the node where candidate k is next to decide, below
 // the takes of the stack top. A null top means the walk is over.
@@ -367,6 +373,58 @@ std::optional<std::pair<Found, Cursor>> next(const Ctx& x, const Cursor& from) {
     return std::nullopt;
 }
 
+// From a cursor of LedSubsets (the takes still on the path, and the next
+// candidate to decide) to the next result, as next does from its frames.
+bool nextLed(const Ctx& x, const FrameP& root, LedSubsets::Cursor& at, Courses& out) {
+    if (at.over) return false;
+    static thread_local Path p;
+    p.base = root;
+    p.idx.clear();
+    p.budget.clear();
+    p.vals.clear();
+    p.nV = x.nV;
+    // The values along the path are the ones its takes made before.
+    for (std::uint32_t i : at.taken) take(x, p, i);
+    std::uint32_t k = at.k;
+    for (;;) {
+        const Credit r = p.topBudget();
+        if (r == 0) {
+            out.assign(x.selection.begin(), x.selection.end());
+            for (std::uint32_t i : p.idx) out.push_back(x.cands[i]);
+            if (!backtrack(x, p, k)) {
+                at.over = true;
+            } else {
+                at.taken.assign(p.idx.begin(), p.idx.end());
+                at.k = k;
+            }
+            p.base = nullptr;
+            return true;
+        }
+        k = x.nextVisit[k];
+        if (k == x.n) {
+            if (!backtrack(x, p, k)) break;
+            continue;
+        }
+        const bool monotone = x.monotone[k];
+        if (monotone && !canYield(x, r, k)) {
+            if (!backtrack(x, p, k)) break;
+            continue;
+        }
+        platform::poll();
+        if (!monotone || canYield(x, subCredit(r, x.credit[k]), k + 1)) {
+            if (acceptable(x, p, k)) {
+                take(x, p, k);
+                k = k + 1;
+                continue;
+            }
+        }
+        k = k + 1;
+    }
+    at.over = true;
+    p.base = nullptr;
+    return false;
+}
+
 // The call's facts travel with the step function, which all cells share;
 // each cell holds only its cursor.
 template <class T, class Make>
@@ -403,6 +461,17 @@ List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, con
         return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
     });
 }
+
+LedSubsets::LedSubsets(const Courses& lead, const MutexCounters& counters, const Totals& totals,
+                       const std::vector<SetLimit>& limits, const Totals& second, const Courses& exempt, Credit budget,
+                       const Courses& candidates) {
+    FrameP root;
+    ctx_ = buildCtx(false, 0, lead, lead, counters, totals, limits, second, exempt, nullptr, &lead, candidates, root,
+                    budget);
+    root_ = std::move(root);
+}
+
+bool LedSubsets::next(Cursor& at, Courses& out) const { return nextLed(*ctx_, root_, at, out); }
 
 List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Totals totals,
                     std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget, CoursePred ok,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -145,6 +146,38 @@ List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, con
                         Totals second, Courses exempt, Credit budget, Courses candidates);
 List<Choice1> csub1Led(Courses lead, MutexCounters counters, Totals totals, const std::vector<SetLimit>& limits,
                        Totals second, Courses exempt, Credit budget, Courses candidates, Credit slack);
+
+namespace enumerate_detail {
+struct Ctx;
+struct Frame;
+}  // namespace enumerate_detail
+
+// csub12Led's selections one at a time, without lists: the same selections
+// in the same order. The call's facts are worked out once, when it is made
+// (polling once per candidate); the walk's position is a small cursor, so
+// that resuming it costs no record, and a walk that an interrupt cuts off
+// leaves the cursor as it was (the next call searches again from there).
+class LedSubsets {
+public:
+    LedSubsets(const Courses& lead, const MutexCounters& counters, const Totals& totals,
+               const std::vector<SetLimit>& limits, const Totals& second, const Courses& exempt, Credit budget,
+               const Courses& candidates);
+    // Where the walk stands: the candidates taken on the way down (by
+    // position), the next candidate to decide, or the end.
+    struct Cursor {
+        std::vector<std::uint32_t> taken;
+        std::uint32_t k = 0;
+        bool over = false;
+    };
+    // The next selection from `at` on into `out` (lead first, then the taken
+    // candidates in candidate order): true, and `at` stands after it; false
+    // at the end.
+    bool next(Cursor& at, Courses& out) const;
+
+private:
+    std::shared_ptr<const enumerate_detail::Ctx> ctx_;
+    std::shared_ptr<const enumerate_detail::Frame> root_;
+};
 
 // =====================================================================
 // Offering windows and term succession

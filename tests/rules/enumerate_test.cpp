@@ -428,6 +428,83 @@ TEST(Csub, LedVariantsEqualTheNotAmongTest) {
     EXPECT_GT(nonEmpty, 150);
 }
 
+// The cursor walk over the same call gives the list's selections in the
+// list's order, errors too, and an interrupt at any poll, asked again from
+// the cursor it left, goes on with the same sequence.
+TEST(Csub, LedCursorWalkEqualsTheLedList) {
+    std::mt19937_64 rng(20250331);
+    int nonEmpty = 0;
+    auto walkAll = [](const LedSubsets& w, Outcome& o) {
+        LedSubsets::Cursor at;
+        Courses out;
+        try {
+            while (w.next(at, out)) o.items.push_back(names(out));
+        } catch (const ZorError& err) {
+            o.error = err.what();
+        }
+    };
+    for (int round = 0; round < 2000; ++round) {
+        RandomCall call(rng);
+        SCOPED_TRACE("round " + std::to_string(round));
+        Courses lead = call.env.term;
+        for (std::size_t i = 0; i < call.cands.size(); i += 2)
+            if (round % 3 != 0) lead.push_back(call.cands[i]);
+        const Env& e = call.env;
+        Outcome want, got;
+        try {
+            for (const Courses& x : csub12Led(lead, e.counters, e.totals, e.limits, e.second, e.exempt, call.budget,
+                                              call.cands))
+                want.items.push_back(names(x));
+        } catch (const ZorError& err) {
+            want.error = err.what();
+        }
+        try {
+            const LedSubsets w(lead, e.counters, e.totals, e.limits, e.second, e.exempt, call.budget, call.cands);
+            walkAll(w, got);
+        } catch (const ZorError& err) {
+            got.error = err.what();
+        }
+        ASSERT_EQ(got, want);
+        nonEmpty += !want.items.empty();
+    }
+    EXPECT_GT(nonEmpty, 150);
+
+    World w;
+    CourseRef a = w.cat("A", 2), b = w.cat("B", 2), c = w.cat("C", 4), z = w.cat("Z", 0);
+    CourseRef m1 = w.cat("M1", 2), m2 = w.cat("M2", 2);
+    const Courses cands{a, z, b, m1, c, m2};
+    const MutexCounters counters{{memberByIdentity({m1, m2}), 0}};
+    const std::vector<SetLimit> limits{SetLimit{"S", memberByIdentity({c}), 0, 4}};
+    const LedSubsets walk({}, counters, {0}, limits, {}, {}, 6, cands);
+    Outcome want;
+    walkAll(walk, want);
+    const std::uint64_t start = platform::pollsSoFar();
+    Outcome again;
+    walkAll(walk, again);
+    const std::uint64_t total = platform::pollsSoFar() - start;
+    ASSERT_EQ(again, want);
+    ASSERT_GT(total, 10u);
+    for (std::uint64_t k = 1; k <= total; ++k) {
+        SCOPED_TRACE("interrupt at poll " + std::to_string(k));
+        platform::throwAtPoll(k);
+        Outcome got;
+        LedSubsets::Cursor at;
+        Courses out;
+        int interrupts = 0;
+        for (;;) {
+            try {
+                if (!walk.next(at, out)) break;
+                got.items.push_back(names(out));
+            } catch (const platform::UserInterrupt&) {
+                ++interrupts;
+            }
+        }
+        platform::clearInterrupts();
+        EXPECT_EQ(interrupts, 1);
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(Csub, InterruptAtEveryPollResumesTheSameSequence) {
     World w;
     CourseRef a = w.cat("A", 2), b = w.cat("B", 2), c = w.cat("C", 4), z = w.cat("Z", 0);
