@@ -207,8 +207,12 @@ SearchTrees searchTrees(const std::shared_ptr<const Search>& search, const IsSet
         return Plants::delay([isSet, start, first] { return pp2ps(isSet, start, first()); });
     };
     t.secondPass = second;
-    t.valid = [search, env, second] {
-        return Plants::delay([search, env, second] { return validTrees(*search, env->get(), second()); });
+    // Validated over the second pass's own list, which the generator then
+    // validates as it makes it.
+    t.valid = [search, env, start, first] {
+        return Plants::delay([search, env, start, first] {
+            return validTrees(*search, env->get(), secondPassTrees(*search, env->get(), start, first()));
+        });
     };
     return t;
 }

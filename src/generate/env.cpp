@@ -9,6 +9,11 @@ const Row& Rows::first() const {
     return exhausted() ? empty : (*all_)[at_];
 }
 
+const Row& Rows::row(std::size_t k) const {
+    static const Row empty;
+    return !all_ || at_ + k >= all_->size() ? empty : (*all_)[at_ + k];
+}
+
 Rows Rows::rest() const {
     Rows r = *this;
     if (!exhausted()) ++r.at_;

@@ -39,6 +39,8 @@ public:
     const Row& first() const;
     // The rows less the first (an empty list stays empty).
     Rows rest() const;
+    // The k-th row from the first (0: the first), or an empty row beyond the last.
+    const Row& row(std::size_t k) const;
     bool exhausted() const { return !all_ || at_ >= all_->size(); }
 
 private:

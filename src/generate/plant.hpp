@@ -1,6 +1,15 @@
 // The two plan-tree types. A path from a root to an end node is one plan, one
 // node per term. Trees exist only as far as a consumer has asked: children
-// lists are lazy lists, and the fields a validation computes are lazy values.
+// lists are lazy lists, and the fields a validation computes are computed on
+// first read.
+//
+// A plan node is one counted record from the record pool (lazy/pool.hpp),
+// read through a `Plant` handle. Nodes made from parts (mkPlant and the
+// others below) hold their fields as lazy values and lists of their own. The
+// generators make records of their own kinds instead (generate/levels.hpp):
+// one record per node that holds the node's fields, its selection, the cell
+// of its children list and the cell after it in its own level, and computes
+// its flag and label itself. Both read the same way.
 #pragma once
 
 #include <algorithm>
@@ -24,11 +33,17 @@ namespace zor {
 // allocation. The count and the courses are one pooled record with a plain
 // count (trees are used by one thread at a time); a selection too long for
 // the pool's largest size class takes its record from the heap.
+//
+// A generator's node keeps its selection inside its own record (`inRecord`):
+// the node's handle to it counts nothing, and a copy made from it is a
+// record of its own (the courses are copied), so that no copy depends on the
+// node's record.
 class Selection {
     struct Head {
-        std::uint32_t refs;
+        std::uint32_t refs;  // kInRecord: kept inside a node's record, not counted
         std::uint32_t n;
     };
+    static constexpr std::uint32_t kInRecord = 0xffffffffU;
     static_assert(alignof(CourseRef) <= sizeof(Head));
     static std::size_t bytesFor(std::size_t n) { return sizeof(Head) + n * sizeof(CourseRef); }
     CourseRef* data_() const { return reinterpret_cast<CourseRef*>(r_ + 1); }
@@ -41,15 +56,20 @@ public:
         std::copy(cs.begin(), cs.end(), data_());
     }
     Selection(const Courses& cs) : Selection(CourseSpan(cs)) {}
-    Selection(const Selection& o) noexcept : r_(o.r_) {
-        if (r_) ++r_->refs;
+    Selection(const Selection& o) : r_(o.r_) {
+        if (r_ == nullptr) return;
+        if (r_->refs == kInRecord) {
+            r_ = nullptr;
+            *this = Selection(o.get());
+        } else {
+            ++r_->refs;
+        }
     }
     Selection(Selection&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
-    Selection& operator=(const Selection& o) noexcept {
-        if (r_ == o.r_) return *this;  // itself, or another holder of the same record
-        if (o.r_) ++o.r_->refs;
-        drop();
-        r_ = o.r_;
+    Selection& operator=(const Selection& o) {
+        if (r_ == o.r_ && (r_ == nullptr || r_->refs != kInRecord)) return *this;  // another holder of the same record
+        Selection t(o);
+        std::swap(r_, t.r_);
         return *this;
     }
     Selection& operator=(Selection&& o) noexcept {
@@ -57,6 +77,22 @@ public:
         return *this;
     }
     ~Selection() { drop(); }
+
+    // Bytes a selection of n courses takes inside a node's record, and the
+    // selection made there (mem aligned for a pointer); the record gives the
+    // storage back itself.
+    static constexpr std::size_t inRecordBytes(std::size_t n) { return sizeof(Head) + n * sizeof(CourseRef); }
+    static Selection inRecord(void* mem, CourseSpan cs) {
+        Selection s;
+        if (cs.empty()) return s;
+        s.r_ = new (mem) Head{kInRecord, static_cast<std::uint32_t>(cs.size())};
+        std::copy(cs.begin(), cs.end(), s.data_());
+        return s;
+    }
+    // The n courses of a selection made by inRecord at mem.
+    static CourseSpan inRecordView(const void* mem, std::size_t n) {
+        return CourseSpan(reinterpret_cast<const CourseRef*>(static_cast<const Head*>(mem) + 1), n);
+    }
 
     CourseSpan get() const { return r_ ? CourseSpan(data_(), r_->n) : CourseSpan(); }
     operator CourseSpan() const { return get(); }
@@ -76,7 +112,7 @@ public:
 
 private:
     void drop() noexcept {
-        if (r_ && --r_->refs == 0) pool::deallocate(r_, bytesFor(r_->n));
+        if (r_ && r_->refs != kInRecord && --r_->refs == 0) pool::deallocate(r_, bytesFor(r_->n));
     }
     Head* r_ = nullptr;
 };
@@ -84,13 +120,96 @@ private:
 // ---- second-pass tree (the one validated, navigated, rendered) ----
 
 struct PlantNode;
-using Plant = std::shared_ptr<const PlantNode>;
+
+// A counted handle to a plan node (null: no node). Copies share the node;
+// the node goes when its last handle (or list cell) goes.
+class Plant {
+public:
+    Plant() = default;
+    Plant(std::nullptr_t) {}
+    Plant(const Plant& o) noexcept;
+    Plant(Plant&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    Plant& operator=(Plant o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~Plant();
+
+    const PlantNode* operator->() const noexcept { return p_; }
+    const PlantNode& operator*() const noexcept { return *p_; }
+    const PlantNode* get() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    // The same node.
+    friend bool operator==(const Plant& a, const Plant& b) noexcept { return a.p_ == b.p_; }
+
+    // Takes over the one count of a record just made.
+    static Plant adopt(const PlantNode* p) noexcept {
+        Plant h;
+        h.p_ = p;
+        return h;
+    }
+
+private:
+    const PlantNode* p_ = nullptr;
+};
 using Plants = List<Plant>;
+
+// A plan node's records keep the cells of the lists they belong to
+// (plant.cpp): the word of such a cell is the record's address with the low
+// bit set, the cell's number in bit 1 and, for the node's own handle to its
+// children (which counts nothing), bit 2.
+template <>
+struct HostedCells<Plant> {
+    static constexpr bool enabled = true;
+    static std::uintptr_t copy(std::uintptr_t w) noexcept;
+    static void drop(std::uintptr_t w) noexcept;
+    static bool produced(std::uintptr_t w) noexcept;
+    static bool force(std::uintptr_t w);
+    static const Plant& head(std::uintptr_t w) noexcept;
+    static std::uintptr_t tail(std::uintptr_t w) noexcept;
+    static std::uintptr_t identity(std::uintptr_t w) noexcept { return w & ~std::uintptr_t{4}; }
+};
+
+// A node field computed on first read and remembered: the value of a lazy
+// value of its own (a node made from parts), or a value that the node's
+// record computes and keeps (a generator's node; a copy of such a field, in
+// a node rebuilt from it, keeps that record). Reading a field that was never
+// given a value is an internal error.
+template <class T>
+class PlantField {
+public:
+    PlantField() = default;
+    PlantField(Lazy<T> l) noexcept : w_(Lazy<T>::intoWord(std::move(l))) {}  // NOLINT: implicit, as the Lazy
+    PlantField(const PlantField& o) noexcept : w_(copyOf(o.w_)) {}
+    PlantField(PlantField&& o) noexcept : w_(o.w_) { o.w_ = 0; }
+    PlantField& operator=(PlantField o) noexcept {
+        std::swap(w_, o.w_);
+        return *this;
+    }
+    ~PlantField() { dropOf(w_); }
+
+    const T& get() const;
+    const T& operator*() const { return get(); }
+    // Has it been computed (so that reading it costs nothing)?
+    bool forced() const;
+    // Has it been given a value or a computation?
+    explicit operator bool() const noexcept { return w_ != 0; }
+
+    // The field that `node`'s record computes; `own`: the handle inside that
+    // record itself, which counts nothing.
+    static PlantField ofRecord(const PlantNode* node, bool own) noexcept;
+
+private:
+    static std::uintptr_t copyOf(std::uintptr_t w) noexcept;
+    static void dropOf(std::uintptr_t w) noexcept;
+    // A Lazy's word (even), or a record's address + 1 (+ 2 for its own handle).
+    std::uintptr_t w_ = 0;
+};
 
 // An interior node: one term of a plan.
 struct PlantI {
-    Lazy<bool> validBelow;
-    Lazy<std::string> label;
+    PlantField<bool> validBelow;
+    PlantField<std::string> label;
     Selection selection;
     Plants children;
 };
@@ -98,9 +217,9 @@ struct PlantI {
 // The end of a complete plan. `complete` has no value until validation
 // rebuilds the node; reading it before is an internal error.
 struct EndPlant {
-    Lazy<bool> complete;
+    PlantField<bool> complete;
     Credit totalCredit = 0;
-    Lazy<SetCredits> setCredits;
+    PlantField<SetCredits> setCredits;
 };
 
 struct BadPlant {
@@ -112,9 +231,99 @@ struct SPlant {
     Plant inner;
 };
 
-struct PlantNode {
+// What every node record starts with: its counts and its kind.
+struct PlantRec {
+    // Handles to the node: Plant handles and the list cells it keeps.
+    mutable std::uint32_t refs = 1;
+    // Links of the level below a generator's node to the courses it holds
+    // (generate/levels.hpp); the record outlives its node while there are
+    // any. Zero for nodes made from parts.
+    mutable std::uint32_t links = 0;
+    std::uint8_t kind = 0;          // plant_detail::Kind
+    mutable std::uint8_t cells = 0;  // the state of the cells it keeps (by kind)
+    mutable std::uint8_t bits = 0;   // the state of the fields it computes (by kind)
+    std::uint8_t spare = 0;
+    // By kind (the run of empty terms above the node's children, for a
+    // validated node).
+    std::int32_t extra = 0;
+};
+
+struct PlantNode : PlantRec {
     std::variant<PlantI, EndPlant, BadPlant, SPlant> v;
 };
+
+namespace plant_detail {
+
+// The kinds of node records. Each kind but `Made` belongs to a generator,
+// which says in a KindOps (levels.hpp) how its records go, how their cells
+// are produced and how their fields are computed.
+enum Kind : std::uint8_t { Made, SecondI, SecondEnd, ValidI, ValidEnd, SecondRoot, ValidRoot, kKinds };
+
+// The node's last handle went: the node goes (by its kind), and everything
+// that only it held, without recursion.
+void dropNode(const PlantNode* p) noexcept;
+
+// The value and the state of the field that a record computes.
+const bool& recordFlag(const PlantNode* p);
+bool recordFlagForced(const PlantNode* p) noexcept;
+const std::string& recordLabel(const PlantNode* p);
+bool recordLabelForced(const PlantNode* p) noexcept;
+const SetCredits& recordSets(const PlantNode* p);
+bool recordSetsForced(const PlantNode* p) noexcept;
+
+template <class T>
+const T& recordField(const PlantNode* p) {
+    if constexpr (std::is_same_v<T, bool>) return recordFlag(p);
+    else if constexpr (std::is_same_v<T, std::string>) return recordLabel(p);
+    else return recordSets(p);
+}
+template <class T>
+bool recordFieldForced(const PlantNode* p) noexcept {
+    if constexpr (std::is_same_v<T, bool>) return recordFlagForced(p);
+    else if constexpr (std::is_same_v<T, std::string>) return recordLabelForced(p);
+    else return recordSetsForced(p);
+}
+
+}  // namespace plant_detail
+
+inline Plant::Plant(const Plant& o) noexcept : p_(o.p_) {
+    if (p_) ++p_->refs;
+}
+inline Plant::~Plant() {
+    if (p_ && --p_->refs == 0) plant_detail::dropNode(p_);
+}
+
+template <class T>
+const T& PlantField<T>::get() const {
+    if (w_ & 1U) return plant_detail::recordField<T>(reinterpret_cast<const PlantNode*>(w_ & ~std::uintptr_t{3}));
+    return Lazy<T>::getWord(w_);
+}
+template <class T>
+bool PlantField<T>::forced() const {
+    if (w_ & 1U) return plant_detail::recordFieldForced<T>(reinterpret_cast<const PlantNode*>(w_ & ~std::uintptr_t{3}));
+    return Lazy<T>::forcedWord(w_);
+}
+template <class T>
+PlantField<T> PlantField<T>::ofRecord(const PlantNode* node, bool own) noexcept {
+    PlantField f;
+    if (!own) ++node->refs;
+    f.w_ = reinterpret_cast<std::uintptr_t>(node) + 1 + (own ? 2 : 0);
+    return f;
+}
+template <class T>
+std::uintptr_t PlantField<T>::copyOf(std::uintptr_t w) noexcept {
+    if ((w & 1U) == 0) return Lazy<T>::copyWord(w);
+    const auto* node = reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{3});
+    ++node->refs;
+    return reinterpret_cast<std::uintptr_t>(node) + 1;
+}
+template <class T>
+void PlantField<T>::dropOf(std::uintptr_t w) noexcept {
+    if ((w & 1U) == 0) return Lazy<T>::dropWord(w);
+    if (w & 2U) return;
+    const auto* node = reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{3});
+    if (--node->refs == 0) plant_detail::dropNode(node);
+}
 
 // ---- first-pass tree ----
 
@@ -144,9 +353,9 @@ struct PPlantNode {
 
 // ---- node constructors, one per alternative, fields in their order ----
 
-Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Courses selection, Plants children);
-Plant mkPlant(Lazy<bool> validBelow, Lazy<std::string> label, Selection selection, Plants children);
-Plant mkEndPlant(Lazy<bool> complete, Credit totalCredit, Lazy<SetCredits> setCredits);
+Plant mkPlant(PlantField<bool> validBelow, PlantField<std::string> label, Courses selection, Plants children);
+Plant mkPlant(PlantField<bool> validBelow, PlantField<std::string> label, Selection selection, Plants children);
+Plant mkEndPlant(PlantField<bool> complete, Credit totalCredit, PlantField<SetCredits> setCredits);
 Plant mkBadPlant(std::string reason);
 Plant mkSPlant(Plant inner);
 PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children);

@@ -1,8 +1,11 @@
 // The second pass: every first-pass reserve filled with concrete courses,
-// level by level, with the checks the first pass does not make.
+// level by level, with the checks the first pass does not make. A level is
+// one generator (levels.hpp) that walks its first-pass nodes and their
+// fillings in order and makes one node record per node, without lists in
+// between; the same generator serves the validated tree (validate.cpp).
 #include <memory>
 
-#include "generate/stepping.hpp"
+#include "generate/levels.hpp"
 
 namespace zor {
 
@@ -38,360 +41,605 @@ List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const
                    [d](const Courses& x) { return selok(*d, x); });
 }
 
+namespace levels {
+
+using namespace plant_detail;
+
 namespace {
 
-// The courses done as a shared chain, one link per term, so that a level
-// does not copy what is done above it; made into one list only where a test
-// reads the list.
-struct DoneChain {
-    std::shared_ptr<const DoneChain> up;
-    Selection courses;      // the term's courses (at the root: the prior study)
-    std::size_t size = 0;   // courses in the whole chain
-};
-using DoneP = std::shared_ptr<const DoneChain>;
+const std::string kUchoice =
+    "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  g2plants";
+const std::string kPartitions = "#partitions foreshadowed undoable in g12plants";
+const std::string kMinima = "result doesn't make set limits (minima)";
+const std::string kCommitments = "commitments still somehow not satisfied";
+const std::string kMutex = "mutex requirement violated by cs++uchoice2 in g12plant";
 
-// The chain as one list, the oldest courses first.
-Courses listOf(const DoneChain& d) {
-    Courses out(d.size);
-    std::size_t at = d.size;
-    for (const DoneChain* p = &d; p != nullptr; p = p->up.get())
-        for (std::size_t i = p->courses.size(); i-- > 0;) out[--at] = p->courses[i];
-    return out;
-}
+const PlantNode* upOf(const PlantNode* p) { return static_cast<const NodeRec*>(p)->up; }
 
-// What selok knows of the courses done of a level, worked out once for all
-// the fillings of one first-pass node.
+// The second-pass courses done before a level, for selok's credit-ruled
+// requisites: made when first asked for.
 struct KnownDone final : DoneList {
-    DoneP chain;
-    DoneBits bits;
+    Level* level = nullptr;
     mutable std::optional<Courses> made;
-    // `near`, where given, knows the same chain or the one just above it
-    // (numbered by the same index): its bits are taken over, as the bits of
-    // a chain are the union of its links' bits.
-    KnownDone(CourseIndex& ix, DoneP d, const KnownDone* near = nullptr) : chain(std::move(d)) {
-        // Room for every number given so far: the bits rarely grow on the way.
-        const std::size_t words = ix.size() / 64 + 1;
-        bits.standing.reserve(words);
-        bits.listed.reserve(words);
-        if (near != nullptr && near->chain == chain) {
-            bits.standing = near->bits.standing;
-            bits.listed = near->bits.listed;
-            return;
-        }
-        if (near != nullptr && near->chain == chain->up) {
-            bits.standing = near->bits.standing;
-            bits.listed = near->bits.listed;
-            addDone(ix, bits, chain->courses);
-            return;
-        }
-        for (const DoneChain* p = chain.get(); p != nullptr; p = p->up.get()) addDone(ix, bits, p->courses);
-    }
     const Courses& list() const override {
-        if (!made) made = listOf(*chain);
+        if (!made) made = chainCourses(level->link, false);
         return *made;
     }
 };
 
-// Where a plan stands at the start of a second-pass term, shared by every
-// node of the level. The pool, the projected totals and the candidates are
-// needed only where a first-pass node leaves credit to fill, and most levels
-// have none (an end level never does), so they are worked out on demand from
-// the level above. Nothing on the way polls, so they are remembered in place.
-struct Level;
-using LevelP = std::shared_ptr<const Level>;
-struct Level {
-    Env env;
-    mutable LevelP up;  // the level above, until this one's pool and projected totals are known
-    Rows rows;
-    Selection prev;     // the previous term's courses
-    Credit credit = 0;  // credit of the courses done
-    Totals totals;      // set totals of the courses done
-    When term;
-    Selection outstanding;  // commitments not yet taken (a shared list)
-    DoneP done;  // courses done before this term, prior study first
+}  // namespace
 
-    Lazy<std::string> label;  // the same for every node of the level
-
-    // What the term's rows and follow-on courses require; derived once the
-    // level is known not to be empty, and most often nothing.
-    struct Required {
-        std::vector<CoursePred> rowTests;
-        Courses followOns;
-        Courses requiredNow;
-        Courses requiredOthers;
-    };
-    const Required& required() const { return required_ ? *required_ : none(); }
-    std::unique_ptr<const Required> required_;
-
-    // Candidates not yet ruled out.
-    const Courses& pool() const {
-        Memo& m = memo();
-        if (!m.pool) {
-            ++genStats().pools2;
-            m.pool = remincs(up->pool(), prev);
-            if (m.projected) up.reset();
-        }
-        return *m.pool;
-    }
-    // The set totals with the commitments not yet taken counted ahead.
-    const Totals& projected() const {
-        Memo& m = memo();
-        if (!m.projected) {
-            m.projected = gen::advanceExcept(up->projected(), env->hp->setlims, prev, up->outstanding);
-            if (m.pool) up.reset();
-        }
-        return *m.projected;
-    }
-    // The fillings' candidates: the pool less the follow-on courses, offered
-    // in the term, prerequisites done; the same for every first-pass node.
-    // `kd` is what is known of the courses done of the level.
-    const Courses& candidates(const KnownDone& kd) const {
-        Memo& m = memo();
-        if (!m.candidates) {
-            ++genStats().candidates2;
-            Courses cands;
-            for (CourseRef x : courseListDiff(pool(), required().followOns))
-                if (offered(*env->hp, *x, term) && eachP(*env->index, kd, kd.bits, pcs(*x))) cands.push_back(x);
-            m.candidates = std::move(cands);
-        }
-        return *m.candidates;
-    }
-    // What is worked out on demand, made when first asked for.
-    struct Memo {
-        std::optional<Courses> pool;
-        std::optional<Totals> projected;
-        std::optional<Courses> candidates;
-    };
-    Memo& memo() const {
-        if (!memo_) memo_ = std::make_unique<Memo>();
-        return *memo_;
-    }
-    mutable std::unique_ptr<Memo> memo_;
-
-private:
-    static const Required& none() {
-        static const Required empty;
-        return empty;
-    }
-};
-
-// The level at the start of a search, from the state both passes share.
-std::shared_ptr<Level> rootLevel(Env env, TermState st) {
-    auto lv = std::make_shared<Level>();
-    lv->env = std::move(env);
-    lv->rows = std::move(st.rows);
-    const std::size_t n = st.done.size();
-    lv->done = std::make_shared<const DoneChain>(DoneChain{nullptr, Selection(std::move(st.done)), n});
-    lv->prev = Selection(std::move(st.prev));
-    lv->credit = st.credit;
-    lv->totals = std::move(st.totals);
-    lv->term = std::move(st.term);
-    lv->outstanding = Selection(std::move(st.outstanding));
-    lv->memo().pool = std::move(st.pool);
-    lv->memo().projected = std::move(st.projected);
-    return lv;
-}
-
-// The level after `up` once `taken` is taken there: what nextTerm gives
-// without a reserve, the pool and projected totals left to be asked for.
-std::shared_ptr<Level> childLevel(const LevelP& up, const Selection& taken) {
-    const HP& hp = *up->env->hp;
-    auto lv = std::make_shared<Level>();
-    lv->env = up->env;
-    lv->rows = up->rows.rest();
-    lv->done = taken.empty()
-                   ? up->done
-                   : std::make_shared<const DoneChain>(DoneChain{up->done, taken, up->done->size + taken.size()});
-    lv->prev = taken;
-    lv->credit = addCredit(up->credit, credits(taken));
-    lv->totals = gen::advance(up->totals, hp.setlims, taken);
-    lv->term = nsy(hp.semseq, up->term);
-    if (!up->outstanding.empty()) lv->outstanding = Selection(courseListDiff(up->outstanding.list(), taken));
-    lv->up = up;
-    return lv;
-}
-
-// What the fillings of one first-pass node share: their level and the
-// first-pass level below that node, from which their children come.
-struct Below {
-    LevelP lv;
-    PPlants below;
-};
-
-Plants g12level(std::shared_ptr<Level> lv, PPlants level);
-
-Plant makePlant(const std::shared_ptr<const Below>& b, const Courses& x) {
-    ++genStats().plants;
-    Selection sel(x);
-    Plants children = memoDelay<Plant>([b, sel]() {
-        std::shared_ptr<Level> lv = childLevel(b->lv, sel);
-        if (b->below.empty()) return Plants();
-        return g12level(std::move(lv), b->below);
-    });
-    return mkPlant(falseFlag(), b->lv->label, std::move(sel), std::move(children));
-}
-
-// What the fillings of one first-pass node need while they are made: the
-// node's Below and what is known of the courses done. Held by the list's
-// generators only, so it goes once the fillings are all made.
-struct Fill {
-    Fill(std::shared_ptr<const Below> below, CourseIndex& ix, const KnownDone* near)
-        : b(std::move(below)), index(&ix), known(ix, b->lv->done, near) {}
-    std::shared_ptr<const Below> b;
-    const CourseIndex* index;
+struct Level::Derived {
+    std::optional<Courses> pool;
+    std::optional<Totals> projected;
+    std::optional<Courses> candidates;
+    std::optional<DoneBits> bits;
     KnownDone known;
 };
 
-// The fillings made last, without keeping them: a depth-first consumer
-// makes a level's fillings just after those of the node above it or of a
-// sibling, so their bits of the courses done are most often at hand here.
-struct RecentFills {
-    static constexpr std::size_t kSize = 8;
-    std::weak_ptr<const Fill> slots[kSize];
-    std::size_t next = 0;
+Level::~Level() {
+    if (link != nullptr) dropLink(link);
+}
 
-    // Live fillings of the same index whose chain is d or the one above d.
-    std::shared_ptr<const Fill> near(const CourseIndex& ix, const DoneChain* d) const {
-        for (const auto& w : slots) {
-            std::shared_ptr<const Fill> f = w.lock();
-            if (f && f->index == &ix && (f->known.chain.get() == d || f->known.chain.get() == d->up.get())) return f;
+void retain(Level* l) noexcept {
+    if (l) ++l->refs;
+}
+
+void release(Level* l) noexcept {
+    // Iteratively: a level may hold the last count of the one above it.
+    while (l != nullptr && --l->refs == 0) {
+        Level* up = l->up;
+        const std::size_t bytes = l->root->venv && l->root->venv->tally ? tallySize(*l->root->venv->tally) : 0;
+        l->~Level();
+        pool::deallocate(l, sizeof(Level) + bytes);
+        l = up;
+    }
+}
+
+namespace {
+Level* newLevel(const Root& root) {
+    const std::size_t bytes = root.venv && root.venv->tally ? tallySize(*root.venv->tally) : 0;
+    void* mem = pool::allocate(sizeof(Level) + bytes);
+    auto* l = new (mem) Level;
+    l->root = &root;
+    return l;
+}
+
+Level::Derived& derivedOf(Level& l) {
+    if (!l.derived) {
+        l.derived = std::make_unique<Level::Derived>();
+        l.derived->known.level = &l;
+    }
+    return *l.derived;
+}
+
+// What is derived from the level above is known: the level above may go.
+void settleUp(Level& l) {
+    const Level::Derived& d = *l.derived;
+    if (l.up != nullptr && d.pool && d.projected && d.bits) {
+        release(l.up);
+        l.up = nullptr;
+    }
+}
+}  // namespace
+
+CourseSpan Level::prev() const { return isRoot(link) ? CourseSpan(root->start.prev) : coursesOf(link); }
+
+const Courses& Level::pool() {
+    Derived& d = derivedOf(*this);
+    if (!d.pool) {
+        ++genStats().pools2;
+        d.pool = remincs(up->pool(), prev());
+        settleUp(*this);
+    }
+    return *d.pool;
+}
+
+const Totals& Level::projected() {
+    Derived& d = derivedOf(*this);
+    if (!d.projected) {
+        d.projected = gen::advanceExcept(up->projected(), hp().setlims, prev(), up->outstanding);
+        settleUp(*this);
+    }
+    return *d.projected;
+}
+
+const DoneBits& Level::bits() {
+    Derived& d = derivedOf(*this);
+    if (!d.bits) {
+        CourseIndex& ix = *root->env->index;
+        if (up == nullptr && isRoot(link)) {
+            d.bits = doneBits(ix, root->start.done);
+        } else {
+            // The bits of a chain are the union of its links' bits.
+            DoneBits b = up->bits();
+            addDone(ix, b, prev());
+            d.bits = std::move(b);
         }
-        return nullptr;
+        settleUp(*this);
     }
-    void remember(const std::shared_ptr<const Fill>& f) {
-        slots[next] = f;
-        next = (next + 1) % kSize;
-    }
-};
-
-std::shared_ptr<const Fill> makeFill(std::shared_ptr<const Below> b, CourseIndex& ix) {
-    static thread_local RecentFills recent;
-    const std::shared_ptr<const Fill> near = recent.near(ix, b->lv->done.get());
-    // Made apart from its count, so that a remembered slot keeps no more than the count alive.
-    std::shared_ptr<const Fill> f(new Fill(std::move(b), ix, near ? &near->known : nullptr));
-    recent.remember(f);
-    return f;
+    return *d.bits;
 }
 
-// The nodes of the fillings that pass the whole-term test after the courses
-// done and then fit the term's rows, in one pass: a filling is tested and
-// becomes a node without list cells in between. The generator moves past
-// rejected fillings for good (the tests are pure).
-Plants fillPlants(List<Courses> xs, std::shared_ptr<const Fill> f) {
-    return Plants::lazy([xs = std::move(xs), f = std::move(f)]() mutable -> Step<Plant> {
-        const Level& lv = *f->b->lv;
-        const Level::Required& req = lv.required();
-        for (;;) {
-            if (xs.empty()) return Step<Plant>::nil();
-            const Courses& x = xs.head();
-            if (selok(*lv.env->index, f->known, f->known.bits, x) &&
-                (req.rowTests.empty() || patfit(req.rowTests, req.requiredNow, x))) {
-                Plant p = makePlant(f->b, x);
-                return Step<Plant>::of(std::move(p), fillPlants(xs.tail(), f));
-            }
-            xs = xs.tail();
-            platform::poll();
+const DoneList& Level::doneList() { return derivedOf(*this).known; }
+
+const Courses& Level::candidates() {
+    Derived& d = derivedOf(*this);
+    if (!d.candidates) {
+        ++genStats().candidates2;
+        CourseIndex& ix = *root->env->index;
+        Courses cands;
+        const Courses& from = pool();
+        const DoneBits& b = bits();
+        for (CourseRef x : required ? courseListDiff(from, required->followOns) : from)
+            if (offered(hp(), *x, term) && eachP(ix, d.known, b, pcs(*x))) cands.push_back(x);
+        d.candidates = std::move(cands);
+    }
+    return *d.candidates;
+}
+
+Courses chainCourses(const PlantNode* link, bool validation) {
+    std::size_t n = 0;
+    const PlantNode* p = link;
+    for (; !isRoot(p); p = upOf(p)) n += static_cast<std::size_t>(p->extra);
+    const auto* root = static_cast<const Root*>(p);
+    const Courses& base = validation ? root->vdone : root->start.done;
+    Courses out(base.size() + n);
+    std::copy(base.begin(), base.end(), out.begin());
+    // Filled from the back: the newest courses go last.
+    std::size_t at = out.size();
+    for (p = link; !isRoot(p); p = upOf(p)) {
+        const CourseSpan cs = coursesOf(p);
+        at -= cs.size();
+        std::copy(cs.begin(), cs.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return out;
+}
+
+LevelRef rootLevel(const Root& root) {
+    Level* l = newLevel(root);
+    LevelRef out(l);
+    l->link = &root;
+    ++root.links;
+    l->run = root.run;
+    l->credit = root.start.credit;
+    l->term = root.start.term;
+    l->totals = root.start.totals;
+    l->outstanding = root.start.outstanding;
+    Level::Derived& d = derivedOf(*l);
+    d.pool = root.start.pool;
+    d.projected = root.start.projected;
+    if (root.venv && root.venv->tally) l->tallied = tallyAtRoot(*root.venv->tally, l->tallyBytes(), root.vdone);
+    return out;
+}
+
+LevelRef childLevel(Level& p, const PlantNode* n, When term) {
+    const HP& hp = p.hp();
+    const CourseSpan sel = coursesOf(n);
+    Level* l = newLevel(*p.root);
+    LevelRef out(l);
+    l->link = n;
+    ++n->links;
+    l->up = &p;
+    retain(&p);
+    l->depth = p.depth + 1;
+    constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;
+    l->run = sel.empty() ? static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{p.run} + 1, kRunMax)) : 0;
+    l->credit = addCredit(p.credit, credits(sel));
+    l->term = std::move(term);
+    l->totals = gen::advance(p.totals, hp.setlims, sel);
+    if (!p.outstanding.empty()) l->outstanding = courseListDiff(p.outstanding, sel);
+    if (const Root& r = *p.root; r.venv && r.venv->tally) {
+        // An empty term's totals are those above it.
+        if (sel.empty()) {
+            std::copy(p.tallyBytes(), p.tallyBytes() + tallySize(*r.venv->tally), l->tallyBytes());
+            l->tallied = p.tallied;
+        } else {
+            l->tallied = p.tallied && tallyAfter(*r.venv->tally, l->tallyBytes(), p.tallyBytes(), sel);
         }
-    });
+    }
+    return out;
 }
 
-// What one first-pass node of the level yields.
-Plants fromFirstPass(const LevelP& lv, const PPlant& pp) {
-    const HP& hp = *lv->env->hp;
-    if (const auto* bad = std::get_if<BadPPlant>(&pp->v)) {
-        ++genStats().plants;
-        return single(mkBadPlant(bad->reason));
+LevelRef levelOf(const NodeRec* n) {
+    std::vector<const PlantNode*> chain;
+    const PlantNode* p = n->up;
+    for (; !isRoot(p); p = upOf(p)) chain.push_back(p);
+    const auto& root = *static_cast<const Root*>(p);
+    LevelRef l = rootLevel(root);
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        When t = nsy(root.env->hp->semseq, l->term);
+        LevelRef below = childLevel(*l.p, chain[i], std::move(t));
+        l = std::move(below);
     }
-    if (std::holds_alternative<EndPPlant>(pp->v)) {
-        ++genStats().plants;
-        if (!xnowok(hp.setlims, lv->totals)) return single(mkBadPlant("result doesn't make set limits (minima)"));
-        if (!lv->outstanding.empty()) return single(mkBadPlant("commitments still somehow not satisfied"));
-        // The named totals only a view of the node reads: made when it asks.
-        return single(mkEndPlant(unsetComplete(), lv->credit, Lazy<SetCredits>([lv]() {
-                                     return namedTotals(lv->env->hp->setlims, lv->totals);
-                                 })));
-    }
-    // The level's list asks for a node's fillings as soon as it reaches the
-    // node, so they are set up at once, without a delayed list of their own.
-    const auto& node = std::get<PPlantI>(pp->v);
-    if (node.children.empty()) return Plants();
-    const Level::Required& req = lv->required();
-    const Courses fixed = concatCourses(node.prioSelection, req.requiredOthers);
-    MutexCounters counters = lv->env->mutex0;
-    for (CourseRef c : fixed) countMutex(counters, *c);
-    if (!mutexok(counters)) {
-        ++genStats().plants;
-        return single(mkBadPlant("mutex requirement violated by cs++uchoice2 in g12plant"));
-    }
-    const Credit allowance = subCredit(node.reserve, credits(req.requiredOthers));
-    const Totals totals = gen::advance(lv->totals, hp.setlims, fixed);
-    const Courses outstanding = lv->outstanding.list();
-    auto fill =
-        makeFill(std::make_shared<const Below>(Below{lv, node.children}), *lv->env->index);
-    List<Courses> fillings = g12semsOver(
-        hp, allowance, [&] { return lv->candidates(fill->known); },
-        [&] { return gen::advance(lv->projected(), hp.setlims, courseListDiff(fixed, outstanding)); }, fixed, totals,
-        outstanding, counters);
-    return fillPlants(std::move(fillings), std::move(fill));
+    return l;
 }
 
-// Called once the level is known not to be empty; from here on nothing
-// polls (an internal error on the way ends the run, and nothing asks again).
-Plants g12level(std::shared_ptr<Level> lv, PPlants level) {
+void examine(Level& l, PPlants rest) {
+    // Nothing on the way polls: the level is examined once.
     ++genStats().levels2;
-    const HP& hp = *lv->env->hp;
-    auto r = std::make_unique<Level::Required>();
+    l.examined = true;
+    const HP& hp = l.hp();
+    static thread_local Required scratch;
+    Required& r = scratch;
+    r.rowTests.clear();
     Courses rowCourses;
-    for (const Item& it : lv->rows.first()) {
+    for (const Item& it : l.root->start.rows.row(l.depth)) {
         if (it.isCourse()) rowCourses.push_back(it.course);
-        else r->rowTests.push_back(it.test);
+        else r.rowTests.push_back(it.test);
     }
-    r->followOns = dedupCourses(followOns(lv->prev));
+    r.followOns = dedupCourses(followOns(l.prev()));
     Courses req;
     for (CourseRef c : rowCourses)
         if (!isNullC(*c)) req.push_back(c);
-    req.insert(req.end(), r->followOns.begin(), r->followOns.end());
-    r->requiredNow = dedupCourses(req);
-    for (CourseRef c : r->requiredNow)
-        if (!priopred(hp, *c)) r->requiredOthers.push_back(c);
+    req.insert(req.end(), r.followOns.begin(), r.followOns.end());
+    r.requiredNow = dedupCourses(req);
+    r.requiredOthers.clear();
+    for (CourseRef c : r.requiredNow)
+        if (!priopred(hp, *c)) r.requiredOthers.push_back(c);
 
-    const Courses done = r->requiredNow.empty() ? Courses() : listOf(*lv->done);
-    for (CourseRef c : r->requiredNow)
-        if (courseElem(*c, done) || !xnextok(*c, hp.setlims, lv->totals) || !eachP(done, pcs(*c))) {
-            ++genStats().plants;
-            return single(mkBadPlant(
-                "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  "
-                "g2plants"));
-        }
-    if (!r->rowTests.empty() || !r->followOns.empty() || !r->requiredNow.empty()) lv->required_ = std::move(r);
-    const Credit toGo = subCredit(hp.totalC, lv->credit);
-    if (toGo < sumShortfalls(hp.partitions, hp.setlims, lv->totals)) {
-        ++genStats().plants;
-        return single(mkBadPlant("#partitions foreshadowed undoable in g12plants"));
+    if (!r.requiredNow.empty()) {
+        const Courses done = chainCourses(l.link, false);
+        for (CourseRef c : r.requiredNow)
+            if (courseElem(*c, done) || !xnextok(*c, hp.setlims, l.totals) || !eachP(done, pcs(*c))) {
+                ++genStats().plants;
+                l.badLevel = &kUchoice;
+                return;
+            }
     }
-
-    if (lv->env->debug) {
-        const Env env = lv->env;
-        const Totals totals = lv->totals;
-        lv->label = Lazy<std::string>([env, totals]() {
+    if (!r.rowTests.empty() || !r.followOns.empty() || !r.requiredNow.empty())
+        l.required = std::make_unique<const Required>(std::move(r));
+    const Credit toGo = subCredit(hp.totalC, l.credit);
+    if (toGo < sumShortfalls(hp.partitions, hp.setlims, l.totals)) {
+        ++genStats().plants;
+        l.badLevel = &kPartitions;
+        return;
+    }
+    if (l.root->env->debug) {
+        const Env env = l.root->env;
+        const Totals totals = l.totals;
+        l.label = Lazy<std::string>([env, totals]() {
             const HP& h = *env->hp;
             return "Partitions: " + showCredits(tdiffsets(h.partitions, h.setlims, totals)) + "\n" +
                    "Limited Sets: " + showSetCredits(namedTotals(h.setlims, totals));
         });
     } else {
-        lv->label = emptyLabel();
+        l.label = emptyLabel();
     }
-    LevelP clv = std::move(lv);
-    return lflatMap<Plant>(std::move(level), [clv](const PPlant& pp) { return fromFirstPass(clv, pp); });
+    l.rest = std::move(rest);
+}
+
+namespace {
+
+// The next filling of the first-pass node, before the whole-term tests.
+bool nextFilling(Level& l, Fill& f, Courses& sel) {
+    switch (f.mode) {
+        case Fill::None: return false;
+        case Fill::Single:
+            if (f.singleDone) return false;
+            f.singleDone = true;
+            sel = f.fixed;
+            return true;
+        case Fill::Walk:
+            // The committed courses lead every selection and are never candidates.
+            if (!f.walk)
+                f.walk.emplace(f.fixed, f.counters, f.totals, l.hp().setlims, f.projected, l.outstanding, f.allowance,
+                               *f.candidates);
+            return f.walk->next(f.at, sel);
+    }
+    return false;
+}
+
+bool fillOver(const Fill& f) {
+    switch (f.mode) {
+        case Fill::None: return true;
+        case Fill::Single: return f.singleDone;
+        case Fill::Walk: return f.walk && f.at.over;
+    }
+    return true;
 }
 
 }  // namespace
 
+bool knownOver(const Level& l) {
+    return l.badLevel == nullptr && (!l.fill || fillOver(*l.fill)) && l.rest.produced() && l.rest.empty();
+}
+
+Found nextNode(Level& l, Courses& sel) {
+    const HP& hp = l.hp();
+    if (l.badLevel != nullptr) {
+        Found f{Found::Bad, l.badLevel};
+        l.badLevel = nullptr;
+        return f;
+    }
+    for (;;) {
+        if (Fill* f = l.fill.get()) {
+            if (nextFilling(l, *f, sel)) {
+                const Required* req = l.req();
+                if (selok(*l.root->env->index, l.doneList(), l.bits(), sel) &&
+                    (req == nullptr || req->rowTests.empty() || patfit(req->rowTests, req->requiredNow, sel))) {
+                    ++genStats().plants;
+                    return Found{Found::Filling, nullptr, f->from};
+                }
+                // Moved past it for good (the tests are pure).
+                platform::poll();
+                continue;
+            }
+            l.fill.reset();
+        }
+        if (l.rest.empty()) return Found{};
+        // The root keeps every first-pass node the level reaches.
+        const PPlantNode& pp = *l.rest.head();
+        if (const auto* bad = std::get_if<BadPPlant>(&pp.v)) {
+            ++genStats().plants;
+            l.rest = l.rest.tail();
+            return Found{Found::Bad, &bad->reason};
+        }
+        if (std::holds_alternative<EndPPlant>(pp.v)) {
+            ++genStats().plants;
+            l.rest = l.rest.tail();
+            if (!xnowok(hp.setlims, l.totals)) return Found{Found::Bad, &kMinima};
+            if (!l.outstanding.empty()) return Found{Found::Bad, &kCommitments};
+            return Found{Found::End};
+        }
+        const auto& node = std::get<PPlantI>(pp.v);
+        if (node.children.empty()) {
+            l.rest = l.rest.tail();
+            platform::poll();
+            continue;
+        }
+        const Required* req = l.req();
+        auto f = std::make_unique<Fill>();
+        f->from = &node;
+        f->fixed = req ? concatCourses(node.prioSelection, req->requiredOthers) : node.prioSelection;
+        MutexCounters counters = l.root->env->mutex0;
+        for (CourseRef c : f->fixed) countMutex(counters, *c);
+        if (!mutexok(counters)) {
+            ++genStats().plants;
+            l.rest = l.rest.tail();
+            return Found{Found::Bad, &kMutex};
+        }
+        const Credit allowance = subCredit(node.reserve, req ? credits(req->requiredOthers) : 0);
+        Totals totals = gen::advance(l.totals, hp.setlims, f->fixed);
+        if (!xcouldok(hp.setlims, totals)) {
+            f->mode = Fill::None;
+        } else if (allowance <= 0) {
+            f->mode = Fill::Single;
+        } else {
+            f->mode = Fill::Walk;
+            f->projected = gen::advance(l.projected(), hp.setlims, courseListDiff(f->fixed, l.outstanding));
+            f->candidates = &l.candidates();
+            f->counters = std::move(counters);
+            f->totals = std::move(totals);
+            f->allowance = allowance;
+        }
+        l.fill = std::move(f);
+        l.rest = l.rest.tail();
+    }
+}
+
+// ---- the records of the second pass alone ----
+
+namespace {
+
+std::size_t nodeBytes(std::size_t n) { return nodeRecordBytes(n, false); }
+
+// A term: flag false, the level's label, the filling, the level below.
+Plant secondNode(Level& l, CourseSpan sel, const PPlantI* from) {
+    void* mem = pool::allocate(nodeBytes(sel.size()));
+    auto* n = new (mem) NodeRec;
+    n->kind = SecondI;
+    n->extra = static_cast<std::int32_t>(sel.size());
+    n->v.emplace<PlantI>(PlantI{falseFlag(), l.label, Selection::inRecord(n + 1, sel), ownCellList(n, 0)});
+    n->up = l.link;
+    ++l.link->links;
+    n->from = from;
+    n->kids.work = &l;
+    retain(&l);
+    return Plant::adopt(n);
+}
+
+// An end (its completion flag unset, the running totals per set) or a dead end.
+Plant secondLeaf(Level& l, const Found& f) {
+    void* mem = pool::allocate(sizeof(LeafRec));
+    auto* n = new (mem) LeafRec;
+    n->kind = SecondEnd;
+    if (f.kind == Found::Bad) {
+        n->v.emplace<BadPlant>(BadPlant{*f.reason});
+    } else {
+        // The named totals only a view of the node reads: made when it asks.
+        const HP* hp = &l.hp();
+        n->v.emplace<EndPlant>(EndPlant{unsetComplete(), l.credit, Lazy<SetCredits>([hp, totals = l.totals]() {
+                                            return namedTotals(hp->setlims, totals);
+                                        })});
+    }
+    return Plant::adopt(n);
+}
+
+bool validated(const PlantNode* p) { return p->kind == ValidRoot || p->kind == ValidI || p->kind == ValidEnd; }
+
+// The work of a cell: a level of its own (odd), or the level its record
+// came from (even; null: to be made again).
+Level* ownLevel(void* w) {
+    const auto u = reinterpret_cast<std::uintptr_t>(w);
+    return (u & 1U) ? reinterpret_cast<Level*>(u - 1) : nullptr;
+}
+void* asOwn(Level* l) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(l) + 1); }
+
+// The level below a root or a node record, examined; empty when the level
+// has no first-pass nodes.
+LevelRef startBelow(const PlantNode* p, Level* from) {
+    if (isRoot(p)) {
+        const auto& root = *static_cast<const Root*>(p);
+        if (root.forest.empty()) return LevelRef();
+        LevelRef l = rootLevel(root);
+        examine(*l.p, root.forest);
+        return l;
+    }
+    const auto* n = static_cast<const NodeRec*>(p);
+    LevelRef made;
+    Level* above = from;
+    if (above == nullptr) {
+        made = levelOf(n);
+        above = made.p;
+    }
+    When term = nsy(above->hp().semseq, above->term);
+    if (n->from->children.empty()) return LevelRef();
+    LevelRef l = childLevel(*above, n, std::move(term));
+    examine(*l.p, n->from->children);
+    return l;
+}
+
+}  // namespace
+
+void produceCell(const PlantNode* p, unsigned which) {
+    Cell* c = opsOf(p).cell(p, which);
+    Level* l = ownLevel(c->work);
+    if (l == nullptr) {
+        // Only a children cell (or the root's) starts a level.
+        LevelRef below = startBelow(p, static_cast<Level*>(c->work));
+        release(static_cast<Level*>(c->work));
+        c->work = nullptr;
+        if (below.p == nullptr) {
+            setCellState(p, which, CellState::Nil);
+            return;
+        }
+        l = below.take();
+        c->work = asOwn(l);
+    }
+    static thread_local Courses sel;
+    const bool valid = validated(p);
+    for (;;) {
+        const Found f = nextNode(*l, sel);
+        if (f.kind == Found::Over) {
+            c->work = nullptr;
+            setCellState(p, which, CellState::Nil);
+            release(l);
+            return;
+        }
+        // A validated level leaves its dead ends out.
+        if (valid && f.kind == Found::Bad) {
+            platform::poll();
+            continue;
+        }
+        Plant node = f.kind == Found::Filling ? (valid ? validNode(*l, sel, f.from) : secondNode(*l, sel, f.from))
+                                              : (valid ? validEnd(*l) : secondLeaf(*l, f));
+        // The cell after the node takes the level over, unless it is known to be over.
+        const PlantNode* n = node.get();
+        Cell* after = opsOf(n).cell(n, 1);
+        c->work = nullptr;
+        if (knownOver(*l)) {
+            setCellState(n, 1, CellState::Nil);
+            release(l);
+        } else {
+            after->work = asOwn(l);
+        }
+        new (&c->head) Plant(std::move(node));
+        setCellState(p, which, CellState::Cons);
+        return;
+    }
+}
+
+// ---- kinds: the second pass's records ----
+
+namespace {
+
+// What a cell holds, given back.
+void dropCell(const PlantNode* p, unsigned which, Cell& c) {
+    switch (cellState(p, which)) {
+        case CellState::Cons: c.head.~Plant(); break;
+        case CellState::Pending:
+        case CellState::Running: {
+            if (Level* own = ownLevel(c.work)) release(own);
+            else release(static_cast<Level*>(c.work));
+            break;
+        }
+        case CellState::Nil: break;
+    }
+    c.work = nullptr;
+}
+
+void nodeDrop(PlantNode* p) noexcept {
+    auto* n = static_cast<NodeRec*>(p);
+    dropCell(n, 0, n->kids);
+    dropCell(n, 1, n->next);
+    n->v.~variant();
+}
+const PlantNode* nodeFree(PlantNode* p) noexcept {
+    const PlantNode* up = static_cast<NodeRec*>(p)->up;
+    pool::deallocate(p, nodeBytes(static_cast<std::size_t>(p->extra)));
+    return up;
+}
+Cell* nodeCell(const PlantNode* p, unsigned which) noexcept {
+    auto* n = const_cast<NodeRec*>(static_cast<const NodeRec*>(p));
+    return which == 0 ? &n->kids : &n->next;
+}
+
+void leafDrop(PlantNode* p) noexcept {
+    auto* n = static_cast<LeafRec*>(p);
+    dropCell(n, 1, n->next);
+    n->v.~variant();
+}
+const PlantNode* leafFree(PlantNode* p) noexcept {
+    auto* n = static_cast<LeafRec*>(p);
+    const PlantNode* up = n->up;
+    delete n->sets;
+    pool::deallocate(p, sizeof(LeafRec));
+    return up;
+}
+Cell* leafCell(const PlantNode* p, unsigned) noexcept {
+    return &const_cast<LeafRec*>(static_cast<const LeafRec*>(p))->next;
+}
+
+void rootDrop(PlantNode* p) noexcept {
+    auto* r = static_cast<Root*>(p);
+    dropCell(r, 0, r->cell);
+}
+const PlantNode* rootFree(PlantNode* p) noexcept {
+    auto* r = static_cast<Root*>(p);
+    r->~Root();
+    pool::deallocate(r, sizeof(Root));
+    return nullptr;
+}
+Cell* rootCell(const PlantNode* p, unsigned) noexcept { return &const_cast<Root*>(static_cast<const Root*>(p))->cell; }
+
+}  // namespace
+
+}  // namespace levels
+
+namespace plant_detail {
+using namespace levels;
+const KindOps secondIOps{nodeDrop, nodeFree, nodeCell, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const KindOps secondEndOps{leafDrop, leafFree, leafCell, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr};
+const KindOps secondRootOps{rootDrop, rootFree, rootCell, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr};
+}  // namespace plant_detail
+
+namespace levels {
+std::size_t nodeRecordBytes(std::size_t n, bool withLabel) {
+    return sizeof(NodeRec) + Selection::inRecordBytes(n) + (withLabel ? sizeof(Lazy<std::string>) : 0);
+}
+void dropCells(NodeRec* n) noexcept {
+    dropCell(n, 0, n->kids);
+    dropCell(n, 1, n->next);
+}
+void dropCells(LeafRec* n) noexcept { dropCell(n, 1, n->next); }
+Cell* cellOfNode(const PlantNode* p, unsigned which) noexcept { return nodeCell(p, which); }
+Cell* cellOfLeaf(const PlantNode* p, unsigned which) noexcept { return leafCell(p, which); }
+Cell* cellOfRoot(const PlantNode* p, unsigned which) noexcept { return rootCell(p, which); }
+void dropRoot(PlantNode* p) noexcept { rootDrop(p); }
+const PlantNode* freeRoot(PlantNode* p) noexcept { return rootFree(p); }
+}  // namespace levels
+
 Plants g12plants(G12Args a) {
-    return memoDelay<Plant>([a = std::move(a)]() mutable {
-        if (a.level.empty()) return Plants();
-        return g12level(rootLevel(a.env, std::move(a.st)), std::move(a.level));
-    });
+    void* mem = pool::allocate(sizeof(levels::Root));
+    auto* r = new (mem) levels::Root;
+    r->kind = plant_detail::SecondRoot;
+    r->env = std::move(a.env);
+    r->start = std::move(a.st);
+    r->forest = std::move(a.level);
+    return Plants::ofHosted(plant_detail::cellWord(r, 0));
 }
 
 }  // namespace zor

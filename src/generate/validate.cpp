@@ -8,6 +8,7 @@
 #include <new>
 #include <type_traits>
 
+#include "generate/levels.hpp"
 #include "generate/stepping.hpp"
 #include "rules/demands.hpp"
 
@@ -150,29 +151,41 @@ struct Tally {
         table[i] = {c, at};
     }
 
+    // The running totals of a link are a block of `bytes` bytes: the gone
+    // bits, then the totals, then the open credit. A link's block follows
+    // its record.
     template <class S>
-    static S* totalsOf(const DoneLink* l, std::size_t words) {
-        return reinterpret_cast<S*>(reinterpret_cast<unsigned char*>(const_cast<DoneLink*>(l) + 1) + words * 8);
+    S* totalsIn(const unsigned char* b) const {
+        return reinterpret_cast<S*>(const_cast<unsigned char*>(b) + words * 8);
     }
-    static std::uint64_t* goneOf(const DoneLink* l) {
-        return reinterpret_cast<std::uint64_t*>(const_cast<DoneLink*>(l) + 1);
+    static std::uint64_t* goneIn(const unsigned char* b) {
+        return reinterpret_cast<std::uint64_t*>(const_cast<unsigned char*>(b));
     }
+    static const unsigned char* blockOf(const DoneLink* l) { return reinterpret_cast<const unsigned char*>(l + 1); }
 
     // The link of `courses` done after `up`, with its totals where `up` has
     // them; `mem` has room for the record and the totals.
     void fillLink(DoneLink* l) const {
-        l->tallied = width == 2 ? fill<std::int16_t>(l) : width == 4 ? fill<std::int32_t>(l) : fill<std::int64_t>(l);
+        l->tallied = fillBlock(const_cast<unsigned char*>(blockOf(l)), l->up ? blockOf(carrier(l->up)) : nullptr,
+                               l->courses);
     }
 
-    // False where a total leaves the narrow range after all (the link then
-    // goes without totals, and so does everything below it).
+    // The block after `courses` are done after the block `above` (null: at
+    // the roots). False where a total leaves the narrow range after all (the
+    // link then goes without totals, and so does everything below it).
+    bool fillBlock(unsigned char* out, const unsigned char* above, CourseSpan courses) const {
+        return width == 2   ? fill<std::int16_t>(out, above, courses)
+               : width == 4 ? fill<std::int32_t>(out, above, courses)
+                            : fill<std::int64_t>(out, above, courses);
+    }
+
     template <class S>
-    bool fill(DoneLink* l) const {
-        std::uint64_t* gone = goneOf(l);
-        S* tot = totalsOf<S>(l, words);
+    bool fill(unsigned char* out, const unsigned char* above, CourseSpan courses) const {
+        std::uint64_t* gone = goneIn(out);
+        S* tot = totalsIn<S>(out);
         S* open = tot + count;
-        if (l->up != nullptr) {
-            std::memcpy(gone, goneOf(carrier(l->up)), bytes);
+        if (above != nullptr) {
+            std::memcpy(out, above, bytes);
         } else {
             std::fill(gone, gone + words, 0);
             for (std::size_t d = 0; d < count; ++d) {
@@ -180,7 +193,7 @@ struct Tally {
                 open[d] = static_cast<S>(bounded ? open0[d] : 0);
             }
         }
-        for (CourseRef c : l->courses) {
+        for (CourseRef c : courses) {
             const Info& n = of(*c);
             const Credit cr = credit(*c);
             for (std::uint64_t m = n.sets; m != 0; m &= m - 1) {
@@ -217,17 +230,16 @@ struct Tally {
     // Was the link made by this tally with its totals?
     bool fits(const DoneLink* l) const { return l != nullptr && carrier(l)->tallied; }
 
-    Credit total(const DoneLink* l, std::size_t d) const {
-        l = carrier(l);
-        return width == 2   ? totalsOf<std::int16_t>(l, words)[d]
-               : width == 4 ? totalsOf<std::int32_t>(l, words)[d]
-                            : totalsOf<std::int64_t>(l, words)[d];
+    Credit total(const unsigned char* b, std::size_t d) const {
+        return width == 2   ? totalsIn<std::int16_t>(b)[d]
+               : width == 4 ? totalsIn<std::int32_t>(b)[d]
+                            : totalsIn<std::int64_t>(b)[d];
     }
 
-    bool complete(const DoneLink* l) const {
-        l = carrier(l);
+    bool complete(const DoneLink* l) const { return completeBlock(blockOf(carrier(l))); }
+    bool completeBlock(const unsigned char* b) const {
         for (std::size_t d = 0; d < count; ++d)
-            if (!meetsDemand((*demands)[d], total(l, d))) return false;
+            if (!meetsDemand((*demands)[d], total(b, d))) return false;
         return true;
     }
 
@@ -237,17 +249,17 @@ struct Tally {
     // (Plain), or not with what the sets inside its set can take in a
     // complete plan (Capped).
     enum class Verdict { Open, Plain, Capped };
-    Verdict hopeless(const DoneLink* l) const {
+    Verdict hopeless(const DoneLink* l) const { return hopelessBlock(blockOf(carrier(l))); }
+    Verdict hopelessBlock(const unsigned char* b) const {
         if (!bounded) return Verdict::Open;
-        l = carrier(l);
-        return width == 2   ? hopelessAt<std::int16_t>(l)
-               : width == 4 ? hopelessAt<std::int32_t>(l)
-                            : hopelessAt<std::int64_t>(l);
+        return width == 2   ? hopelessAt<std::int16_t>(b)
+               : width == 4 ? hopelessAt<std::int32_t>(b)
+                            : hopelessAt<std::int64_t>(b);
     }
 
     template <class S>
-    Verdict hopelessAt(const DoneLink* l) const {
-        const S* tot = totalsOf<S>(l, words);
+    Verdict hopelessAt(const unsigned char* b) const {
+        const S* tot = totalsIn<S>(b);
         const S* open = tot + count;
         for (std::uint64_t m = above; m != 0; m &= m - 1) {
             const auto d = static_cast<std::size_t>(std::countr_zero(m));
@@ -488,7 +500,7 @@ namespace {
 struct NoLabel {};
 template <bool WithLabel>
 struct ValidState : LazyRecord {
-    ValidState(Plants k, const Lazy<std::string>& old, bool many, bool null, Tally::Verdict none)
+    ValidState(Plants k, const PlantField<std::string>& old, bool many, bool null, Tally::Verdict none)
         : kids(std::move(k)), tooMany(many), nullTerm(null), hopeless(none) {
         if constexpr (WithLabel) oldLabel = old;
     }
@@ -496,7 +508,7 @@ struct ValidState : LazyRecord {
     typename Lazy<std::string>::Slot label{
         [](LazyRecord& r) { return static_cast<ValidState&>(r).computeLabel(); }};
     Plants kids;
-    [[no_unique_address]] std::conditional_t<WithLabel, Lazy<std::string>, NoLabel> oldLabel;
+    [[no_unique_address]] std::conditional_t<WithLabel, PlantField<std::string>, NoLabel> oldLabel;
     bool tooMany;
     bool nullTerm;
     // Decided early: no plan below can complete, so the children are not
@@ -634,11 +646,257 @@ Plants laterFrom(Done level, Selection selection, Plants nodes) {
 }
 }  // namespace
 
+// ---- validated as the second pass goes (levels.hpp) ----
+
+namespace levels {
+
+using namespace plant_detail;
+
+std::size_t tallySize(const Tally& t) { return t.bytes; }
+bool tallyAtRoot(const Tally& t, unsigned char* out, CourseSpan courses) { return t.fillBlock(out, nullptr, courses); }
+bool tallyAfter(const Tally& t, unsigned char* out, const unsigned char* above, CourseSpan courses) {
+    return t.fillBlock(out, above, courses);
+}
+
+namespace {
+
+// The state of a field a validated record computes (its `bits`, 0-1).
+enum FieldState : std::uint8_t { Open = 0, Running = 1, No = 2, Yes = 3 };
+// A validated term's other bits.
+constexpr std::uint8_t kTooMany = 4, kNullTerm = 8, kWithLabel = 64;
+constexpr unsigned kVerdictShift = 4;
+
+FieldState fieldState(const PlantNode* p) { return static_cast<FieldState>(p->bits & 3U); }
+void setFieldState(const PlantNode* p, FieldState s) {
+    p->bits = static_cast<std::uint8_t>((p->bits & ~3U) | s);
+}
+Tally::Verdict verdictOf(const PlantNode* p) { return static_cast<Tally::Verdict>((p->bits >> kVerdictShift) & 3U); }
+
+// Where a validated term keeps the handle to its level's label.
+Lazy<std::string>* labelSlot(const NodeRec* n) {
+    auto* at = reinterpret_cast<unsigned char*>(const_cast<NodeRec*>(n) + 1) +
+               Selection::inRecordBytes(static_cast<std::size_t>(n->extra));
+    return reinterpret_cast<Lazy<std::string>*>(at);
+}
+
+const Root& rootOf(const PlantNode* link) {
+    while (!isRoot(link)) link = static_cast<const NodeRec*>(link)->up;
+    return *static_cast<const Root*>(link);
+}
+
+// A bool field computed on first read and remembered, as a Lazy is: reading
+// it while it is computed is an internal error, and an interrupt leaves it
+// to be computed again.
+template <class F>
+const bool& computedFlag(const PlantNode* p, F compute) {
+    static const bool yes = true, no = false;
+    switch (fieldState(p)) {
+        case Yes: return yes;
+        case No: return no;
+        case Running: throw ZorError("lazy value read while it is being computed");
+        case Open: break;
+    }
+    // Keeps the record alive through the computation, whatever it does to
+    // the handles that share it.
+    ++p->refs;
+    struct Keep {
+        const PlantNode* p;
+        ~Keep() {
+            if (--p->refs == 0) dropNode(p);
+        }
+    } keep{p};
+    setFieldState(p, Running);
+    bool v;
+    try {
+        v = compute();
+    } catch (...) {
+        setFieldState(p, Open);
+        throw;
+    }
+    setFieldState(p, v ? Yes : No);
+    return v ? yes : no;
+}
+
+// ---- a validated term (ValidI) ----
+
+const bool& termFlag(const PlantNode* p) {
+    return computedFlag(p, [p] {
+        const bool tooMany = (p->bits & kTooMany) != 0;
+        const Tally::Verdict hopeless = verdictOf(p);
+        bool any = false;
+        if (!tooMany && hopeless == Tally::Verdict::Open)
+            for (Plants l = ownCellList(p, 0); !l.empty(); l = l.tail())
+                if (validFlag(l.head())) {
+                    any = true;
+                    break;
+                }
+        ++genStats().flags;
+        if (hopeless != Tally::Verdict::Open && !tooMany) {
+            ++genStats().early;
+            if (hopeless == Tally::Verdict::Capped) ++genStats().capped;
+        }
+        return any;
+    });
+}
+bool termFlagForced(const PlantNode* p) noexcept { return fieldState(p) >= No; }
+
+const std::string& termLabel(const PlantNode* p) {
+    static const std::string tooMany = "too many null semesters in vplantH";
+    static const std::string nullEmpty = "empty list of valid (sub-)Plants (of null semester)";
+    static const std::string emptyHere = "empty list of valid (sub-)Plants (of non-null semester)";
+    static const std::string none;
+    if (p->bits & kTooMany) return tooMany;
+    if (ownCellList(p, 0).empty()) return (p->bits & kNullTerm) ? nullEmpty : emptyHere;
+    if (p->bits & kWithLabel) return labelSlot(static_cast<const NodeRec*>(p))->get();
+    return none;
+}
+bool termLabelForced(const PlantNode* p) noexcept {
+    if (p->bits & kTooMany) return true;
+    const CellState s = cellState(p, 0);
+    if (s == CellState::Nil) return true;
+    if (s != CellState::Cons) return false;
+    return (p->bits & kWithLabel) == 0 || labelSlot(static_cast<const NodeRec*>(p))->forced();
+}
+
+void termDrop(PlantNode* p) noexcept {
+    auto* n = static_cast<NodeRec*>(p);
+    dropCells(n);
+    if (n->bits & kWithLabel) labelSlot(n)->~Lazy();
+    n->v.~variant();
+}
+const PlantNode* termFree(PlantNode* p) noexcept {
+    auto* n = static_cast<NodeRec*>(p);
+    const PlantNode* up = n->up;
+    pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(n->extra), (n->bits & kWithLabel) != 0));
+    return up;
+}
+
+// ---- a validated end (ValidEnd) ----
+
+const bool& endFlag(const PlantNode* p) {
+    return computedFlag(p, [p] {
+        const Root& root = rootOf(static_cast<const LeafRec*>(p)->up);
+        return root.venv->env->hp->valid(chainCourses(static_cast<const LeafRec*>(p)->up, true));
+    });
+}
+bool endFlagForced(const PlantNode* p) noexcept { return fieldState(p) >= No; }
+
+const SetCredits& endSets(const PlantNode* p) {
+    const auto* n = static_cast<const LeafRec*>(p);
+    if (n->sets == nullptr) {
+        const Root& root = rootOf(n->up);
+        n->sets = new SetCredits(outsets(root.venv->env->isSet, root.venv->symtab, chainCourses(n->up, true)));
+    }
+    return *n->sets;
+}
+bool endSetsForced(const PlantNode* p) noexcept { return static_cast<const LeafRec*>(p)->sets != nullptr; }
+
+void endDrop(PlantNode* p) noexcept {
+    auto* n = static_cast<LeafRec*>(p);
+    dropCells(n);
+    delete n->sets;
+    n->sets = nullptr;
+    n->v.~variant();
+}
+const PlantNode* endFree(PlantNode* p) noexcept {
+    const PlantNode* up = static_cast<LeafRec*>(p)->up;
+    pool::deallocate(p, sizeof(LeafRec));
+    return up;
+}
+
+}  // namespace
+
+Plant validNode(Level& l, CourseSpan sel, const PPlantI* from) {
+    ++genStats().vplants;
+    const Root& root = *l.root;
+    const bool nullTerm = sel.empty();
+    const bool tooMany = nullTerm && l.run >= root.termNames - 1;
+    // Decided early where the courses done below show no plan can complete:
+    // the children are then made only if something asks for them.
+    Tally::Verdict hopeless = Tally::Verdict::Open;
+    if (l.tallied) {
+        const Tally& t = *root.venv->tally;
+        if (nullTerm) {
+            hopeless = t.hopelessBlock(l.tallyBytes());
+        } else {
+            static thread_local std::vector<unsigned char> below;
+            below.resize(t.bytes);
+            if (t.fillBlock(below.data(), l.tallyBytes(), sel)) hopeless = t.hopelessBlock(below.data());
+        }
+    }
+    // A level whose label is known to be empty gives its nodes none to keep.
+    const bool withLabel = !(l.label.forced() && l.label.get().empty());
+    void* mem = pool::allocate(nodeRecordBytes(sel.size(), withLabel));
+    auto* n = new (mem) NodeRec;
+    n->kind = ValidI;
+    n->extra = static_cast<std::int32_t>(sel.size());
+    n->bits = static_cast<std::uint8_t>((tooMany ? kTooMany : 0) | (nullTerm ? kNullTerm : 0) |
+                                        (static_cast<unsigned>(hopeless) << kVerdictShift) |
+                                        (withLabel ? kWithLabel : 0));
+    n->v.emplace<PlantI>(PlantI{PlantField<bool>::ofRecord(n, true), PlantField<std::string>::ofRecord(n, true),
+                                Selection::inRecord(n + 1, sel), ownCellList(n, 0)});
+    if (withLabel) new (labelSlot(n)) Lazy<std::string>(l.label);
+    n->up = l.link;
+    ++l.link->links;
+    n->from = from;
+    // Children that no flag will ask for start, if asked, from the chain.
+    if (!tooMany && hopeless == Tally::Verdict::Open) {
+        n->kids.work = &l;
+        retain(&l);
+    }
+    return Plant::adopt(n);
+}
+
+Plant validEnd(Level& l) {
+    ++genStats().vplants;
+    void* mem = pool::allocate(sizeof(LeafRec));
+    auto* n = new (mem) LeafRec;
+    n->kind = ValidEnd;
+    n->up = l.link;
+    ++l.link->links;
+    // Where the level has running totals the flag is a few comparisons, settled at once.
+    PlantField<bool> complete = l.tallied ? PlantField<bool>(settled(l.root->venv->tally->completeBlock(l.tallyBytes())))
+                                          : PlantField<bool>::ofRecord(n, true);
+    n->v.emplace<EndPlant>(EndPlant{std::move(complete), l.credit, PlantField<SetCredits>::ofRecord(n, true)});
+    return Plant::adopt(n);
+}
+
+}  // namespace levels
+
+namespace plant_detail {
+using namespace levels;
+const KindOps validIOps{termDrop,  termFree,       cellOfNode, produceCell, termFlag, termFlagForced,
+                        termLabel, termLabelForced, nullptr,    nullptr};
+const KindOps validEndOps{endDrop, endFree, cellOfLeaf, produceCell, endFlag, endFlagForced,
+                          nullptr, nullptr, endSets,    endSetsForced};
+const KindOps validRootOps{dropRoot, freeRoot, cellOfRoot, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr};
+}  // namespace plant_detail
+
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {
     if (!venv->tally && venv->env->hp->demands) {
         auto v = std::make_shared<ValidEnv>(*venv);
         v->tally = makeTally(*v, done);
         venv = std::move(v);
+    }
+    // A second pass's own list is validated as it is made: the generator
+    // makes the validated nodes itself.
+    if (const std::uintptr_t w = nodes.hostedWord(); w != 0) {
+        const auto* p = reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{7});
+        if (p->kind == plant_detail::SecondRoot && ((w >> 1) & 1U) == 0) {
+            const auto& second = *static_cast<const levels::Root*>(p);
+            void* mem = pool::allocate(sizeof(levels::Root));
+            auto* r = new (mem) levels::Root;
+            r->kind = plant_detail::ValidRoot;
+            r->env = second.env;
+            r->start = second.start;
+            r->forest = second.forest;
+            r->termNames = static_cast<std::int64_t>(venv->env->hp->semseq.size());
+            r->venv = std::move(venv);
+            r->run = runOf(run);
+            r->vdone = std::move(done);
+            return Plants::ofHosted(plant_detail::cellWord(r, 0));
+        }
     }
     return validFrom(rootDone(std::move(venv), run, Selection(std::move(done))), std::move(nodes));
 }

@@ -26,15 +26,15 @@ struct LastPeriodNode {
     Plant node;                       // the Plant itself (validity flag, label, selection)
     std::vector<Courses> planSoFar;   // path reversed, then the node's selection
     Credit totalCredit = 0;           // of the EndPlant
-    Lazy<SetCredits> setCredits;      // of the EndPlant
+    PlantField<SetCredits> setCredits;  // of the EndPlant
 };
 
 // What the dispatch hands the leaf view: an EndPlant alone at the top.
 struct LeafNode {
     Plant node;                       // the EndPlant
-    Lazy<bool> complete;
+    PlantField<bool> complete;
     Credit totalCredit = 0;
-    Lazy<SetCredits> setCredits;
+    PlantField<SetCredits> setCredits;
 };
 
 // What the dispatch hands the suspended view: an SPlant wrapping a Plant.

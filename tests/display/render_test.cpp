@@ -22,19 +22,16 @@ CourseRef course(const std::string& name) {
                                  std::nullopt, std::nullopt, {}, {}));
 }
 
-Plant mk(PlantNode n) { return std::make_shared<const PlantNode>(std::move(n)); }
-
 Plant interior(bool valid, const std::string& label, Courses sel, Plants kids) {
-    return mk(PlantNode{PlantI{Lazy<bool>::ready(valid), Lazy<std::string>::ready(label), std::move(sel),
-                               std::move(kids)}});
+    return mkPlant(Lazy<bool>::ready(valid), Lazy<std::string>::ready(label), std::move(sel), std::move(kids));
 }
 Plant interior(bool valid, const std::string& label, Courses sel, std::vector<Plant> kids = {}) {
     return interior(valid, label, std::move(sel), Plants::fromVector(std::move(kids)));
 }
 // An end as the generator builds it: the completion flag has no value.
-Plant endp(Credit cr, SetCredits sc) { return mk(PlantNode{EndPlant{Lazy<bool>(), cr, Lazy<SetCredits>::ready(sc)}}); }
-Plant bad(const std::string& why) { return mk(PlantNode{BadPlant{why}}); }
-Plant susp(Plant inner) { return mk(PlantNode{SPlant{std::move(inner)}}); }
+Plant endp(Credit cr, SetCredits sc) { return mkEndPlant(Lazy<bool>(), cr, Lazy<SetCredits>::ready(sc)); }
+Plant bad(const std::string& why) { return mkBadPlant(why); }
+Plant susp(Plant inner) { return mkSPlant(std::move(inner)); }
 
 // A list whose production is a fault: the code under test must not ask for it.
 Plants forbidden() {
@@ -152,7 +149,7 @@ TEST(NumPlants, Table) {
 
 TEST(NumPlants, ProducesOnlyWhatTheFlagNeeds) {
     // Counting everything never reads a validity flag.
-    Plant flagless = mk(PlantNode{PlantI{forbiddenFlag(), Lazy<std::string>::ready(""), {}, Plants()}});
+    Plant flagless = mkPlant(forbiddenFlag(), Lazy<std::string>::ready(""), Courses{}, Plants());
     EXPECT_EQ(numplant(false, 0, flagless), 1u);
     EXPECT_THROW(numplant(true, 0, flagless), ZorError);
     // Counting valid nodes never produces the children of an invalid node.

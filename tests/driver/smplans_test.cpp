@@ -195,16 +195,19 @@ TEST(DebugConsumers, CountLabelFlushedBeforeTheWalk) {
 }
 
 // The count keeps no node it has counted: while a later tree is produced,
-// the earlier ones are gone.
+// the earlier ones are gone. Each node's label holds a token of its own, so
+// that a token still held is a node still alive.
 TEST(DebugConsumers, CountLetsGoOfCountedNodes) {
-    auto seen = std::make_shared<std::vector<std::weak_ptr<const PlantNode>>>();
+    auto seen = std::make_shared<std::vector<std::weak_ptr<int>>>();
     auto alive = std::make_shared<int>(0);
     std::function<Plants(int)> from = [seen, alive, &from](int i) {
         return Plants::lazy([seen, alive, &from, i]() -> Step<Plant> {
             if (i == 100) return Step<Plant>::nil();
             for (const auto& w : *seen) *alive += !w.expired();
-            Plant p = mkPlant(Lazy<bool>::ready(true), Lazy<std::string>::ready(""), Courses{}, Plants());
-            seen->push_back(p);
+            auto token = std::make_shared<int>(i);
+            seen->push_back(token);
+            Plant p = mkPlant(Lazy<bool>::ready(true), Lazy<std::string>([token] { return std::string(); }), Courses{},
+                              Plants());
             return Step<Plant>::of(p, from(i + 1));
         });
     };

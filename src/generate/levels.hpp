@@ -1,0 +1,233 @@
+// The second pass as levels, and the node records of the two generators
+// that walk them: the second pass alone (g12plants), and the second pass
+// validated as it goes (vplantsH over a g12plants list). Internal to plan
+// generation.
+//
+// Ownership:
+// - A tree is its root record (Root): what the first term starts from, the
+//   first-pass forest (which keeps every first-pass node a node record points
+//   to) and, validated, the validation's environment. The root list is the
+//   root's cell; it counts the root's handles (`refs`).
+// - A node record (NodeRec for a term, LeafRec for an end or a dead end)
+//   holds its node fields, its selection, the cell of its children list
+//   (NodeRec) and the cell after it in its level. Its `up` is the record
+//   whose courses precede its own (the node above it, or the root), and
+//   counts as one of that record's `links`: the courses done above a node
+//   are the chain of `up`s, so a record outlives its node part (handles) for
+//   as long as records below it link to it. Handles point down, links up:
+//   no cycle.
+// - A Level is the work of one level: the state of its term (credit, set
+//   totals, ...), what it derives on demand (pool, candidates, done bits)
+//   and where its generator stands. It is counted: the pending cell of its
+//   level holds it (one cell at a time: the parent's children cell, then the
+//   cell after the last node made), and so does every node of it whose
+//   children are still to be made (they start from it), and the level below
+//   it while that one may still derive from it. A level whose nodes are all
+//   made and started goes; one that is needed again later is made again
+//   from the chain of `up`s (it is a pure function of that chain).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generate/generate.hpp"
+#include "generate/noderec.hpp"
+#include "generate/stepping.hpp"
+
+namespace zor::levels {
+
+struct Level;
+
+// The root of a tree (kinds SecondRoot, ValidRoot): cell 0 is the root list.
+struct Root : PlantNode {
+    plant_detail::Cell cell;
+    Env env;          // the second pass's
+    TermState start;  // the first term's state
+    PPlants forest;   // the first-pass nodes of the first term
+    // Validated trees: the validation's environment, the run of empty terms
+    // above the roots and the courses done before them.
+    std::shared_ptr<const ValidEnv> venv;
+    std::int32_t run = 0;
+    Courses vdone;
+    std::int64_t termNames = 0;  // of the validation's term sequence
+};
+
+// A node record for a term (kinds SecondI, ValidI): cell 0 is its children,
+// cell 1 the rest of its level. Its selection follows the record (and, for a
+// validated node with a label of its level, that label's handle after it).
+struct NodeRec : PlantNode {
+    plant_detail::Cell kids;
+    plant_detail::Cell next;
+    const PlantNode* up = nullptr;  // a link of the record above (see the header)
+    const PPlantI* from = nullptr;  // the first-pass node of the filling (the root keeps it)
+};
+
+// A node record for an end or a dead end (kinds SecondEnd, ValidEnd): cell 1
+// is the rest of its level (cell 0 is not used).
+struct LeafRec : PlantNode {
+    plant_detail::Cell next;
+    const PlantNode* up = nullptr;          // a link of the record above (ValidEnd only)
+    mutable SetCredits* sets = nullptr;     // ValidEnd: the per-set totals once read
+};
+
+inline bool isRoot(const PlantNode* p) {
+    return p->kind == plant_detail::SecondRoot || p->kind == plant_detail::ValidRoot;
+}
+
+// What the second pass finds next in a level.
+struct Found {
+    enum Kind { Over, Bad, End, Filling } kind = Over;
+    const std::string* reason = nullptr;  // Bad
+    const PPlantI* from = nullptr;        // Filling: its first-pass node
+};
+
+// What the level values require of a term; absent where nothing is required.
+struct Required {
+    std::vector<CoursePred> rowTests;
+    Courses followOns;
+    Courses requiredNow;
+    Courses requiredOthers;
+};
+
+// Where the fillings of one first-pass node stand.
+struct Fill {
+    const PPlantI* from = nullptr;
+    Courses fixed;  // the term's fixed courses
+    enum Mode { None, Single, Walk } mode = None;
+    bool singleDone = false;
+    // Walk: the arguments of the walk, made when its first filling is asked for.
+    MutexCounters counters;
+    Totals totals, projected;
+    Credit allowance = 0;
+    const Courses* candidates = nullptr;  // the level's (it lives as long as the level)
+    std::optional<LedSubsets> walk;
+    LedSubsets::Cursor at;
+};
+
+struct Level {
+    std::uint32_t refs = 1;
+    bool examined = false;  // its level values are worked out (a level of the tree, not one made again)
+    bool tallied = false;   // (validated) the demands' totals after the courses done follow the record
+    const Root* root = nullptr;
+    const PlantNode* link = nullptr;  // a link: the record whose courses came last (the root: none yet)
+    Level* up = nullptr;              // counted: the level above, until what is derived from it is known
+    std::uint32_t depth = 0;          // terms since the first
+    std::int32_t run = 0;             // (validated) empty terms just above it
+    Credit credit = 0;
+    When term;
+    Totals totals;
+    Courses outstanding;
+    // Level values.
+    std::unique_ptr<const Required> required;
+    Lazy<std::string> label;             // every node's of the level
+    const std::string* badLevel = nullptr;  // the level is this one dead end (not yet given)
+    // The generator.
+    PPlants rest;                // the first-pass nodes not yet started
+    std::unique_ptr<Fill> fill;  // the first-pass node whose fillings are being walked
+    // Derived on demand.
+    struct Derived;
+    std::unique_ptr<Derived> derived;
+
+    Level() = default;
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    ~Level();
+
+    // The tally bytes (validated trees) follow the record.
+    unsigned char* tallyBytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+    const unsigned char* tallyBytes() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+
+    const HP& hp() const { return *root->env->hp; }
+    const Required* req() const { return required.get(); }
+    // The courses of the previous term (the first term: the root's).
+    CourseSpan prev() const;
+    // Derived on demand.
+    const Courses& pool();
+    const Totals& projected();
+    const Courses& candidates();
+    const DoneBits& bits();
+    const DoneList& doneList();
+};
+
+// A counted handle to a level.
+void retain(Level* l) noexcept;
+void release(Level* l) noexcept;
+struct LevelRef {
+    Level* p = nullptr;
+    LevelRef() = default;
+    explicit LevelRef(Level* l) noexcept : p(l) {}  // takes over a count
+    LevelRef(const LevelRef&) = delete;
+    LevelRef& operator=(const LevelRef&) = delete;
+    LevelRef(LevelRef&& o) noexcept : p(o.p) { o.p = nullptr; }
+    LevelRef& operator=(LevelRef&& o) noexcept {
+        std::swap(p, o.p);
+        return *this;
+    }
+    ~LevelRef() { release(p); }
+    Level* take() noexcept {
+        Level* l = p;
+        p = nullptr;
+        return l;
+    }
+    Level* operator->() const noexcept { return p; }
+};
+
+// The first term's level of a root, not yet examined.
+LevelRef rootLevel(const Root& root);
+// The level below node `n` of level `p` (its term already found), not yet
+// examined.
+LevelRef childLevel(Level& p, const PlantNode* n, When term);
+// Works out the level values of a level whose first-pass nodes are `rest`
+// (not empty); a level that fails its tests becomes one dead end.
+void examine(Level& l, PPlants rest);
+// The level in which node `n` was made, made again from the chain.
+LevelRef levelOf(const NodeRec* n);
+
+// The next node of the level, its selection (Filling) in `sel`; the level
+// moves past it for good. Interrupts land only where the level has moved
+// past all it has done.
+Found nextNode(Level& l, Courses& sel);
+// Has the level given all its nodes (known without producing anything)?
+bool knownOver(const Level& l);
+
+// The courses done above a level's nodes as one list: second-pass (the
+// root's start) or validation (the root's vdone) prior study first.
+Courses chainCourses(const PlantNode* link, bool validation);
+
+// (validate.cpp) The demands' totals: the bytes a level takes, the totals
+// at the roots and after more courses (false: they leave the narrow range,
+// and so go without totals).
+std::size_t tallySize(const Tally& t);
+bool tallyAtRoot(const Tally& t, unsigned char* out, CourseSpan courses);
+bool tallyAfter(const Tally& t, unsigned char* out, const unsigned char* above, CourseSpan courses);
+
+// (validate.cpp) The records of a validated tree: the node for a filling or
+// an end that level `l` found.
+Plant validNode(Level& l, CourseSpan sel, const PPlantI* from);
+Plant validEnd(Level& l);
+
+// Produces cell `which` of record `p` (a root or a node record) as the
+// generator of its kind: the first node of the level below it, or the next
+// of its level.
+void produceCell(const PlantNode* p, unsigned which);
+
+// (second.cpp) What the kinds of both generators share: the bytes of a node
+// record with n courses (and a label handle after them), the cells of node,
+// leaf and root records and what they hold, and how a root goes.
+std::size_t nodeRecordBytes(std::size_t n, bool withLabel);
+void dropCells(NodeRec* n) noexcept;
+void dropCells(LeafRec* n) noexcept;
+plant_detail::Cell* cellOfNode(const PlantNode* p, unsigned which) noexcept;
+plant_detail::Cell* cellOfLeaf(const PlantNode* p, unsigned which) noexcept;
+plant_detail::Cell* cellOfRoot(const PlantNode* p, unsigned which) noexcept;
+void dropRoot(PlantNode* p) noexcept;
+const PlantNode* freeRoot(PlantNode* p) noexcept;
+// The courses of a node record (its selection, kept after the record).
+inline CourseSpan coursesOf(const PlantNode* p) {
+    return Selection::inRecordView(static_cast<const NodeRec*>(p) + 1, static_cast<std::size_t>(p->extra));
+}
+
+}  // namespace zor::levels
