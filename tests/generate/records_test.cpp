@@ -1,0 +1,216 @@
+// The node records of the generators. Validating a second pass's own list
+// (the generator validates as it goes) gives exactly what validation gives
+// over the same second pass taken as any other list, over random
+// definitions that use prescribed rows, follow-on courses, prerequisites,
+// incompatibilities, mutual exclusion, set limits and partitions,
+// commitments and prior study, with and without credit demands and debug
+// labels; CTRL-C at every poll of such a tree resumes exactly; a long level
+// goes without recursion; and a node rebuilt from a generator's node outlives
+// the tree it came from.
+#include <random>
+
+#include "gen_support.hpp"
+#include "rules/demands.hpp"
+#include "support/small_stack.hpp"
+
+namespace zor::gentest {
+namespace {
+
+struct MixedDef {
+    Def d;
+    Roots r;
+    Courses all;
+    bool withDemands = false;
+
+    MixedDef(unsigned seed, bool debug) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const int n = 5 + pick(4);
+        const Credit creditOf[] = {2, 2, 2, 4, 0};
+        for (int i = 0; i < n; ++i) {
+            Courses incs, nexts;
+            std::vector<PC> pcs;
+            auto earlier = [&] { return all[static_cast<std::size_t>(pick(i))]; };
+            if (i > 0 && pick(5) == 0) incs.push_back(earlier());
+            if (i > 0 && pick(4) == 0) pcs.push_back(PC{{PCitem::Named(earlier())}, {}});
+            if (i > 0 && pick(6) == 0) nexts.push_back(earlier());
+            TermPred offered;
+            if (pick(6) == 0) offered = [](const std::string& t, std::int64_t) { return t == "s1"; };
+            all.push_back(d.course(std::string(1, static_cast<char>('A' + i)), creditOf[pick(5)], incs, pcs, nexts,
+                                   offered));
+        }
+        auto some = [&](int percent) {
+            Courses s;
+            for (CourseRef c : all)
+                if (pick(100) < percent) s.push_back(c);
+            return s;
+        };
+        d.hp.universe = all;
+        d.hp.priorities = {SymbolRef(all[0])};
+        for (int l = 0, nl = pick(3); l < nl; ++l)
+            d.hp.setlims.push_back(SetLimit{"S" + std::to_string(l), memberByCourseEq(some(40)), pick(2) == 0 ? 0 : 2,
+                                            pick(2) == 0 ? kUnlimited : 4 + 2 * pick(2)});
+        if (!d.hp.setlims.empty() && pick(2) == 0) d.hp.partitions = {d.hp.setlims[0].name};
+        if (pick(3) == 0) d.hp.mutexsets = {memberByCourseEq(some(30))};
+        if (pick(3) == 0) {
+            std::vector<Row> rows(2);
+            rows[0].push_back(Item::ofCourse(all[static_cast<std::size_t>(1 + pick(n - 1))]));
+            if (pick(2) == 0) rows[1].push_back(Item::ofTest(memberByCourseEq(some(50))));
+            if (pick(3) == 0) rows[0].push_back(Item::ofCourse(d.nullc("NULL2", 2)));
+            r.rows = Rows(rows);
+        }
+        if (pick(4) == 0) r.priors = {all[static_cast<std::size_t>(n - 1)]};
+        if (pick(4) == 0) {
+            r.genCommitments = {all[static_cast<std::size_t>(1 + pick(n - 1))]};
+            r.ruleCommitments = concatCourses(r.priors, r.genCommitments);
+        }
+        withDemands = pick(2) == 0;
+        if (withDemands) {
+            std::vector<CreditDemand> ds;
+            const Relation rels[] = {Relation::Equal, Relation::AtLeast, Relation::AtMost};
+            for (int s = 0, ns = 1 + pick(2); s < ns; ++s)
+                ds.push_back(CreditDemand{"D" + std::to_string(s), memberByCourseEq(some(50)), rels[pick(3)],
+                                          static_cast<Credit>(2 * pick(3))});
+            d.hp.demands = ds;
+            d.hp.valid = [ds](const Courses& cs) { return meetsDemands(ds, cs); };
+        } else {
+            d.hp.valid = [](const Courses& cs) { return credits(cs) >= 8; };
+        }
+        d.hp.totalC = pick(2) == 0 ? 8 : 10;
+        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
+        r.prioverse = {all[0]};
+        r.secoverse = Courses(all.begin() + 1, all.end());
+        r.duration = 3 + pick(2);
+    }
+
+    std::shared_ptr<const ValidEnv> venv() const {
+        return std::make_shared<const ValidEnv>(r.env, r.symtab, Addable{all, {}});
+    }
+    // Validated as the second pass goes.
+    Plants fused() const { return vplantsH(venv(), 0, r.priors, r.secondPass()); }
+    // The same second pass as a list of another origin.
+    Plants general() const {
+        return vplantsH(venv(), 0, r.priors, lmap(r.secondPass(), [](const Plant& p) { return p; }));
+    }
+};
+
+GenStats counted(const std::function<std::string()>& walk, std::string& shown) {
+    const GenStats s0 = statsNow();
+    try {
+        shown = walk();
+    } catch (const ZorError& e) {
+        shown = std::string("error: ") + e.what();
+    }
+    return diffStats(statsNow(), s0);
+}
+
+TEST(GeneratorRecords, ValidatedAsItGoesEqualsTheGeneralValidation) {
+    int withPlans = 0, trees = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        for (bool debug : {false, true}) {
+            const MixedDef def(seed, debug);
+            const std::string where = "seed " + std::to_string(seed) + (debug ? " debug" : "");
+            std::string fused, general;
+            const GenStats a = counted([&] { return showP(def.fused(), true); }, fused);
+            const GenStats b = counted([&] { return showP(def.general(), true); }, general);
+            ASSERT_EQ(fused, general) << where;
+            ASSERT_TRUE(sameStats(a, b)) << where;
+            ++trees;
+            withPlans += fused.find("End complete") != std::string::npos;
+        }
+    }
+    // The definitions must reach trees with plans, and others.
+    EXPECT_GT(withPlans, trees / 5);
+    EXPECT_LT(withPlans, trees);
+}
+
+TEST(GeneratorRecords, ValidatedAsItGoesResumesAtEveryPoll) {
+    int tried = 0;
+    for (unsigned seed = 1; seed <= 400 && tried < 6; ++seed) {
+        const MixedDef def(seed, seed % 2 == 0);
+        // Small trees only: every poll of the walk is tried, each with a walk.
+        platform::clearInterrupts();
+        const std::uint64_t p0 = platform::pollsSoFar();
+        const std::string whole = showP(def.fused(), true);
+        const std::uint64_t polls = platform::pollsSoFar() - p0;
+        if (polls < 20 || polls > 300 || whole.find("End complete") == std::string::npos) continue;
+        ++tried;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        everyPoll([&] { return def.fused(); }, [](const Plants& t) { return showP(t, true); });
+    }
+    EXPECT_EQ(tried, 6);
+}
+
+// A term of 20,475 alternatives (four of 28 courses), each with its end.
+struct WideLevel {
+    Def d;
+    Roots r;
+    WideLevel() {
+        Courses others;
+        for (int i = 0; i < 28; ++i) others.push_back(d.course("C" + std::to_string(i), 2));
+        d.hp.universe = others;
+        d.hp.creditPerSem = 8;
+        d.hp.minCPS = 8;
+        d.hp.totalC = 8;
+        r.env = makeEnv(d.share(), options({}));
+        r.secoverse = others;
+        r.duration = 1;
+    }
+};
+
+TEST(GeneratorRecords, LongLevelsGoWithoutRecursion) {
+    for (bool validated : {false, true}) {
+        std::size_t n = 0, ends = 0;
+        support::runOnSmallStack(1 << 18, [&] {
+            WideLevel w;
+            Plants level = validated ? w.r.valid() : w.r.secondPass();
+            for (Plants l = level; !l.empty(); l = l.tail()) {
+                ++n;
+                const auto* node = std::get_if<PlantI>(&l.head()->v);
+                ASSERT_NE(node, nullptr);
+                if (validated) {
+                    ASSERT_TRUE(node->validBelow.get());
+                }
+                ends += node->children.size();
+            }
+            level = Plants();
+        });
+        EXPECT_EQ(n, 20475u) << validated;
+        EXPECT_EQ(ends, 20475u) << validated;
+    }
+}
+
+// What the navigator's expunge does: a node with the same flag, label and
+// selection and other children. It keeps what it shares of the node it came
+// from, after that node's tree is gone.
+TEST(GeneratorRecords, RebuiltNodesOutliveTheirTree) {
+    for (bool debug : {false, true}) {
+        WideLevel w;  // the courses outlive everything here
+        if (debug) w.r.env = makeEnv(w.d.share(), options({Options::Debug}));
+        Plant rebuilt, original;
+        std::string label;
+        bool flag = false;
+        {
+            Plants level = w.r.valid();
+            original = level.tail().head();
+            const PlantI& n = std::get<PlantI>(original->v);
+            rebuilt = mkPlant(n.validBelow, n.label, n.selection, Plants());
+            // The original's flag and label are read only once its tree is gone.
+        }
+        const PlantI& m = std::get<PlantI>(rebuilt->v);
+        flag = m.validBelow.get();
+        label = m.label.get();
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(names(m.selection), "[C0,C1,C2,C4]");
+        EXPECT_EQ(label, debug ? "Partitions: []\nLimited Sets: []" : "");
+        const PlantI& o = std::get<PlantI>(original->v);
+        EXPECT_FALSE(m.selection.sameAs(o.selection));  // a copy of its own
+        EXPECT_EQ(o.children.size(), 1u);
+        original = Plant();
+        EXPECT_TRUE(m.validBelow.get());
+        EXPECT_EQ(names(m.selection), "[C0,C1,C2,C4]");
+    }
+}
+
+}  // namespace
+}  // namespace zor::gentest
