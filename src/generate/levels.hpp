@@ -28,8 +28,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,35 @@ struct Root : PlantNode {
     std::int32_t run = 0;
     Courses vdone;
     std::int64_t termNames = 0;  // of the validation's term sequence
+
+    // What the tree asks of its courses over and over, worked out once: per
+    // catalogue course met, the set limits whose tests accept it and the
+    // mutual-exclusion groups that count it, a bit each (`masks`: there are
+    // at most 64 of either; else the tests are asked each time). The tests
+    // are pure, so the answers are those of asking.
+    struct Memberships {
+        const Course* course = nullptr;
+        std::uint64_t limits = 0;
+        std::uint64_t groups = 0;
+    };
+    mutable std::vector<Memberships> byId;
+    bool masks = false;
+    Memberships membershipsOf(const Course& c) const;
+    // The terms by depth as far as they were needed (the first term's first).
+    mutable std::deque<When> terms;
+    // The term `depth` terms after the first; nsy's error where there is none.
+    const When& termAt(std::uint32_t depth) const;
+    // Where the partitions' limits are (the first of each name), when every
+    // name has one; else the shortfall is asked of tdiffsets, with its errors.
+    std::vector<std::size_t> partitionAt;
+    bool partitionsFound = false;
+
+    // The bytes of one of its levels (Level), and the totals each level keeps.
+    std::size_t levelBytes = 0;
+    std::uint32_t nTotals = 0;
+
+    // Made by the generators' entries: the start, the environment and the forest given.
+    void setUp();
 };
 
 // A node record for a term (kinds SecondI, ValidI): cell 0 is its children,
@@ -92,53 +123,69 @@ struct Required {
     Courses requiredOthers;
 };
 
-// Where the fillings of one first-pass node stand.
+// Where the fillings of one first-pass node that leaves credit to fill
+// stand: the walk (worked out when the node is reached) and its cursor. (A
+// node that leaves none has one filling, its fixed courses, which is tested
+// at once.)
 struct Fill {
     const PPlantI* from = nullptr;
-    Courses fixed;  // the term's fixed courses
-    enum Mode { None, Single, Walk } mode = None;
-    bool singleDone = false;
-    // Walk: the arguments of the walk, made when its first filling is asked for.
-    MutexCounters counters;
-    Totals totals, projected;
-    Credit allowance = 0;
-    const Courses* candidates = nullptr;  // the level's (it lives as long as the level)
-    std::optional<LedSubsets> walk;
+    LedSubsets walk;
     LedSubsets::Cursor at;
 };
 
+// One level. Its set totals and its done bits follow the record, and then,
+// in a validated tree, the demands' totals (Root::levelBytes says how many
+// bytes in all).
 struct Level {
+    static constexpr std::size_t kBitWords = 4;  // done bits kept in the record, per kind
+
     std::uint32_t refs = 1;
     bool examined = false;  // its level values are worked out (a level of the tree, not one made again)
     bool tallied = false;   // (validated) the demands' totals after the courses done follow the record
+    bool bitsKnown = false;
+    std::uint8_t nStanding = 0, nListed = 0;  // done bits in the record: words of each
+    std::uint32_t nTotals = 0;
     const Root* root = nullptr;
     const PlantNode* link = nullptr;  // a link: the record whose courses came last (the root: none yet)
     Level* up = nullptr;              // counted: the level above, until what is derived from it is known
     std::uint32_t depth = 0;          // terms since the first
     std::int32_t run = 0;             // (validated) empty terms just above it
     Credit credit = 0;
-    When term;
-    Totals totals;
+    const When* term = nullptr;       // the root's
     Courses outstanding;
     // Level values.
     std::unique_ptr<const Required> required;
-    Lazy<std::string> label;             // every node's of the level
+    Lazy<std::string> label;                // every node's of the level
     const std::string* badLevel = nullptr;  // the level is this one dead end (not yet given)
     // The generator.
-    PPlants rest;                // the first-pass nodes not yet started
-    std::unique_ptr<Fill> fill;  // the first-pass node whose fillings are being walked
+    PPlants rest;               // the first-pass nodes not yet started
+    std::optional<Fill> fill;   // the first-pass node whose fillings are being walked
     // Derived on demand.
     struct Derived;
     std::unique_ptr<Derived> derived;
+    struct KnownDone final : DoneList {
+        Level* level = nullptr;
+        mutable std::optional<Courses> made;
+        const Courses& list() const override;
+    } known;
 
-    Level() = default;
+    explicit Level(const Root& r);
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
     ~Level();
 
-    // The tally bytes (validated trees) follow the record.
-    unsigned char* tallyBytes() { return reinterpret_cast<unsigned char*>(this + 1); }
-    const unsigned char* tallyBytes() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+    std::span<Credit> totalsSpan() { return {reinterpret_cast<Credit*>(this + 1), nTotals}; }
+    std::span<const Credit> totals() const { return {reinterpret_cast<const Credit*>(this + 1), nTotals}; }
+    std::uint64_t* bitWords() {
+        return reinterpret_cast<std::uint64_t*>(reinterpret_cast<Credit*>(this + 1) + root->nTotals);
+    }
+    const std::uint64_t* bitWords() const {
+        return reinterpret_cast<const std::uint64_t*>(reinterpret_cast<const Credit*>(this + 1) + root->nTotals);
+    }
+    unsigned char* tallyBytes() { return reinterpret_cast<unsigned char*>(bitWords() + 2 * kBitWords); }
+    const unsigned char* tallyBytes() const {
+        return reinterpret_cast<const unsigned char*>(bitWords() + 2 * kBitWords);
+    }
 
     const HP& hp() const { return *root->env->hp; }
     const Required* req() const { return required.get(); }
@@ -148,8 +195,11 @@ struct Level {
     const Courses& pool();
     const Totals& projected();
     const Courses& candidates();
-    const DoneBits& bits();
-    const DoneList& doneList();
+    // The candidates' memberships (Root::Memberships), by candidate; with masks only.
+    const std::vector<std::uint64_t>& candidateLimits();
+    const std::vector<std::uint64_t>& candidateGroups();
+    DoneBitsView bits();
+    const DoneList& doneList() { return known; }
 };
 
 // A counted handle to a level.
@@ -179,7 +229,7 @@ struct LevelRef {
 LevelRef rootLevel(const Root& root);
 // The level below node `n` of level `p` (its term already found), not yet
 // examined.
-LevelRef childLevel(Level& p, const PlantNode* n, When term);
+LevelRef childLevel(Level& p, const PlantNode* n);
 // Works out the level values of a level whose first-pass nodes are `rest`
 // (not empty); a level that fails its tests becomes one dead end.
 void examine(Level& l, PPlants rest);

@@ -3,6 +3,7 @@
 // one generator (levels.hpp) that walks its first-pass nodes and their
 // fillings in order and makes one node record per node, without lists in
 // between; the same generator serves the validated tree (validate.cpp).
+#include <bit>
 #include <memory>
 
 #include "generate/levels.hpp"
@@ -56,26 +57,131 @@ const std::string kMutex = "mutex requirement violated by cs++uchoice2 in g12pla
 
 const PlantNode* upOf(const PlantNode* p) { return static_cast<const NodeRec*>(p)->up; }
 
-// The second-pass courses done before a level, for selok's credit-ruled
-// requisites: made when first asked for.
-struct KnownDone final : DoneList {
-    Level* level = nullptr;
-    mutable std::optional<Courses> made;
-    const Courses& list() const override {
-        if (!made) made = chainCourses(level->link, false);
-        return *made;
-    }
-};
-
 }  // namespace
 
+// What only a level that fills credit from the pool needs.
 struct Level::Derived {
     std::optional<Courses> pool;
     std::optional<Totals> projected;
     std::optional<Courses> candidates;
+    std::vector<std::uint64_t> candidateLimits, candidateGroups;
+    // Done bits too long for the record.
     std::optional<DoneBits> bits;
-    KnownDone known;
 };
+
+const Courses& Level::KnownDone::list() const {
+    if (!made) made = chainCourses(level->link, false);
+    return *made;
+}
+
+// ---- what a tree works out once ----
+
+Root::Memberships Root::membershipsOf(const Course& c) const {
+    const bool cached = c.id >= 0;
+    const auto id = static_cast<std::size_t>(c.id);
+    if (cached && id < byId.size() && byId[id].course == &c) return byId[id];
+    Memberships m;
+    m.course = &c;
+    const HP& hp = *env->hp;
+    for (std::size_t l = 0; l < hp.setlims.size() && l < 64; ++l)
+        if (t2of4(hp.setlims[l])(c)) m.limits |= std::uint64_t{1} << l;
+    for (std::size_t g = 0; g < env->mutex0.size() && g < 64; ++g)
+        if (env->mutex0[g].test(c)) m.groups |= std::uint64_t{1} << g;
+    if (cached) {
+        if (byId.size() <= id) byId.resize(id + 1);
+        // An id names one entry of one catalogue; another object with it is asked each time.
+        if (byId[id].course == nullptr) byId[id] = m;
+    }
+    return m;
+}
+
+const When& Root::termAt(std::uint32_t depth) const {
+    while (terms.size() <= depth) terms.push_back(nsy(env->hp->semseq, terms.back()));
+    return terms[depth];
+}
+
+void Root::setUp() {
+    const HP& hp = *env->hp;
+    masks = hp.setlims.size() <= 64 && env->mutex0.size() <= 64;
+    terms.push_back(start.term);
+    partitionsFound = !hp.setlims.empty();
+    for (const std::string& name : hp.partitions) {
+        std::size_t i = 0;
+        while (i < hp.setlims.size() && hp.setlims[i].name != name) ++i;
+        if (i == hp.setlims.size()) partitionsFound = false;
+        partitionAt.push_back(i);
+    }
+    nTotals = static_cast<std::uint32_t>(start.totals.size());
+    levelBytes = sizeof(Level) + nTotals * sizeof(Credit) + 2 * Level::kBitWords * sizeof(std::uint64_t) +
+                 (venv && venv->tally ? tallySize(*venv->tally) : 0);
+}
+
+namespace {
+
+// The totals advanced by each course (xsofarsP) that is not exempt, through
+// the memberships. `t` has no more totals than there are limits.
+void advanceIn(const Root& r, std::span<Credit> t, CourseSpan cs, CourseSpan exempt = {}) {
+    const std::vector<SetLimit>& lims = r.env->hp->setlims;
+    for (CourseRef c : cs) {
+        if (!exempt.empty() && courseElem(*c, exempt)) continue;
+        if (!r.masks) {
+            for (std::size_t i = 0; i < t.size(); ++i)
+                if (t2of4(lims[i])(*c)) t[i] = addCredit(t[i], credit(*c));
+            continue;
+        }
+        std::uint64_t bits = r.membershipsOf(*c).limits;
+        if (bits == 0) continue;
+        const Credit cr = credit(*c);
+        for (; bits != 0; bits &= bits - 1) {
+            const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+            if (i < t.size()) t[i] = addCredit(t[i], cr);
+        }
+    }
+}
+void advanceIn(const Root& r, Totals& t, CourseSpan cs, CourseSpan exempt = {}) {
+    if (t.size() > r.env->hp->setlims.size()) t.resize(r.env->hp->setlims.size());
+    advanceIn(r, std::span<Credit>(t), cs, exempt);
+}
+
+// mutexok of the counters after the courses (mutex0 advanced by mutexP);
+// `counted`, where given, gets the counters.
+bool mutexOkIn(const Root& r, CourseSpan cs, MutexCounters* counted) {
+    const MutexCounters& m0 = r.env->mutex0;
+    if (!r.masks || counted != nullptr) {
+        MutexCounters c = m0;
+        for (CourseRef x : cs) countMutex(c, *x);
+        const bool ok = mutexok(c);
+        if (counted != nullptr) *counted = std::move(c);
+        return ok;
+    }
+    std::int64_t counts[64];
+    for (std::size_t g = 0; g < m0.size(); ++g) counts[g] = m0[g].count;
+    for (CourseRef x : cs)
+        for (std::uint64_t bits = r.membershipsOf(*x).groups; bits != 0; bits &= bits - 1) {
+            const auto g = static_cast<std::size_t>(std::countr_zero(bits));
+            counts[g] = addCredit(counts[g], 1);
+        }
+    for (std::size_t g = 0; g < m0.size(); ++g)
+        if (counts[g] >= 2) return false;
+    return true;
+}
+
+// sumShortfalls of the partitions against the totals, with the same errors.
+Credit partitionShortfall(const Root& r, std::span<const Credit> totals) {
+    const HP& hp = *r.env->hp;
+    if (hp.partitions.empty()) return 0;
+    const std::size_t n = std::min(hp.setlims.size(), totals.size());
+    bool plain = r.partitionsFound;
+    for (std::size_t i : r.partitionAt) plain = plain && i < n;
+    if (!plain) return sumShortfalls(hp.partitions, hp.setlims, Totals(totals.begin(), totals.end()));
+    Credit sum = 0;
+    for (std::size_t i : r.partitionAt) sum = addCredit(sum, tdiff(hp.setlims[i].minC, totals[i]));
+    return sum;
+}
+
+}  // namespace
+
+Level::Level(const Root& r) : root(&r) { known.level = this; }
 
 Level::~Level() {
     if (link != nullptr) dropLink(link);
@@ -89,34 +195,29 @@ void release(Level* l) noexcept {
     // Iteratively: a level may hold the last count of the one above it.
     while (l != nullptr && --l->refs == 0) {
         Level* up = l->up;
-        const std::size_t bytes = l->root->venv && l->root->venv->tally ? tallySize(*l->root->venv->tally) : 0;
+        const std::size_t bytes = l->root->levelBytes;
         l->~Level();
-        pool::deallocate(l, sizeof(Level) + bytes);
+        pool::deallocate(l, bytes);
         l = up;
     }
 }
 
 namespace {
 Level* newLevel(const Root& root) {
-    const std::size_t bytes = root.venv && root.venv->tally ? tallySize(*root.venv->tally) : 0;
-    void* mem = pool::allocate(sizeof(Level) + bytes);
-    auto* l = new (mem) Level;
-    l->root = &root;
-    return l;
+    void* mem = pool::allocate(root.levelBytes);
+    return new (mem) Level(root);
 }
 
 Level::Derived& derivedOf(Level& l) {
-    if (!l.derived) {
-        l.derived = std::make_unique<Level::Derived>();
-        l.derived->known.level = &l;
-    }
+    if (!l.derived) l.derived = std::make_unique<Level::Derived>();
     return *l.derived;
 }
 
 // What is derived from the level above is known: the level above may go.
 void settleUp(Level& l) {
+    if (l.up == nullptr || !l.bitsKnown || !l.derived) return;
     const Level::Derived& d = *l.derived;
-    if (l.up != nullptr && d.pool && d.projected && d.bits) {
+    if (d.pool && d.projected) {
         release(l.up);
         l.up = nullptr;
     }
@@ -138,30 +239,43 @@ const Courses& Level::pool() {
 const Totals& Level::projected() {
     Derived& d = derivedOf(*this);
     if (!d.projected) {
-        d.projected = gen::advanceExcept(up->projected(), hp().setlims, prev(), up->outstanding);
+        Totals t = up->projected();
+        advanceIn(*root, t, prev(), up->outstanding);
+        d.projected = std::move(t);
         settleUp(*this);
     }
     return *d.projected;
 }
 
-const DoneBits& Level::bits() {
-    Derived& d = derivedOf(*this);
-    if (!d.bits) {
+DoneBitsView Level::bits() {
+    if (!bitsKnown) {
         CourseIndex& ix = *root->env->index;
+        DoneBits b;
         if (up == nullptr && isRoot(link)) {
-            d.bits = doneBits(ix, root->start.done);
+            b = doneBits(ix, root->start.done);
         } else {
             // The bits of a chain are the union of its links' bits.
-            DoneBits b = up->bits();
+            const DoneBitsView u = up->bits();
+            b.standing.assign(u.standing.begin(), u.standing.end());
+            b.listed.assign(u.listed.begin(), u.listed.end());
             addDone(ix, b, prev());
-            d.bits = std::move(b);
         }
+        if (b.standing.size() <= kBitWords && b.listed.size() <= kBitWords) {
+            std::uint64_t* w = bitWords();
+            std::copy(b.standing.begin(), b.standing.end(), w);
+            std::copy(b.listed.begin(), b.listed.end(), w + kBitWords);
+            nStanding = static_cast<std::uint8_t>(b.standing.size());
+            nListed = static_cast<std::uint8_t>(b.listed.size());
+        } else {
+            derivedOf(*this).bits = std::move(b);
+        }
+        bitsKnown = true;
         settleUp(*this);
     }
-    return *d.bits;
+    if (derived && derived->bits) return DoneBitsView(*derived->bits);
+    const std::uint64_t* w = bitWords();
+    return DoneBitsView({w, nStanding}, {w + kBitWords, nListed});
 }
-
-const DoneList& Level::doneList() { return derivedOf(*this).known; }
 
 const Courses& Level::candidates() {
     Derived& d = derivedOf(*this);
@@ -170,13 +284,25 @@ const Courses& Level::candidates() {
         CourseIndex& ix = *root->env->index;
         Courses cands;
         const Courses& from = pool();
-        const DoneBits& b = bits();
+        const DoneBitsView b = bits();
         for (CourseRef x : required ? courseListDiff(from, required->followOns) : from)
-            if (offered(hp(), *x, term) && eachP(ix, d.known, b, pcs(*x))) cands.push_back(x);
+            if (offered(hp(), *x, *term) && eachP(ix, known, b, pcs(*x))) cands.push_back(x);
+        if (root->masks) {
+            d.candidateLimits.reserve(cands.size());
+            d.candidateGroups.reserve(cands.size());
+            for (CourseRef x : cands) {
+                const Root::Memberships m = root->membershipsOf(*x);
+                d.candidateLimits.push_back(m.limits);
+                d.candidateGroups.push_back(m.groups);
+            }
+        }
         d.candidates = std::move(cands);
     }
     return *d.candidates;
 }
+
+const std::vector<std::uint64_t>& Level::candidateLimits() { return derivedOf(*this).candidateLimits; }
+const std::vector<std::uint64_t>& Level::candidateGroups() { return derivedOf(*this).candidateGroups; }
 
 Courses chainCourses(const PlantNode* link, bool validation) {
     std::size_t n = 0;
@@ -203,8 +329,9 @@ LevelRef rootLevel(const Root& root) {
     ++root.links;
     l->run = root.run;
     l->credit = root.start.credit;
-    l->term = root.start.term;
-    l->totals = root.start.totals;
+    l->term = &root.terms.front();
+    l->nTotals = root.nTotals;
+    std::copy(root.start.totals.begin(), root.start.totals.end(), l->totalsSpan().begin());
     l->outstanding = root.start.outstanding;
     Level::Derived& d = derivedOf(*l);
     d.pool = root.start.pool;
@@ -213,10 +340,10 @@ LevelRef rootLevel(const Root& root) {
     return out;
 }
 
-LevelRef childLevel(Level& p, const PlantNode* n, When term) {
-    const HP& hp = p.hp();
+LevelRef childLevel(Level& p, const PlantNode* n) {
     const CourseSpan sel = coursesOf(n);
-    Level* l = newLevel(*p.root);
+    const Root& r = *p.root;
+    Level* l = newLevel(r);
     LevelRef out(l);
     l->link = n;
     ++n->links;
@@ -226,10 +353,14 @@ LevelRef childLevel(Level& p, const PlantNode* n, When term) {
     constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;
     l->run = sel.empty() ? static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{p.run} + 1, kRunMax)) : 0;
     l->credit = addCredit(p.credit, credits(sel));
-    l->term = std::move(term);
-    l->totals = gen::advance(p.totals, hp.setlims, sel);
+    l->term = &r.termAt(l->depth);
+    // Never more totals than limits (xsofarsP's pairing).
+    l->nTotals = std::min<std::uint32_t>(p.nTotals, static_cast<std::uint32_t>(r.env->hp->setlims.size()));
+    const std::span<const Credit> above = p.totals();
+    std::copy(above.begin(), above.begin() + l->nTotals, l->totalsSpan().begin());
+    advanceIn(r, l->totalsSpan(), sel);
     if (!p.outstanding.empty()) l->outstanding = courseListDiff(p.outstanding, sel);
-    if (const Root& r = *p.root; r.venv && r.venv->tally) {
+    if (r.venv && r.venv->tally) {
         // An empty term's totals are those above it.
         if (sel.empty()) {
             std::copy(p.tallyBytes(), p.tallyBytes() + tallySize(*r.venv->tally), l->tallyBytes());
@@ -248,8 +379,7 @@ LevelRef levelOf(const NodeRec* n) {
     const auto& root = *static_cast<const Root*>(p);
     LevelRef l = rootLevel(root);
     for (std::size_t i = chain.size(); i-- > 0;) {
-        When t = nsy(root.env->hp->semseq, l->term);
-        LevelRef below = childLevel(*l.p, chain[i], std::move(t));
+        LevelRef below = childLevel(*l.p, chain[i]);
         l = std::move(below);
     }
     return l;
@@ -260,44 +390,46 @@ void examine(Level& l, PPlants rest) {
     ++genStats().levels2;
     l.examined = true;
     const HP& hp = l.hp();
-    static thread_local Required scratch;
-    Required& r = scratch;
-    r.rowTests.clear();
-    Courses rowCourses;
-    for (const Item& it : l.root->start.rows.row(l.depth)) {
-        if (it.isCourse()) rowCourses.push_back(it.course);
-        else r.rowTests.push_back(it.test);
+    const Row& row = l.root->start.rows.row(l.depth);
+    // The term's row and the previous term's follow-on courses: most often nothing.
+    bool followed = false;
+    for (CourseRef c : l.prev())
+        if (!nexts(*c).empty()) followed = true;
+    if (!row.empty() || followed) {
+        auto r = std::make_unique<Required>();
+        Courses rowCourses;
+        for (const Item& it : row) {
+            if (it.isCourse()) rowCourses.push_back(it.course);
+            else r->rowTests.push_back(it.test);
+        }
+        r->followOns = dedupCourses(followOns(l.prev()));
+        Courses req;
+        for (CourseRef c : rowCourses)
+            if (!isNullC(*c)) req.push_back(c);
+        req.insert(req.end(), r->followOns.begin(), r->followOns.end());
+        r->requiredNow = dedupCourses(req);
+        for (CourseRef c : r->requiredNow)
+            if (!priopred(hp, *c)) r->requiredOthers.push_back(c);
+        if (!r->requiredNow.empty()) {
+            const Courses done = chainCourses(l.link, false);
+            for (CourseRef c : r->requiredNow)
+                if (courseElem(*c, done) || !xnextok(*c, hp.setlims, l.totals()) || !eachP(done, pcs(*c))) {
+                    ++genStats().plants;
+                    l.badLevel = &kUchoice;
+                    return;
+                }
+        }
+        if (!r->rowTests.empty() || !r->followOns.empty() || !r->requiredNow.empty()) l.required = std::move(r);
     }
-    r.followOns = dedupCourses(followOns(l.prev()));
-    Courses req;
-    for (CourseRef c : rowCourses)
-        if (!isNullC(*c)) req.push_back(c);
-    req.insert(req.end(), r.followOns.begin(), r.followOns.end());
-    r.requiredNow = dedupCourses(req);
-    r.requiredOthers.clear();
-    for (CourseRef c : r.requiredNow)
-        if (!priopred(hp, *c)) r.requiredOthers.push_back(c);
-
-    if (!r.requiredNow.empty()) {
-        const Courses done = chainCourses(l.link, false);
-        for (CourseRef c : r.requiredNow)
-            if (courseElem(*c, done) || !xnextok(*c, hp.setlims, l.totals) || !eachP(done, pcs(*c))) {
-                ++genStats().plants;
-                l.badLevel = &kUchoice;
-                return;
-            }
-    }
-    if (!r.rowTests.empty() || !r.followOns.empty() || !r.requiredNow.empty())
-        l.required = std::make_unique<const Required>(std::move(r));
     const Credit toGo = subCredit(hp.totalC, l.credit);
-    if (toGo < sumShortfalls(hp.partitions, hp.setlims, l.totals)) {
+    if (toGo < partitionShortfall(*l.root, l.totals())) {
         ++genStats().plants;
         l.badLevel = &kPartitions;
         return;
     }
     if (l.root->env->debug) {
         const Env env = l.root->env;
-        const Totals totals = l.totals;
+        const Totals totals(l.totals().begin(), l.totals().end());
         l.label = Lazy<std::string>([env, totals]() {
             const HP& h = *env->hp;
             return "Partitions: " + showCredits(tdiffsets(h.partitions, h.setlims, totals)) + "\n" +
@@ -311,38 +443,18 @@ void examine(Level& l, PPlants rest) {
 
 namespace {
 
-// The next filling of the first-pass node, before the whole-term tests.
-bool nextFilling(Level& l, Fill& f, Courses& sel) {
-    switch (f.mode) {
-        case Fill::None: return false;
-        case Fill::Single:
-            if (f.singleDone) return false;
-            f.singleDone = true;
-            sel = f.fixed;
-            return true;
-        case Fill::Walk:
-            // The committed courses lead every selection and are never candidates.
-            if (!f.walk)
-                f.walk.emplace(f.fixed, f.counters, f.totals, l.hp().setlims, f.projected, l.outstanding, f.allowance,
-                               *f.candidates);
-            return f.walk->next(f.at, sel);
-    }
-    return false;
-}
-
-bool fillOver(const Fill& f) {
-    switch (f.mode) {
-        case Fill::None: return true;
-        case Fill::Single: return f.singleDone;
-        case Fill::Walk: return f.walk && f.at.over;
-    }
-    return true;
+// Does the filling pass the whole-term test after the courses done and fit
+// the term's rows?
+bool fits(Level& l, const Courses& sel) {
+    const Required* req = l.req();
+    return selok(*l.root->env->index, l.doneList(), l.bits(), sel) &&
+           (req == nullptr || req->rowTests.empty() || patfit(req->rowTests, req->requiredNow, sel));
 }
 
 }  // namespace
 
 bool knownOver(const Level& l) {
-    return l.badLevel == nullptr && (!l.fill || fillOver(*l.fill)) && l.rest.produced() && l.rest.empty();
+    return l.badLevel == nullptr && (!l.fill || l.fill->at.over) && l.rest.produced() && l.rest.empty();
 }
 
 Found nextNode(Level& l, Courses& sel) {
@@ -353,13 +465,12 @@ Found nextNode(Level& l, Courses& sel) {
         return f;
     }
     for (;;) {
-        if (Fill* f = l.fill.get()) {
-            if (nextFilling(l, *f, sel)) {
-                const Required* req = l.req();
-                if (selok(*l.root->env->index, l.doneList(), l.bits(), sel) &&
-                    (req == nullptr || req->rowTests.empty() || patfit(req->rowTests, req->requiredNow, sel))) {
+        if (l.fill) {
+            // The committed courses lead every selection and are never candidates.
+            if (l.fill->walk.next(l.fill->at, sel)) {
+                if (fits(l, sel)) {
                     ++genStats().plants;
-                    return Found{Found::Filling, nullptr, f->from};
+                    return Found{Found::Filling, nullptr, l.fill->from};
                 }
                 // Moved past it for good (the tests are pure).
                 platform::poll();
@@ -378,7 +489,7 @@ Found nextNode(Level& l, Courses& sel) {
         if (std::holds_alternative<EndPPlant>(pp.v)) {
             ++genStats().plants;
             l.rest = l.rest.tail();
-            if (!xnowok(hp.setlims, l.totals)) return Found{Found::Bad, &kMinima};
+            if (!xnowok(hp.setlims, l.totals())) return Found{Found::Bad, &kMinima};
             if (!l.outstanding.empty()) return Found{Found::Bad, &kCommitments};
             return Found{Found::End};
         }
@@ -389,31 +500,47 @@ Found nextNode(Level& l, Courses& sel) {
             continue;
         }
         const Required* req = l.req();
-        auto f = std::make_unique<Fill>();
-        f->from = &node;
-        f->fixed = req ? concatCourses(node.prioSelection, req->requiredOthers) : node.prioSelection;
-        MutexCounters counters = l.root->env->mutex0;
-        for (CourseRef c : f->fixed) countMutex(counters, *c);
-        if (!mutexok(counters)) {
+        // The term's fixed courses: the node's, then the required others.
+        sel.assign(node.prioSelection.begin(), node.prioSelection.end());
+        if (req) sel.insert(sel.end(), req->requiredOthers.begin(), req->requiredOthers.end());
+        const Credit allowance = subCredit(node.reserve, req ? credits(req->requiredOthers) : 0);
+        const bool walks = allowance > 0;
+        static thread_local MutexCounters counters;
+        if (!mutexOkIn(*l.root, sel, walks ? &counters : nullptr)) {
             ++genStats().plants;
             l.rest = l.rest.tail();
             return Found{Found::Bad, &kMutex};
         }
-        const Credit allowance = subCredit(node.reserve, req ? credits(req->requiredOthers) : 0);
-        Totals totals = gen::advance(l.totals, hp.setlims, f->fixed);
+        static thread_local Totals totals;
+        totals.assign(l.totals().begin(), l.totals().end());
+        advanceIn(*l.root, totals, sel);
         if (!xcouldok(hp.setlims, totals)) {
-            f->mode = Fill::None;
-        } else if (allowance <= 0) {
-            f->mode = Fill::Single;
-        } else {
-            f->mode = Fill::Walk;
-            f->projected = gen::advance(l.projected(), hp.setlims, courseListDiff(f->fixed, l.outstanding));
-            f->candidates = &l.candidates();
-            f->counters = std::move(counters);
-            f->totals = std::move(totals);
-            f->allowance = allowance;
+            // Some set already over its maximum: no filling.
+            l.rest = l.rest.tail();
+            continue;
         }
-        l.fill = std::move(f);
+        if (!walks) {
+            // The fixed courses alone, tested at once.
+            l.rest = l.rest.tail();
+            if (fits(l, sel)) {
+                ++genStats().plants;
+                return Found{Found::Filling, nullptr, &node};
+            }
+            platform::poll();
+            continue;
+        }
+        static thread_local Totals projected;
+        projected = l.projected();
+        advanceIn(*l.root, projected, courseListDiff(sel, l.outstanding));
+        const Courses& cands = l.candidates();
+        LedSubsets::Memberships known;
+        if (l.root->masks) {
+            known.limitBits = l.candidateLimits().data();
+            known.groupBits = l.candidateGroups().data();
+        }
+        // The walk's facts are worked out (interruptibly) before the level moves on.
+        LedSubsets walk(sel, counters, totals, hp.setlims, projected, l.outstanding, allowance, cands, known);
+        l.fill.emplace(Fill{&node, std::move(walk), {}});
         l.rest = l.rest.tail();
     }
 }
@@ -449,7 +576,8 @@ Plant secondLeaf(Level& l, const Found& f) {
     } else {
         // The named totals only a view of the node reads: made when it asks.
         const HP* hp = &l.hp();
-        n->v.emplace<EndPlant>(EndPlant{unsetComplete(), l.credit, Lazy<SetCredits>([hp, totals = l.totals]() {
+        n->v.emplace<EndPlant>(EndPlant{unsetComplete(), l.credit,
+                                        Lazy<SetCredits>([hp, totals = Totals(l.totals().begin(), l.totals().end())]() {
                                             return namedTotals(hp->setlims, totals);
                                         })});
     }
@@ -483,9 +611,9 @@ LevelRef startBelow(const PlantNode* p, Level* from) {
         made = levelOf(n);
         above = made.p;
     }
-    When term = nsy(above->hp().semseq, above->term);
+    (void)above->root->termAt(above->depth + 1);  // its error comes first
     if (n->from->children.empty()) return LevelRef();
-    LevelRef l = childLevel(*above, n, std::move(term));
+    LevelRef l = childLevel(*above, n);
     examine(*l.p, n->from->children);
     return l;
 }
@@ -639,6 +767,7 @@ Plants g12plants(G12Args a) {
     r->env = std::move(a.env);
     r->start = std::move(a.st);
     r->forest = std::move(a.level);
+    r->setUp();
     return Plants::ofHosted(plant_detail::cellWord(r, 0));
 }
 

@@ -895,6 +895,7 @@ Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses 
             r->venv = std::move(venv);
             r->run = runOf(run);
             r->vdone = std::move(done);
+            r->setUp();
             return Plants::ofHosted(plant_detail::cellWord(r, 0));
         }
     }

@@ -99,7 +99,7 @@ struct DoneThenX {
 // elemC over done followed by x, from the numbers that stand in it: a
 // named item counts as done exactly when it is a catalogue course whose
 // number stands there.
-bool itemHolds(CourseIndex& ix, const PCitem& item, const CourseBits& standing, DoneThenX& dx) {
+bool itemHolds(CourseIndex& ix, const PCitem& item, std::span<const std::uint64_t> standing, DoneThenX& dx) {
     if (item.kind == PCitem::Kind::Named) {
         const int n = ix.of(*item.course);
         return n >= 0 && hasBit(standing, n);
@@ -107,7 +107,7 @@ bool itemHolds(CourseIndex& ix, const PCitem& item, const CourseBits& standing, 
     return item.rule(dx.get());
 }
 
-bool allHold(CourseIndex& ix, const std::vector<PCitem>& items, const CourseBits& standing, DoneThenX& dx) {
+bool allHold(CourseIndex& ix, const std::vector<PCitem>& items, std::span<const std::uint64_t> standing, DoneThenX& dx) {
     for (const PCitem& i : items)
         if (!itemHolds(ix, i, standing, dx)) return false;
     return true;
@@ -130,11 +130,11 @@ struct Given final : DoneList {
 };
 }  // namespace
 
-bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x) {
+bool selok(CourseIndex& ix, const Courses& done, DoneBitsView db, const Courses& x) {
     return selok(ix, Given(done), db, x);
 }
 
-bool eachP(CourseIndex& ix, const DoneList& done, const DoneBits& db, const std::vector<PC>& alts) {
+bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const std::vector<PC>& alts) {
     if (alts.empty()) return true;
     static const Courses none;
     DoneThenX d{done, none};
@@ -143,17 +143,17 @@ bool eachP(CourseIndex& ix, const DoneList& done, const DoneBits& db, const std:
     return false;
 }
 
-bool selok(CourseIndex& ix, const DoneList& done, const DoneBits& db, const Courses& x) {
+bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x) {
     // One set of buffers serves every call: nothing called below comes back here.
     static thread_local CourseBits standing, listed, own;
     DoneThenX dx{done, x};
     own.clear();
-    listed = db.listed;
+    listed.assign(db.listed.begin(), db.listed.end());
     for (CourseRef y : x) {
         addStanding(ix, own, *y);
         if (!incs(*y).empty()) unite(listed, ix.listed(*y));
     }
-    standing = db.standing;
+    standing.assign(db.standing.begin(), db.standing.end());
     unite(standing, own);
     // The tests of each course in the order of the selection, as the scan
     // makes them: its requisites (which may raise), then whether something

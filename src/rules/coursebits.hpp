@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -28,10 +29,11 @@ inline void setBit(CourseBits& b, int i) {
     if (b.size() <= w) b.resize(w + 1, 0);
     b[w] |= std::uint64_t{1} << (static_cast<unsigned>(i) % 64);
 }
-inline bool hasBit(const CourseBits& b, int i) {
+inline bool hasBit(std::span<const std::uint64_t> b, int i) {
     const auto w = static_cast<std::size_t>(i) / 64;
     return w < b.size() && ((b[w] >> (static_cast<unsigned>(i) % 64)) & 1U) != 0;
 }
+inline bool hasBit(const CourseBits& b, int i) { return hasBit(std::span<const std::uint64_t>(b), i); }
 // Do the two sets share a number?
 inline bool meets(const CourseBits& a, const CourseBits& b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -97,6 +99,14 @@ struct DoneBits {
     CourseBits standing;  // addStanding of every course done
     CourseBits listed;    // union of what the courses done list as incompatible
 };
+// The same bits kept elsewhere (a record that holds them in place).
+struct DoneBitsView {
+    std::span<const std::uint64_t> standing;
+    std::span<const std::uint64_t> listed;
+    DoneBitsView() = default;
+    DoneBitsView(std::span<const std::uint64_t> s, std::span<const std::uint64_t> l) : standing(s), listed(l) {}
+    DoneBitsView(const DoneBits& db) : standing(db.standing), listed(db.listed) {}  // NOLINT: a view of it
+};
 DoneBits doneBits(CourseIndex& ix, const Courses& done);
 // db := doneBits of the courses db stands for followed by more.
 void addDone(CourseIndex& ix, DoneBits& db, CourseSpan more);
@@ -113,9 +123,9 @@ protected:
 
 // selok(done, x) with the side of the courses done worked out ahead (db =
 // doneBits(ix, done)): the same answer and the same errors, in the same order.
-bool selok(CourseIndex& ix, const DoneList& done, const DoneBits& db, const Courses& x);
-bool selok(CourseIndex& ix, const Courses& done, const DoneBits& db, const Courses& x);
+bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x);
+bool selok(CourseIndex& ix, const Courses& done, DoneBitsView db, const Courses& x);
 // eachP(done, alts) with the same side worked out ahead: the same answer.
-bool eachP(CourseIndex& ix, const DoneList& done, const DoneBits& db, const std::vector<PC>& alts);
+bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const std::vector<PC>& alts);
 
 }  // namespace zor

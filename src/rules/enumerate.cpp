@@ -44,12 +44,11 @@ struct Ctx {
     Courses cands;
     std::size_t n = 0;
     std::size_t nA = 0, nB = 0, nG = 0;
-    // The per-candidate facts live in a few buffers made at once (a call is
-    // set up for every term that has something to fill); the names below
-    // point into them.
-    std::vector<Credit> credits;       // credit, then maxima
-    std::vector<unsigned char> bytes;  // ok .. monotone, then scratch
-    std::vector<std::uint32_t> words;  // neverFrom, nextVisit
+    // The per-candidate facts live in one buffer made at once (a call is set
+    // up for every term that has something to fill); the names below point
+    // into it: reach, then credit and maxima, then neverFrom and nextVisit,
+    // then ok .. monotone and scratch.
+    std::unique_ptr<Wide[]> block;
     Credit* maxima = nullptr;  // per limit, up to the longer of the two paired total lists
     Credit* credit = nullptr;
     unsigned char* ok = nullptr;         // the candidate test
@@ -65,7 +64,7 @@ struct Ctx {
     // From k on, all candidates worth a visit can be taken safely and have credit >= 0.
     unsigned char* monotone = nullptr;
     // From k on, the credit of all candidates that may be taken.
-    std::vector<Wide> reach;
+    Wide* reach = nullptr;
     std::size_t nL = 0;
     std::size_t nV = 0;  // values per frame
 };
@@ -79,7 +78,7 @@ struct Frame {
     // nA totals, nB second totals, nG counts; held in the frame itself when
     // they fit (the definition has a handful of limits and groups), so that a
     // take costs one allocation.
-    static constexpr std::size_t kInline = 16;
+    static constexpr std::size_t kInline = 24;
     Credit inlineVals[kInline];
     std::unique_ptr<Credit[]> heapVals;
 
@@ -108,7 +107,8 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
                                     const MutexCounters& counters, const Totals& totals,
                                     const std::vector<SetLimit>& limits, const Totals& second,
                                     const Courses& exemptList, const CoursePred* okTest, const Courses* excluded,
-                                    Courses cands, FrameP& root, Credit budget) {
+                                    Courses cands, FrameP& root, Credit budget,
+                                    const LedSubsets::Memberships& known = {}) {
     auto ctx = std::make_shared<Ctx>();
     Ctx& x = *ctx;
     x.firstPass = firstPass;
@@ -121,12 +121,17 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     x.nL = std::max(x.nA, x.nB);
     x.nG = counters.size();
     const std::size_t n = x.n;
-    x.credits.resize(n + x.nL);
-    x.credit = x.credits.data();
+    const std::size_t nBytes = 4 * n + n * x.nL + n * x.nG + (n + 1) + n;
+    const std::size_t wideUnits = (n + 1) + ((n + x.nL) * sizeof(Credit) + 2 * (n + 1) * sizeof(std::uint32_t) + nBytes +
+                                             sizeof(Wide) - 1) / sizeof(Wide);
+    x.block = std::make_unique<Wide[]>(wideUnits);  // zeroed
+    x.reach = x.block.get();
+    x.credit = reinterpret_cast<Credit*>(x.reach + (n + 1));
     x.maxima = x.credit + n;
     for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = t4of4(limits[l]);
-    x.bytes.assign(4 * n + n * x.nL + n * x.nG + (n + 1) + n, 0);
-    unsigned char* b = x.bytes.data();
+    x.neverFrom = reinterpret_cast<std::uint32_t*>(x.maxima + x.nL);
+    x.nextVisit = x.neverFrom + (n + 1);
+    unsigned char* b = reinterpret_cast<unsigned char*>(x.nextVisit + (n + 1));
     x.ok = b;
     x.hasNevers = b += n;
     x.neverTerm = b += n;
@@ -135,9 +140,6 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     x.inGroup = b += n * x.nL;
     x.monotone = b += n * x.nG;
     unsigned char* groupsFull = b + (n + 1);
-    x.words.resize(2 * (n + 1));
-    x.neverFrom = x.words.data();
-    x.nextVisit = x.neverFrom + (n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         platform::poll();  // a long candidate list is worked through interruptibly
         const Course& c = *x.cands[i];
@@ -146,8 +148,16 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
         x.ok[i] = okTest != nullptr ? (*okTest)(c) : !courseElem(c, *excluded);
         x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
         x.exempt[i] = !exemptList.empty() && courseElem(c, exemptList);
-        for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
-        for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = counters[g].test(c);
+        if (known.limitBits != nullptr && x.nL <= 64) {
+            for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = (known.limitBits[i] >> l) & 1U;
+        } else {
+            for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
+        }
+        if (known.groupBits != nullptr && x.nG <= 64) {
+            for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = (known.groupBits[i] >> g) & 1U;
+        } else {
+            for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = counters[g].test(c);
+        }
         x.neverFrom[i] = static_cast<std::uint32_t>(x.neverIdx.size());
         if (x.hasNevers[i] && !nevers(c).empty()) {
             const Courses& nv = nevers(c);
@@ -164,7 +174,6 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
         for (std::size_t g = 0; g < x.nG; ++g)
             if (addCredit(counters[g].count, x.inGroup[i * x.nG + g]) >= 2) groupsFull[i] = 1;
 
-    x.reach.resize(n + 1);
     x.nextVisit[n] = static_cast<std::uint32_t>(n);
     x.monotone[n] = 1;
     x.reach[n] = 0;
@@ -373,31 +382,35 @@ std::optional<std::pair<Found, Cursor>> next(const Ctx& x, const Cursor& from) {
     return std::nullopt;
 }
 
-// From a cursor of LedSubsets (the takes still on the path, and the next
-// candidate to decide) to the next result, as next does from its frames.
+// From a cursor of LedSubsets to the next result, as next does from its
+// frames. The cursor's path is the walk's own (its buffers are lent to a
+// Path for the call), so it moves in place: at every poll it stands at a
+// node of the walk, with the candidate to decide next, and asking again from
+// there goes on exactly; nothing is replayed.
 bool nextLed(const Ctx& x, const FrameP& root, LedSubsets::Cursor& at, Courses& out) {
     if (at.over) return false;
-    static thread_local Path p;
+    Path p;
     p.base = root;
-    p.idx.clear();
-    p.budget.clear();
-    p.vals.clear();
     p.nV = x.nV;
-    // The values along the path are the ones its takes made before.
-    for (std::uint32_t i : at.taken) take(x, p, i);
+    struct Lend {
+        Path& p;
+        LedSubsets::Cursor& at;
+        Lend(Path& q, LedSubsets::Cursor& c) : p(q), at(c) { swap(); }
+        ~Lend() { swap(); }
+        void swap() {
+            std::swap(p.idx, at.taken);
+            std::swap(p.budget, at.budget);
+            std::swap(p.vals, at.vals);
+        }
+    } lend(p, at);
     std::uint32_t k = at.k;
     for (;;) {
         const Credit r = p.topBudget();
         if (r == 0) {
             out.assign(x.selection.begin(), x.selection.end());
             for (std::uint32_t i : p.idx) out.push_back(x.cands[i]);
-            if (!backtrack(x, p, k)) {
-                at.over = true;
-            } else {
-                at.taken.assign(p.idx.begin(), p.idx.end());
-                at.k = k;
-            }
-            p.base = nullptr;
+            if (!backtrack(x, p, k)) at.over = true;
+            at.k = k;
             return true;
         }
         k = x.nextVisit[k];
@@ -410,6 +423,7 @@ bool nextLed(const Ctx& x, const FrameP& root, LedSubsets::Cursor& at, Courses& 
             if (!backtrack(x, p, k)) break;
             continue;
         }
+        at.k = k;
         platform::poll();
         if (!monotone || canYield(x, subCredit(r, x.credit[k]), k + 1)) {
             if (acceptable(x, p, k)) {
@@ -421,7 +435,7 @@ bool nextLed(const Ctx& x, const FrameP& root, LedSubsets::Cursor& at, Courses& 
         k = k + 1;
     }
     at.over = true;
-    p.base = nullptr;
+    at.k = k;
     return false;
 }
 
@@ -464,10 +478,10 @@ List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, con
 
 LedSubsets::LedSubsets(const Courses& lead, const MutexCounters& counters, const Totals& totals,
                        const std::vector<SetLimit>& limits, const Totals& second, const Courses& exempt, Credit budget,
-                       const Courses& candidates) {
+                       const Courses& candidates, const Memberships& known) {
     FrameP root;
     ctx_ = buildCtx(false, 0, lead, lead, counters, totals, limits, second, exempt, nullptr, &lead, candidates, root,
-                    budget);
+                    budget, known);
     root_ = std::move(root);
 }
 

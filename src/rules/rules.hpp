@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,11 +98,20 @@ Totals getsofars(const std::vector<SetLimit>& lims, const Courses& cs);
 // `xsofars'`: each paired total plus c's credit where the limit's test accepts c.
 Totals xsofarsP(const Totals& totals, const std::vector<SetLimit>& lims, const Course& c);
 // Every paired total within its minimum and maximum (inclusive).
-bool xnowok(const std::vector<SetLimit>& lims, const Totals& totals);
+bool xnowok(const std::vector<SetLimit>& lims, std::span<const Credit> totals);
+inline bool xnowok(const std::vector<SetLimit>& lims, const Totals& totals) {
+    return xnowok(lims, std::span<const Credit>(totals));
+}
 // Every paired total at most its maximum (inclusive).
-bool xcouldok(const std::vector<SetLimit>& lims, const Totals& totals);
+bool xcouldok(const std::vector<SetLimit>& lims, std::span<const Credit> totals);
+inline bool xcouldok(const std::vector<SetLimit>& lims, const Totals& totals) {
+    return xcouldok(lims, std::span<const Credit>(totals));
+}
 // xcouldok once c is added with xsofarsP.
-bool xnextok(const Course& c, const std::vector<SetLimit>& lims, const Totals& totals);
+bool xnextok(const Course& c, const std::vector<SetLimit>& lims, std::span<const Credit> totals);
+inline bool xnextok(const Course& c, const std::vector<SetLimit>& lims, const Totals& totals) {
+    return xnextok(c, lims, std::span<const Credit>(totals));
+}
 // `mutex'`: every counter whose test accepts c counts one more.
 MutexCounters mutexP(const MutexCounters& counters, const Course& c);
 // mutexP in place: counters := mutexP(counters, c).
@@ -154,18 +164,31 @@ struct Frame;
 
 // csub12Led's selections one at a time, without lists: the same selections
 // in the same order. The call's facts are worked out once, when it is made
-// (polling once per candidate); the walk's position is a small cursor, so
-// that resuming it costs no record, and a walk that an interrupt cuts off
-// leaves the cursor as it was (the next call searches again from there).
+// (polling once per candidate); the walk's position is a cursor that moves
+// in place, so that resuming it costs no record, and a walk that an
+// interrupt cuts off leaves the cursor where the walk stood (the next call
+// goes on from there).
+// What a caller already knows of a walk's candidates (null: nothing): bit l
+// of limitBits[i] is whether limits[l] accepts candidate i, bit g of
+// groupBits[i] whether counters[g]'s test does (used with at most 64 limits
+// or groups). The same answers as asking the tests.
+struct CandidateMemberships {
+    const std::uint64_t* limitBits = nullptr;
+    const std::uint64_t* groupBits = nullptr;
+};
+
 class LedSubsets {
 public:
+    using Memberships = CandidateMemberships;
     LedSubsets(const Courses& lead, const MutexCounters& counters, const Totals& totals,
                const std::vector<SetLimit>& limits, const Totals& second, const Courses& exempt, Credit budget,
-               const Courses& candidates);
+               const Courses& candidates, const Memberships& known = {});
     // Where the walk stands: the candidates taken on the way down (by
-    // position), the next candidate to decide, or the end.
+    // position) with the budget and totals after each, the next candidate to
+    // decide, or the end.
     struct Cursor {
         std::vector<std::uint32_t> taken;
+        std::vector<Credit> budget, vals;
         std::uint32_t k = 0;
         bool over = false;
     };

@@ -32,21 +32,21 @@ Totals xsofarsP(const Totals& totals, const std::vector<SetLimit>& lims, const C
     return out;
 }
 
-bool xnowok(const std::vector<SetLimit>& lims, const Totals& totals) {
+bool xnowok(const std::vector<SetLimit>& lims, std::span<const Credit> totals) {
     const std::size_t n = std::min(totals.size(), lims.size());
     for (std::size_t i = 0; i < n; ++i)
         if (totals[i] < lims[i].minC || totals[i] > lims[i].maxC) return false;
     return true;
 }
 
-bool xcouldok(const std::vector<SetLimit>& lims, const Totals& totals) {
+bool xcouldok(const std::vector<SetLimit>& lims, std::span<const Credit> totals) {
     const std::size_t n = std::min(totals.size(), lims.size());
     for (std::size_t i = 0; i < n; ++i)
         if (totals[i] > t4of4(lims[i])) return false;
     return true;
 }
 
-bool xnextok(const Course& c, const std::vector<SetLimit>& lims, const Totals& totals) {
+bool xnextok(const Course& c, const std::vector<SetLimit>& lims, std::span<const Credit> totals) {
     // xcouldok of the advanced totals, without building them.
     const std::size_t n = std::min(totals.size(), lims.size());
     for (std::size_t i = 0; i < n; ++i) {
