@@ -116,7 +116,7 @@ struct Found {
 };
 
 // What the level values require of a term; absent where nothing is required.
-struct Required {
+struct Required : pool::Pooled {
     std::vector<CoursePred> rowTests;
     Courses followOns;
     Courses requiredNow;
@@ -140,6 +140,7 @@ struct Level {
     static constexpr std::size_t kBitWords = 4;  // done bits kept in the record, per kind
 
     std::uint32_t refs = 1;
+    std::uint64_t serial = 0;  // unique to this level over the whole run (lastBelow's key)
     bool examined = false;  // its level values are worked out (a level of the tree, not one made again)
     bool tallied = false;   // (validated) the demands' totals after the courses done follow the record
     bool bitsKnown = false;
@@ -253,6 +254,18 @@ Courses chainCourses(const PlantNode* link, bool validation);
 std::size_t tallySize(const Tally& t);
 bool tallyAtRoot(const Tally& t, unsigned char* out, CourseSpan courses);
 bool tallyAfter(const Tally& t, unsigned char* out, const unsigned char* above, CourseSpan courses);
+
+// (validate.cpp) The demands' totals below the node a validated level made
+// last, which its early decision worked out: a pure function of the level's
+// totals (the level's serial says which) and the node's courses, so that the
+// node's own level, made soon after, takes them over. Per thread.
+struct BelowTally {
+    std::uint64_t serial = 0;  // 0: none
+    Courses courses;
+    std::vector<unsigned char> bytes;
+    bool fits = false;
+};
+BelowTally& lastBelow();
 
 // (validate.cpp) The records of a validated tree: the node for a filling or
 // an end that level `l` found.

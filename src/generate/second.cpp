@@ -3,6 +3,7 @@
 // one generator (levels.hpp) that walks its first-pass nodes and their
 // fillings in order and makes one node record per node, without lists in
 // between; the same generator serves the validated tree (validate.cpp).
+#include <atomic>
 #include <bit>
 #include <memory>
 
@@ -60,7 +61,7 @@ const PlantNode* upOf(const PlantNode* p) { return static_cast<const NodeRec*>(p
 }  // namespace
 
 // What only a level that fills credit from the pool needs.
-struct Level::Derived {
+struct Level::Derived : pool::Pooled {
     std::optional<Courses> pool;
     std::optional<Totals> projected;
     std::optional<Courses> candidates;
@@ -204,8 +205,11 @@ void release(Level* l) noexcept {
 
 namespace {
 Level* newLevel(const Root& root) {
+    static std::atomic<std::uint64_t> serials{0};
     void* mem = pool::allocate(root.levelBytes);
-    return new (mem) Level(root);
+    auto* l = new (mem) Level(root);
+    l->serial = serials.fetch_add(1, std::memory_order_relaxed) + 1;
+    return l;
 }
 
 Level::Derived& derivedOf(Level& l) {
@@ -362,9 +366,15 @@ LevelRef childLevel(Level& p, const PlantNode* n) {
     if (!p.outstanding.empty()) l->outstanding = courseListDiff(p.outstanding, sel);
     if (r.venv && r.venv->tally) {
         // An empty term's totals are those above it.
+        const std::size_t bytes = tallySize(*r.venv->tally);
+        const BelowTally& known = lastBelow();
         if (sel.empty()) {
-            std::copy(p.tallyBytes(), p.tallyBytes() + tallySize(*r.venv->tally), l->tallyBytes());
+            std::copy(p.tallyBytes(), p.tallyBytes() + bytes, l->tallyBytes());
             l->tallied = p.tallied;
+        } else if (p.tallied && known.serial == p.serial && std::equal(sel.begin(), sel.end(), known.courses.begin(),
+                                                                       known.courses.end())) {
+            std::copy(known.bytes.begin(), known.bytes.end(), l->tallyBytes());
+            l->tallied = known.fits;
         } else {
             l->tallied = p.tallied && tallyAfter(*r.venv->tally, l->tallyBytes(), p.tallyBytes(), sel);
         }

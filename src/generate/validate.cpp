@@ -102,7 +102,26 @@ struct Tally {
                mask;
     }
 
+    // Catalogue course id -> place in `infos` + 1 (0: not yet learnt), with
+    // the course object the place was learnt for.
+    mutable std::vector<std::pair<const Course*, std::uint32_t>> byId;
+
     const Info& of(const Course& c) const {
+        if (c.id >= 0 && static_cast<std::size_t>(c.id) < byId.size()) {
+            const auto& e = byId[static_cast<std::size_t>(c.id)];
+            if (e.first == &c) return infos[e.second];
+        }
+        const Info& n = ofByAddress(c);
+        if (c.id >= 0) {
+            const auto id = static_cast<std::size_t>(c.id);
+            if (byId.size() <= id) byId.resize(id + 1, {nullptr, 0});
+            // An id names one entry of one catalogue; another object with it stays with the table.
+            if (byId[id].first == nullptr) byId[id] = {&c, static_cast<std::uint32_t>(&n - infos.data())};
+        }
+        return n;
+    }
+
+    const Info& ofByAddress(const Course& c) const {
         std::size_t mask = table.size() - 1;
         for (std::size_t i = slot(&c, mask);; i = (i + 1) & mask) {
             if (table[i].first == &c) return infos[table[i].second];
@@ -806,6 +825,11 @@ const PlantNode* endFree(PlantNode* p) noexcept {
 
 }  // namespace
 
+BelowTally& lastBelow() {
+    static thread_local BelowTally below;
+    return below;
+}
+
 Plant validNode(Level& l, CourseSpan sel, const PPlantI* from) {
     ++genStats().vplants;
     const Root& root = *l.root;
@@ -819,9 +843,13 @@ Plant validNode(Level& l, CourseSpan sel, const PPlantI* from) {
         if (nullTerm) {
             hopeless = t.hopelessBlock(l.tallyBytes());
         } else {
-            static thread_local std::vector<unsigned char> below;
-            below.resize(t.bytes);
-            if (t.fillBlock(below.data(), l.tallyBytes(), sel)) hopeless = t.hopelessBlock(below.data());
+            BelowTally& below = lastBelow();
+            below.serial = 0;
+            below.bytes.resize(t.bytes);
+            below.fits = t.fillBlock(below.bytes.data(), l.tallyBytes(), sel);
+            below.courses.assign(sel.begin(), sel.end());
+            below.serial = l.serial;
+            if (below.fits) hopeless = t.hopelessBlock(below.bytes.data());
         }
     }
     // A level whose label is known to be empty gives its nodes none to keep.

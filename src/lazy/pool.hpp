@@ -1,12 +1,12 @@
 // Small-record pool for the cells and records plan trees are made of.
 //
 // A walk over plan trees makes and drops millions of records of a few sizes
-// (list cells, lazy cells, pending generators, node records). Each size class
-// of 16 bytes up to 256 has its own free lists inside 4 KiB chunks taken from
-// malloc: a record costs its size rounded to 16 bytes and no header, taking
-// and giving back one is a few instructions, and a chunk whose records are
-// all given back returns to malloc (so what the heap holds is what the trees
-// hold). The pool is per thread; a record may be given back on another
+// (list cells, lazy cells, pending generators, node records, the work of a
+// level). Each size class of 16 bytes up to 512 has its own free lists
+// inside 4 KiB chunks taken from malloc: a record costs its size rounded to
+// 16 bytes and no header, taking and giving back one is a few instructions,
+// and a chunk whose records are all given back returns to malloc (so what the
+// heap holds is what the trees hold). The pool is per thread; a record may be given back on another
 // thread only while its own thread is not using the pool (trees move between
 // threads only across a join). Larger requests go to operator new.
 #pragma once
@@ -27,7 +27,7 @@
 namespace zor::pool {
 
 inline constexpr std::size_t kGrain = 16;
-inline constexpr std::size_t kMaxPooled = 256;
+inline constexpr std::size_t kMaxPooled = 512;
 inline constexpr std::size_t kClasses = kMaxPooled / kGrain;
 inline constexpr std::size_t kChunkBytes = 4096;
 

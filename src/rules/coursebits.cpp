@@ -114,7 +114,7 @@ bool allHold(CourseIndex& ix, const std::vector<PCitem>& items, std::span<const 
 }
 
 // eachPC(dx, alts) with membership answered by the numbers.
-bool eachPCBits(CourseIndex& ix, const std::vector<PC>& alts, const CourseBits& standing, DoneThenX& dx) {
+bool eachPCBits(CourseIndex& ix, const std::vector<PC>& alts, std::span<const std::uint64_t> standing, DoneThenX& dx) {
     if (alts.empty()) return true;
     for (const PC& a : alts)
         if (allHold(ix, a.pre, standing, dx) && allHold(ix, a.comp, standing, dx)) return true;
@@ -143,7 +143,9 @@ bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const std::ve
     return false;
 }
 
-bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x) {
+namespace {
+// selok with the bits in growing buffers: any numbers.
+bool selokWide(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x) {
     // One set of buffers serves every call: nothing called below comes back here.
     static thread_local CourseBits standing, listed, own;
     DoneThenX dx{done, x};
@@ -164,6 +166,62 @@ bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses
     }
     // Then whether a course done or chosen lists one of the selection.
     return !meets(own, listed);
+}
+
+// Words of bits a selection's test keeps on the stack.
+constexpr std::size_t kNarrow = 8;
+using Narrow = std::uint64_t[kNarrow];
+
+bool meetsNarrow(const Narrow& a, const CourseBits& b) {
+    const std::size_t n = b.size() < kNarrow ? b.size() : kNarrow;
+    for (std::size_t i = 0; i < n; ++i)
+        if ((a[i] & b[i]) != 0) return true;
+    return false;
+}
+
+// addStanding into narrow words; false where a number lies beyond them.
+bool standNarrow(CourseIndex& ix, Narrow& b, const Course& c) {
+    auto set = [&b](int n) {
+        if (n < 0) return true;
+        const auto i = static_cast<std::size_t>(n);
+        if (i >= 64 * kNarrow) return false;
+        b[i / 64] |= std::uint64_t{1} << (i % 64);
+        return true;
+    };
+    if (c.kind == CourseKind::BlockC) {
+        for (CourseRef e : exempts(c))
+            if (!set(ix.of(*e))) return false;
+        return true;
+    }
+    return set(ix.of(c));
+}
+}  // namespace
+
+bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x) {
+    // The same tests as selokWide, in the same order, with the bits in fixed
+    // words: the selection's own numbers must fit them (the bits done too);
+    // numbers beyond them are in nothing the tests intersect with.
+    if (db.standing.size() > kNarrow || db.listed.size() > kNarrow) return selokWide(ix, done, db, x);
+    Narrow own{}, listed{}, standing{};
+    std::copy(db.listed.begin(), db.listed.end(), listed);
+    for (CourseRef y : x) {
+        if (!standNarrow(ix, own, *y)) return selokWide(ix, done, db, x);
+        if (!incs(*y).empty()) {
+            const CourseBits& l = ix.listed(*y);
+            for (std::size_t i = 0; i < l.size() && i < kNarrow; ++i) listed[i] |= l[i];
+        }
+    }
+    std::copy(db.standing.begin(), db.standing.end(), standing);
+    for (std::size_t i = 0; i < kNarrow; ++i) standing[i] |= own[i];
+    DoneThenX dx{done, x};
+    const std::span<const std::uint64_t> st(standing, kNarrow);
+    for (CourseRef y : x) {
+        if (!eachPCBits(ix, pcs(*y), st, dx)) return false;
+        if (!incs(*y).empty() && meetsNarrow(standing, ix.listed(*y))) return false;
+    }
+    for (std::size_t i = 0; i < kNarrow; ++i)
+        if ((own[i] & listed[i]) != 0) return false;
+    return true;
 }
 
 }  // namespace zor

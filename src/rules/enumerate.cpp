@@ -25,6 +25,7 @@
 //   candidate test, never-combined with a course of the term, or in a group
 //   the counters already fill) are passed over without a visit.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -65,6 +66,20 @@ struct Ctx {
     unsigned char* monotone = nullptr;
     // From k on, the credit of all candidates that may be taken.
     Wide* reach = nullptr;
+    // The limits and groups of each candidate as bits (at most 64 of each),
+    // and whether the totals the call was given lie within every maximum:
+    // then along any path only a candidate's own limits and groups can
+    // refuse it (the others have only been raised by takes that passed).
+    // Masked: inLimit and inGroup are not kept, the bits say it all.
+    bool masked = false;
+    bool firstWithin = false, secondWithin = false;
+    std::uint64_t* masks = nullptr;  // per candidate: limits, then groups
+    unsigned inLimitOf(std::size_t i, std::size_t l) const {
+        return masked ? static_cast<unsigned>((masks[2 * i] >> l) & 1U) : inLimit[i * nL + l];
+    }
+    unsigned inGroupOf(std::size_t i, std::size_t g) const {
+        return masked ? static_cast<unsigned>((masks[2 * i + 1] >> g) & 1U) : inGroup[i * nG + g];
+    }
     std::size_t nL = 0;
     std::size_t nV = 0;  // values per frame
 };
@@ -121,15 +136,20 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     x.nL = std::max(x.nA, x.nB);
     x.nG = counters.size();
     const std::size_t n = x.n;
-    const std::size_t nBytes = 4 * n + n * x.nL + n * x.nG + (n + 1) + n;
-    const std::size_t wideUnits = (n + 1) + ((n + x.nL) * sizeof(Credit) + 2 * (n + 1) * sizeof(std::uint32_t) + nBytes +
-                                             sizeof(Wide) - 1) / sizeof(Wide);
+    x.masked = x.nL <= 64 && x.nG <= 64;
+    const std::size_t perLimit = x.masked ? 0 : x.nL, perGroup = x.masked ? 0 : x.nG;
+    const std::size_t nMasks = x.masked ? 2 * n : 0;
+    const std::size_t nBytes = 4 * n + n * perLimit + n * perGroup + (n + 1) + n;
+    const std::size_t wideUnits =
+        (n + 1) + ((n + x.nL + nMasks) * sizeof(Credit) + 2 * (n + 1) * sizeof(std::uint32_t) + nBytes + sizeof(Wide) - 1) /
+                      sizeof(Wide);
     x.block = std::make_unique<Wide[]>(wideUnits);  // zeroed
     x.reach = x.block.get();
     x.credit = reinterpret_cast<Credit*>(x.reach + (n + 1));
     x.maxima = x.credit + n;
     for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = t4of4(limits[l]);
-    x.neverFrom = reinterpret_cast<std::uint32_t*>(x.maxima + x.nL);
+    x.masks = reinterpret_cast<std::uint64_t*>(x.maxima + x.nL);
+    x.neverFrom = reinterpret_cast<std::uint32_t*>(x.masks + nMasks);
     x.nextVisit = x.neverFrom + (n + 1);
     unsigned char* b = reinterpret_cast<unsigned char*>(x.nextVisit + (n + 1));
     x.ok = b;
@@ -137,8 +157,8 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     x.neverTerm = b += n;
     x.exempt = b += n;
     x.inLimit = b += n;
-    x.inGroup = b += n * x.nL;
-    x.monotone = b += n * x.nG;
+    x.inGroup = b += n * perLimit;
+    x.monotone = b += n * perGroup;
     unsigned char* groupsFull = b + (n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         platform::poll();  // a long candidate list is worked through interruptibly
@@ -148,14 +168,26 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
         x.ok[i] = okTest != nullptr ? (*okTest)(c) : !courseElem(c, *excluded);
         x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
         x.exempt[i] = !exemptList.empty() && courseElem(c, exemptList);
-        if (known.limitBits != nullptr && x.nL <= 64) {
-            for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = (known.limitBits[i] >> l) & 1U;
+        if (x.masked) {
+            const std::uint64_t allL = x.nL >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.nL) - 1;
+            const std::uint64_t allG = x.nG >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.nG) - 1;
+            std::uint64_t lm = 0, gm = 0;
+            if (known.limitBits != nullptr) {
+                lm = known.limitBits[i] & allL;
+            } else {
+                for (std::size_t l = 0; l < x.nL; ++l)
+                    if (t2of4(limits[l])(c)) lm |= std::uint64_t{1} << l;
+            }
+            if (known.groupBits != nullptr) {
+                gm = known.groupBits[i] & allG;
+            } else {
+                for (std::size_t g = 0; g < x.nG; ++g)
+                    if (counters[g].test(c)) gm |= std::uint64_t{1} << g;
+            }
+            x.masks[2 * i] = lm;
+            x.masks[2 * i + 1] = gm;
         } else {
             for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
-        }
-        if (known.groupBits != nullptr && x.nG <= 64) {
-            for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = (known.groupBits[i] >> g) & 1U;
-        } else {
             for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = counters[g].test(c);
         }
         x.neverFrom[i] = static_cast<std::uint32_t>(x.neverIdx.size());
@@ -172,7 +204,7 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     // full (or with any group over-full) can never be taken.
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t g = 0; g < x.nG; ++g)
-            if (addCredit(counters[g].count, x.inGroup[i * x.nG + g]) >= 2) groupsFull[i] = 1;
+            if (addCredit(counters[g].count, x.inGroupOf(i, g)) >= 2) groupsFull[i] = 1;
 
     x.nextVisit[n] = static_cast<std::uint32_t>(n);
     x.monotone[n] = 1;
@@ -186,6 +218,12 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
         x.nextVisit[i] = visit ? static_cast<std::uint32_t>(i) : x.nextVisit[i + 1];
         x.monotone[i] = x.monotone[i + 1] && !raises && (!takeable || x.credit[i] >= 0);
         x.reach[i] = x.reach[i + 1] + (takeable ? Wide(x.credit[i]) : Wide(0));
+    }
+
+    if (x.masked) {
+        x.firstWithin = x.secondWithin = true;
+        for (std::size_t l = 0; l < x.nA; ++l) x.firstWithin = x.firstWithin && totals[l] <= x.maxima[l];
+        for (std::size_t l = 0; l < x.nB; ++l) x.secondWithin = x.secondWithin && second[l] <= x.maxima[l];
     }
 
     x.nV = x.nA + x.nB + x.nG;
@@ -248,17 +286,38 @@ bool acceptable(const Ctx& x, const Path& p, std::uint32_t k) {
         if (p.taken(x.neverIdx[q])) return false;
     const Credit* v = p.topVals();
     const Credit* counts = v + x.nA + x.nB;
-    const unsigned char* grp = x.inGroup + std::size_t(k) * x.nG;
-    for (std::size_t g = 0; g < x.nG; ++g)
-        if (addCredit(counts[g], grp[g]) >= 2) return false;
     const Credit c = x.credit[k];
-    const unsigned char* lim = x.inLimit + std::size_t(k) * x.nL;
+    if (x.masked && x.firstWithin && (x.secondWithin || x.exempt[k])) {
+        // Only the candidate's own groups and limits can refuse it: a group it
+        // is not in counts below 2 wherever it is visited (else it would be
+        // full and never visited), and every other total lies within its
+        // maximum (see masked).
+        for (std::uint64_t m = x.masks[2 * std::size_t(k) + 1]; m != 0; m &= m - 1)
+            if (addCredit(counts[std::countr_zero(m)], 1) >= 2) return false;
+        const std::uint64_t lims = x.masks[2 * std::size_t(k)];
+        const std::uint64_t inA = x.nA >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.nA) - 1;
+        for (std::uint64_t m = lims & inA; m != 0; m &= m - 1) {
+            const auto l = static_cast<std::size_t>(std::countr_zero(m));
+            if (addCredit(v[l], c) > x.maxima[l]) return false;
+        }
+        if (!x.exempt[k]) {
+            const Credit* b = v + x.nA;
+            const std::uint64_t inB = x.nB >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.nB) - 1;
+            for (std::uint64_t m = lims & inB; m != 0; m &= m - 1) {
+                const auto l = static_cast<std::size_t>(std::countr_zero(m));
+                if (addCredit(b[l], c) > x.maxima[l]) return false;
+            }
+        }
+        return true;
+    }
+    for (std::size_t g = 0; g < x.nG; ++g)
+        if (addCredit(counts[g], x.inGroupOf(k, g)) >= 2) return false;
     for (std::size_t l = 0; l < x.nA; ++l)
-        if ((lim[l] ? addCredit(v[l], c) : v[l]) > x.maxima[l]) return false;
+        if ((x.inLimitOf(k, l) ? addCredit(v[l], c) : v[l]) > x.maxima[l]) return false;
     if (!x.exempt[k]) {
         const Credit* b = v + x.nA;
         for (std::size_t l = 0; l < x.nB; ++l)
-            if ((lim[l] ? addCredit(b[l], c) : b[l]) > x.maxima[l]) return false;
+            if ((x.inLimitOf(k, l) ? addCredit(b[l], c) : b[l]) > x.maxima[l]) return false;
     }
     return true;
 }
@@ -274,6 +333,20 @@ void take(const Ctx& x, Path& p, std::uint32_t k) {
     std::copy(from, from + x.nV, v);
     p.idx.push_back(k);
     p.budget.push_back(budget);
+    Credit* counts = v + x.nA + x.nB;
+    if (x.masked) {
+        const std::uint64_t lims = x.masks[2 * std::size_t(k)];
+        for (std::uint64_t m = lims; m != 0; m &= m - 1) {
+            const auto l = static_cast<std::size_t>(std::countr_zero(m));
+            if (l < x.nA) v[l] = addCredit(v[l], c);
+            if (l < x.nB && !x.exempt[k]) v[x.nA + l] = addCredit(v[x.nA + l], c);
+        }
+        for (std::uint64_t m = x.masks[2 * std::size_t(k) + 1]; m != 0; m &= m - 1) {
+            const auto g = static_cast<std::size_t>(std::countr_zero(m));
+            counts[g] = addCredit(counts[g], 1);
+        }
+        return;
+    }
     const unsigned char* lim = x.inLimit + std::size_t(k) * x.nL;
     for (std::size_t l = 0; l < x.nA; ++l)
         if (lim[l]) v[l] = addCredit(v[l], c);
@@ -282,7 +355,6 @@ void take(const Ctx& x, Path& p, std::uint32_t k) {
         for (std::size_t l = 0; l < x.nB; ++l)
             if (lim[l]) b[l] = addCredit(b[l], c);
     }
-    Credit* counts = v + x.nA + x.nB;
     const unsigned char* grp = x.inGroup + std::size_t(k) * x.nG;
     for (std::size_t g = 0; g < x.nG; ++g)
         if (grp[g]) counts[g] = addCredit(counts[g], 1);

@@ -120,6 +120,15 @@ TEST(CourseBits, SelokAgreesWithTheScanByNameOnRandomLists) {
             }
         }
         CourseIndex ix;
+        // Now and then an index that has numbered many other courses first,
+        // so that the courses here have numbers beyond the words the test
+        // keeps on the stack.
+        if (world % 3 == 0)
+            for (int k = 0; k < 600; ++k) {
+                std::string name = "Z";
+                name += std::to_string(k);
+                (void)ix.of(*w.cat(name, 2));
+            }
         Courses selectable(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
         for (int trial = 0; trial < 150; ++trial) {
             const Courses done = someOf(all, 6);
