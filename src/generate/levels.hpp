@@ -27,6 +27,7 @@
 //   from the chain of `up`s (it is a pure function of that chain).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -81,6 +82,23 @@ struct Root : PlantNode {
     // The bytes of one of its levels (Level), and the totals each level keeps.
     std::size_t levelBytes = 0;
     std::uint32_t nTotals = 0;
+
+    // The first term's pool by position, where it holds at most 64 *
+    // kPoolWords catalogue courses with names of their own (`poolBits`): a
+    // level's pool is then a set of positions, in the pool's order, and what
+    // remincs takes away for a course is a set of positions too (the course
+    // itself, what it lists as incompatible and what lists it).
+    static constexpr std::size_t kPoolWords = 4;
+    using PoolSet = std::array<std::uint64_t, kPoolWords>;
+    bool poolBits = false;
+    std::vector<int> poolNumber;  // by position: the course's number in the search's index
+    mutable std::vector<PoolSet> removes;          // by catalogue id
+    mutable std::vector<const Course*> removesFor;  // the object each was worked out for
+    // The positions remincs takes away for c (a catalogue course).
+    const PoolSet& removesOf(const Course& c) const;
+    // Is the course at a position offered in the term `depth` terms after the first?
+    bool offeredAt(std::size_t pos, std::uint32_t depth) const;
+    mutable std::vector<PoolSet> offeredKnown, offeredYes;  // by depth
 
     // Made by the generators' entries: the start, the environment and the forest given.
     void setUp();
@@ -194,6 +212,7 @@ struct Level {
     CourseSpan prev() const;
     // Derived on demand.
     const Courses& pool();
+    const Root::PoolSet& poolSet();  // with Root::poolBits
     const Totals& projected();
     const Courses& candidates();
     // The candidates' memberships (Root::Memberships), by candidate; with masks only.

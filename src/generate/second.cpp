@@ -62,6 +62,9 @@ const PlantNode* upOf(const PlantNode* p) { return static_cast<const NodeRec*>(p
 
 // What only a level that fills credit from the pool needs.
 struct Level::Derived : pool::Pooled {
+    // The pool as positions of the first term's (Root::poolBits), or as a list.
+    bool poolKnown = false;
+    Root::PoolSet poolSet{};
     std::optional<Courses> pool;
     std::optional<Totals> projected;
     std::optional<Courses> candidates;
@@ -113,8 +116,66 @@ void Root::setUp() {
         partitionAt.push_back(i);
     }
     nTotals = static_cast<std::uint32_t>(start.totals.size());
+    CourseIndex& ix = *env->index;
+    poolBits = start.pool.size() <= 64 * kPoolWords;
+    for (CourseRef c : start.pool) {
+        const int n = ix.of(*c);
+        if (n < 0 || std::find(poolNumber.begin(), poolNumber.end(), n) != poolNumber.end()) poolBits = false;
+        poolNumber.push_back(n);
+    }
+    if (!poolBits) poolNumber.clear();
     levelBytes = sizeof(Level) + nTotals * sizeof(Credit) + 2 * Level::kBitWords * sizeof(std::uint64_t) +
                  (venv && venv->tally ? tallySize(*venv->tally) : 0);
+}
+
+namespace {
+// What remincs takes away from a pool of courses with names of their own for
+// one chosen course: the pool's course equal to it, those equal to what it
+// lists as incompatible, and those that list it.
+Root::PoolSet removedBy(const Courses& pool, const Course& c) {
+    Root::PoolSet out{};
+    const CourseRef one[] = {&c};
+    for (std::size_t pos = 0; pos < pool.size(); ++pos) {
+        const Course& x = *pool[pos];
+        if (courseEq(x, c) || courseElem(x, incs(c)) || elemsInc(CourseSpan(one), x))
+            out[pos / 64] |= std::uint64_t{1} << (pos % 64);
+    }
+    return out;
+}
+}  // namespace
+
+const Root::PoolSet& Root::removesOf(const Course& c) const {
+    // Remembered per catalogue entry (by id, for the object it was worked
+    // out for: another object with the same name may list other courses).
+    const auto at = static_cast<std::size_t>(c.id);
+    if (c.id < 0 || (at < removesFor.size() && removesFor[at] != nullptr && removesFor[at] != &c)) {
+        static thread_local PoolSet once;
+        once = removedBy(start.pool, c);
+        return once;
+    }
+    if (removes.size() <= at) {
+        removes.resize(at + 1);
+        removesFor.resize(at + 1, nullptr);
+    }
+    if (removesFor[at] == nullptr) {
+        removes[at] = removedBy(start.pool, c);
+        removesFor[at] = &c;
+    }
+    return removes[at];
+}
+
+bool Root::offeredAt(std::size_t pos, std::uint32_t depth) const {
+    if (offeredKnown.size() <= depth) {
+        offeredKnown.resize(depth + 1, PoolSet{});
+        offeredYes.resize(depth + 1, PoolSet{});
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (pos % 64);
+    PoolSet& known = offeredKnown[depth];
+    if ((known[pos / 64] & bit) == 0) {
+        if (offered(*env->hp, *start.pool[pos], termAt(depth))) offeredYes[depth][pos / 64] |= bit;
+        known[pos / 64] |= bit;
+    }
+    return (offeredYes[depth][pos / 64] & bit) != 0;
 }
 
 namespace {
@@ -221,7 +282,7 @@ Level::Derived& derivedOf(Level& l) {
 void settleUp(Level& l) {
     if (l.up == nullptr || !l.bitsKnown || !l.derived) return;
     const Level::Derived& d = *l.derived;
-    if (d.pool && d.projected) {
+    if ((d.pool || d.poolKnown) && d.projected) {
         release(l.up);
         l.up = nullptr;
     }
@@ -238,6 +299,26 @@ const Courses& Level::pool() {
         settleUp(*this);
     }
     return *d.pool;
+}
+
+const Root::PoolSet& Level::poolSet() {
+    Derived& d = derivedOf(*this);
+    if (!d.poolKnown) {
+        if (up == nullptr && isRoot(link)) {
+            for (std::size_t pos = 0; pos < root->poolNumber.size(); ++pos)
+                d.poolSet[pos / 64] |= std::uint64_t{1} << (pos % 64);
+        } else {
+            ++genStats().pools2;
+            d.poolSet = up->poolSet();
+            for (CourseRef c : prev()) {
+                const Root::PoolSet& away = root->removesOf(*c);
+                for (std::size_t w = 0; w < Root::kPoolWords; ++w) d.poolSet[w] &= ~away[w];
+            }
+        }
+        d.poolKnown = true;
+        settleUp(*this);
+    }
+    return d.poolSet;
 }
 
 const Totals& Level::projected() {
@@ -287,10 +368,26 @@ const Courses& Level::candidates() {
         ++genStats().candidates2;
         CourseIndex& ix = *root->env->index;
         Courses cands;
-        const Courses& from = pool();
-        const DoneBitsView b = bits();
-        for (CourseRef x : required ? courseListDiff(from, required->followOns) : from)
-            if (offered(hp(), *x, *term) && eachP(ix, known, b, pcs(*x))) cands.push_back(x);
+        if (root->poolBits) {
+            Root::PoolSet from = poolSet();
+            if (required)
+                for (CourseRef c : required->followOns)
+                    if (const int n = ix.of(*c); n >= 0)
+                        for (std::size_t pos = 0; pos < root->poolNumber.size(); ++pos)
+                            if (root->poolNumber[pos] == n) from[pos / 64] &= ~(std::uint64_t{1} << (pos % 64));
+            const DoneBitsView b = bits();
+            for (std::size_t w = 0; w < Root::kPoolWords; ++w)
+                for (std::uint64_t m = from[w]; m != 0; m &= m - 1) {
+                    const std::size_t pos = 64 * w + static_cast<std::size_t>(std::countr_zero(m));
+                    const Course& x = *root->start.pool[pos];
+                    if (root->offeredAt(pos, depth) && eachP(ix, known, b, x)) cands.push_back(&x);
+                }
+        } else {
+            const Courses& from = pool();
+            const DoneBitsView b = bits();
+            for (CourseRef x : required ? courseListDiff(from, required->followOns) : from)
+                if (offered(hp(), *x, *term) && eachP(ix, known, b, pcs(*x))) cands.push_back(x);
+        }
         if (root->masks) {
             d.candidateLimits.reserve(cands.size());
             d.candidateGroups.reserve(cands.size());

@@ -50,6 +50,36 @@ const CourseBits& CourseIndex::listedSlow(const Course& c) {
     return listed_.back();
 }
 
+const CourseIndex::Requisites* CourseIndex::requisitesSlow(const Course& c) {
+    if (c.kind != CourseKind::Course || slot(c) == nullptr) return nullptr;
+    Requisites r;
+    r.from = static_cast<std::uint32_t>(alts_.size());
+    // Numbering the items may add slots: the course's slot is found again after.
+    for (const PC& a : pcs(c)) {
+        Alternative alt;
+        alt.from = static_cast<std::uint32_t>(items_.size());
+        auto add = [&](const std::vector<PCitem>& part) {
+            for (const PCitem& item : part) {
+                Item e;
+                if (item.kind == PCitem::Kind::Named) e.number = of(*item.course);
+                else e.rule = &item;
+                items_.push_back(e);
+            }
+        };
+        add(a.pre);
+        alt.preEnd = static_cast<std::uint32_t>(items_.size());
+        add(a.comp);
+        alt.end = static_cast<std::uint32_t>(items_.size());
+        alts_.push_back(alt);
+    }
+    r.to = static_cast<std::uint32_t>(alts_.size());
+    Known* k = slot(c);
+    if (k == nullptr) return nullptr;
+    k->reqs = static_cast<int>(reqs_.size());
+    reqs_.push_back(r);
+    return &reqs_.back();
+}
+
 void addStanding(CourseIndex& ix, CourseBits& b, const Course& c) {
     if (c.kind == CourseKind::BlockC) {
         for (CourseRef e : exempts(c)) {
@@ -120,6 +150,30 @@ bool eachPCBits(CourseIndex& ix, const std::vector<PC>& alts, std::span<const st
         if (allHold(ix, a.pre, standing, dx) && allHold(ix, a.comp, standing, dx)) return true;
     return false;
 }
+
+// The same over a course's compiled requisites; `withComp` false: eachP.
+bool compiledHold(const CourseIndex& ix, const CourseIndex::Requisites& r, bool withComp,
+                  std::span<const std::uint64_t> standing, DoneThenX& dx) {
+    if (r.from == r.to) return true;
+    const CourseIndex::Alternative* alts = ix.alternatives();
+    const CourseIndex::Item* items = ix.items();
+    for (std::uint32_t a = r.from; a < r.to; ++a) {
+        const std::uint32_t end = withComp ? alts[a].end : alts[a].preEnd;
+        bool all = true;
+        for (std::uint32_t i = alts[a].from; i < end && all; ++i) {
+            const CourseIndex::Item& e = items[i];
+            all = e.rule != nullptr ? e.rule->rule(dx.get()) : e.number >= 0 && hasBit(standing, e.number);
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+// y's requisites and co-requisites over the numbers (eachPC).
+bool requisitesHold(CourseIndex& ix, const Course& y, std::span<const std::uint64_t> standing, DoneThenX& dx) {
+    if (const CourseIndex::Requisites* r = ix.requisites(y)) return compiledHold(ix, *r, true, standing, dx);
+    return eachPCBits(ix, pcs(y), standing, dx);
+}
 }  // namespace
 
 namespace {
@@ -132,6 +186,14 @@ struct Given final : DoneList {
 
 bool selok(CourseIndex& ix, const Courses& done, DoneBitsView db, const Courses& x) {
     return selok(ix, Given(done), db, x);
+}
+
+bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Course& c) {
+    const CourseIndex::Requisites* r = ix.requisites(c);
+    if (r == nullptr) return eachP(ix, done, db, pcs(c));
+    static const Courses none;
+    DoneThenX d{done, none};
+    return compiledHold(ix, *r, false, db.standing, d);
 }
 
 bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const std::vector<PC>& alts) {
@@ -161,7 +223,7 @@ bool selokWide(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Cou
     // makes them: its requisites (which may raise), then whether something
     // done or chosen stands among what it lists as incompatible.
     for (CourseRef y : x) {
-        if (!eachPCBits(ix, pcs(*y), standing, dx)) return false;
+        if (!requisitesHold(ix, *y, standing, dx)) return false;
         if (!incs(*y).empty() && meets(standing, ix.listed(*y))) return false;
     }
     // Then whether a course done or chosen lists one of the selection.
@@ -216,7 +278,7 @@ bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses
     DoneThenX dx{done, x};
     const std::span<const std::uint64_t> st(standing, kNarrow);
     for (CourseRef y : x) {
-        if (!eachPCBits(ix, pcs(*y), st, dx)) return false;
+        if (!requisitesHold(ix, *y, st, dx)) return false;
         if (!incs(*y).empty() && meetsNarrow(standing, ix.listed(*y))) return false;
     }
     for (std::size_t i = 0; i < kNarrow; ++i)

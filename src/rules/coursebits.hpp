@@ -67,12 +67,40 @@ public:
     // How many numbers have been given.
     std::size_t size() const { return names_.size(); }
 
+    // A catalogue course's requisite alternatives with the numbers of their
+    // named items worked out (numbers given as they are met): each
+    // alternative's prerequisite items, then its co-requisite items; a
+    // credit-ruled item is kept as it is. Null for a course that has no slot
+    // here (its items are read as they are).
+    struct Item {
+        int number = -1;                 // a named item's (-1: not a catalogue course)
+        const PCitem* rule = nullptr;    // a credit-ruled item
+    };
+    struct Alternative {
+        std::uint32_t from = 0, preEnd = 0, end = 0;  // in items()
+    };
+    struct Requisites {
+        std::uint32_t from = 0, to = 0;  // in alternatives()
+    };
+    const Requisites* requisites(const Course& c) {
+        if (const Known* k = known(c); k != nullptr && k->reqs >= 0)
+            return &reqs_[static_cast<std::size_t>(k->reqs)];
+        return requisitesSlow(c);
+    }
+    const Item* items() const { return items_.data(); }
+    const Alternative* alternatives() const { return alts_.data(); }
+
 private:
     struct Known {
         const Course* course = nullptr;  // the object the slot was filled for
         int number = -1;
         int listed = -1;  // slot in listed_, -1 until asked
+        int reqs = -1;    // slot in reqs_, -1 until asked
     };
+    const Requisites* requisitesSlow(const Course& c);
+    std::vector<Item> items_;
+    std::vector<Alternative> alts_;
+    std::vector<Requisites> reqs_;
     // The slot of c where it is filled for c itself.
     const Known* known(const Course& c) const {
         if (c.id < 0 || static_cast<std::size_t>(c.id) >= byId_.size()) return nullptr;
@@ -127,5 +155,7 @@ bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses
 bool selok(CourseIndex& ix, const Courses& done, DoneBitsView db, const Courses& x);
 // eachP(done, alts) with the same side worked out ahead: the same answer.
 bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const std::vector<PC>& alts);
+// The same for c's prerequisites (pcs(c)), through its compiled requisites.
+bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Course& c);
 
 }  // namespace zor

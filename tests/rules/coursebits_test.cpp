@@ -146,10 +146,14 @@ TEST(CourseBits, SelokAgreesWithTheScanByNameOnRandomLists) {
             OnDemand lazy(done);
             EXPECT_EQ(outcome([&] { return selok(ix, lazy, parts, x); }), byName);
             // Prerequisites alone, as the candidates of a term are judged.
-            for (CourseRef y : x)
-                EXPECT_EQ(outcome([&] { return eachP(ix, lazy, parts, pcs(*y)); }),
-                          outcome([&] { return eachP(done, pcs(*y)); }))
+            for (CourseRef y : x) {
+                const std::string want = outcome([&] { return eachP(done, pcs(*y)); });
+                EXPECT_EQ(outcome([&] { return eachP(ix, lazy, parts, pcs(*y)); }), want)
                     << "done " << names(done) << " course " << names({y});
+                // Through the course's requisites as the index keeps them.
+                EXPECT_EQ(outcome([&] { return eachP(ix, lazy, parts, *y); }), want)
+                    << "done " << names(done) << " course " << names({y});
+            }
         }
     }
 }
