@@ -32,9 +32,5 @@ Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const Cou
     return e;
 }
 
-GenStats& genStats() {
-    static GenStats s;
-    return s;
-}
 
 }  // namespace zor

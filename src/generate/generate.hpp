@@ -268,6 +268,9 @@ struct GenStats {
     std::uint64_t pools2 = 0;       // second-pass pools worked out for a level below the first
     std::uint64_t candidates2 = 0;  // second-pass candidate lists worked out (one per level at most)
 };
-GenStats& genStats();
+// One set for the program (plain counts: generation runs on one thread at a
+// time, as the trees do).
+inline constinit GenStats gGenStats{};
+inline GenStats& genStats() { return gGenStats; }
 
 }  // namespace zor

@@ -71,6 +71,8 @@ struct Level::Derived : pool::Pooled {
     std::vector<std::uint64_t> candidateLimits, candidateGroups;
     // Done bits too long for the record.
     std::optional<DoneBits> bits;
+    // Whose requisites the courses done settle (selok, for every filling).
+    SettledRequisites settled;
 };
 
 const Courses& Level::KnownDone::list() const {
@@ -554,7 +556,7 @@ namespace {
 // the term's rows?
 bool fits(Level& l, const Courses& sel) {
     const Required* req = l.req();
-    return selok(*l.root->env->index, l.doneList(), l.bits(), sel) &&
+    return selok(*l.root->env->index, l.doneList(), l.bits(), sel, &derivedOf(l).settled) &&
            (req == nullptr || req->rowTests.empty() || patfit(req->rowTests, req->requiredNow, sel));
 }
 

@@ -743,12 +743,21 @@ const bool& termFlag(const PlantNode* p) {
         const bool tooMany = (p->bits & kTooMany) != 0;
         const Tally::Verdict hopeless = verdictOf(p);
         bool any = false;
-        if (!tooMany && hopeless == Tally::Verdict::Open)
-            for (Plants l = ownCellList(p, 0); !l.empty(); l = l.tail())
-                if (validFlag(l.head())) {
+        if (!tooMany && hopeless == Tally::Verdict::Open) {
+            // Along the children's cells: the chain from p's own cell holds
+            // every node on it (and p is kept through the computation).
+            const PlantNode* at = p;
+            unsigned which = 0;
+            while (HostedCells<Plant>::force(cellWord(at, which))) {
+                const Plant& child = opsOf(at).cell(at, which)->head;
+                if (validFlag(child)) {
                     any = true;
                     break;
                 }
+                at = child.get();
+                which = 1;
+            }
+        }
         ++genStats().flags;
         if (hopeless != Tally::Verdict::Open && !tooMany) {
             ++genStats().early;

@@ -184,8 +184,8 @@ struct Given final : DoneList {
 };
 }  // namespace
 
-bool selok(CourseIndex& ix, const Courses& done, DoneBitsView db, const Courses& x) {
-    return selok(ix, Given(done), db, x);
+bool selok(CourseIndex& ix, const Courses& done, DoneBitsView db, const Courses& x, SettledRequisites* settled) {
+    return selok(ix, Given(done), db, x, settled);
 }
 
 bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Course& c) {
@@ -259,7 +259,35 @@ bool standNarrow(CourseIndex& ix, Narrow& b, const Course& c) {
 }
 }  // namespace
 
-bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x) {
+namespace {
+// Is y's requisite test settled by the courses done alone (see SettledRequisites)?
+bool settledBy(CourseIndex& ix, const Course& y, std::span<const std::uint64_t> done, SettledRequisites& s) {
+    // Learnt per catalogue entry (by id): courses equal by name may have requisites of their own.
+    const CourseIndex::Requisites* r = ix.requisites(y);  // null: y has no slot of its own
+    if (r == nullptr || y.id < 0 || static_cast<std::size_t>(y.id) >= 64 * SettledRequisites::kWords) return false;
+    const auto w = static_cast<std::size_t>(y.id) / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(y.id) % 64);
+    if ((s.asked[w] & bit) == 0) {
+        bool holds = false;
+        {
+            holds = r->from == r->to;
+            for (std::uint32_t a = r->from; a < r->to && !holds; ++a) {
+                bool all = true;
+                for (std::uint32_t i = ix.alternatives()[a].from; i < ix.alternatives()[a].end && all; ++i) {
+                    const CourseIndex::Item& e = ix.items()[i];
+                    all = e.rule == nullptr && e.number >= 0 && hasBit(done, e.number);
+                }
+                holds = all;
+            }
+        }
+        s.asked[w] |= bit;
+        if (holds) s.holds[w] |= bit;
+    }
+    return (s.holds[w] & bit) != 0;
+}
+}  // namespace
+
+bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x, SettledRequisites* settled) {
     // The same tests as selokWide, in the same order, with the bits in fixed
     // words: the selection's own numbers must fit them (the bits done too);
     // numbers beyond them are in nothing the tests intersect with.
@@ -278,7 +306,8 @@ bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses
     DoneThenX dx{done, x};
     const std::span<const std::uint64_t> st(standing, kNarrow);
     for (CourseRef y : x) {
-        if (!requisitesHold(ix, *y, st, dx)) return false;
+        if ((settled == nullptr || !settledBy(ix, *y, db.standing, *settled)) && !requisitesHold(ix, *y, st, dx))
+            return false;
         if (!incs(*y).empty() && meetsNarrow(standing, ix.listed(*y))) return false;
     }
     for (std::size_t i = 0; i < kNarrow; ++i)

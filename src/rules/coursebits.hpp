@@ -149,10 +149,24 @@ protected:
     ~DoneList() = default;
 };
 
+// Which courses' requisites the courses done settle, for many selections
+// after the same courses done: one of a course's alternatives names only
+// catalogue courses and all of them are done, so it holds whatever the
+// selection adds (the other items are pure tests: not asking them changes
+// no answer). Learnt by catalogue id as courses are met.
+struct SettledRequisites {
+    static constexpr std::size_t kWords = 8;
+    std::uint64_t asked[kWords] = {};
+    std::uint64_t holds[kWords] = {};
+};
+
 // selok(done, x) with the side of the courses done worked out ahead (db =
 // doneBits(ix, done)): the same answer and the same errors, in the same order.
-bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x);
-bool selok(CourseIndex& ix, const Courses& done, DoneBitsView db, const Courses& x);
+// `settled`, where given, is kept for these courses done from call to call.
+bool selok(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x,
+           SettledRequisites* settled = nullptr);
+bool selok(CourseIndex& ix, const Courses& done, DoneBitsView db, const Courses& x,
+           SettledRequisites* settled = nullptr);
 // eachP(done, alts) with the same side worked out ahead: the same answer.
 bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const std::vector<PC>& alts);
 // The same for c's prerequisites (pcs(c)), through its compiled requisites.

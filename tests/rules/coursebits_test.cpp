@@ -139,6 +139,15 @@ TEST(CourseBits, SelokAgreesWithTheScanByNameOnRandomLists) {
             const std::string byName = outcome([&] { return selok(done, x); });
             EXPECT_EQ(outcome([&] { return selok(ix, done, db, x); }), byName)
                 << "done " << names(done) << " selection " << names(x);
+            // With the settled requisites learnt for these courses done, over
+            // this selection and then another.
+            SettledRequisites settled;
+            const Courses other = someOf(selectable, 4);
+            EXPECT_EQ(outcome([&] { return selok(ix, done, db, x, &settled); }), byName);
+            EXPECT_EQ(outcome([&] { return selok(ix, done, db, other, &settled); }),
+                      outcome([&] { return selok(done, other); }))
+                << "done " << names(done) << " selection " << names(other);
+            EXPECT_EQ(outcome([&] { return selok(ix, done, db, x, &settled); }), byName);
             // The bits built term by term, the list made only on demand.
             const std::size_t cut = pick(done.size() + 1);
             DoneBits parts = doneBits(ix, Courses(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(cut)));
