@@ -266,6 +266,8 @@ bool knownOver(const Level& l);
 // The courses done above a level's nodes as one list: second-pass (the
 // root's start) or validation (the root's vdone) prior study first.
 Courses chainCourses(const PlantNode* link, bool validation);
+// courseElem(c, chainCourses(link, false)), without the list.
+bool chainHolds(const PlantNode* link, const Course& c);
 
 // (validate.cpp) The demands' totals: the bytes a level takes, the totals
 // at the roots and after more courses (false: they leave the narrow range,

@@ -211,12 +211,15 @@ void advanceIn(const Root& r, Totals& t, CourseSpan cs, CourseSpan exempt = {}) 
 // `counted`, where given, gets the counters.
 bool mutexOkIn(const Root& r, CourseSpan cs, MutexCounters* counted) {
     const MutexCounters& m0 = r.env->mutex0;
-    if (!r.masks || counted != nullptr) {
+    if (counted != nullptr) {
+        *counted = m0;
+        for (CourseRef x : cs) countMutex(*counted, *x);
+        return mutexok(*counted);
+    }
+    if (!r.masks) {
         MutexCounters c = m0;
         for (CourseRef x : cs) countMutex(c, *x);
-        const bool ok = mutexok(c);
-        if (counted != nullptr) *counted = std::move(c);
-        return ok;
+        return mutexok(c);
     }
     std::int64_t counts[64];
     for (std::size_t g = 0; g < m0.size(); ++g) counts[g] = m0[g].count;
@@ -337,9 +340,12 @@ const Totals& Level::projected() {
 DoneBitsView Level::bits() {
     if (!bitsKnown) {
         CourseIndex& ix = *root->env->index;
-        DoneBits b;
+        // Worked out in one set of buffers (the level above has its own bits in place by now).
+        static thread_local DoneBits b;
+        b.standing.clear();
+        b.listed.clear();
         if (up == nullptr && isRoot(link)) {
-            b = doneBits(ix, root->start.done);
+            addDone(ix, b, root->start.done);
         } else {
             // The bits of a chain are the union of its links' bits.
             const DoneBitsView u = up->bits();
@@ -354,7 +360,7 @@ DoneBitsView Level::bits() {
             nStanding = static_cast<std::uint8_t>(b.standing.size());
             nListed = static_cast<std::uint8_t>(b.listed.size());
         } else {
-            derivedOf(*this).bits = std::move(b);
+            derivedOf(*this).bits = b;
         }
         bitsKnown = true;
         settleUp(*this);
@@ -378,6 +384,9 @@ const Courses& Level::candidates() {
                         for (std::size_t pos = 0; pos < root->poolNumber.size(); ++pos)
                             if (root->poolNumber[pos] == n) from[pos / 64] &= ~(std::uint64_t{1} << (pos % 64));
             const DoneBitsView b = bits();
+            std::size_t most = 0;
+            for (std::uint64_t w : from) most += static_cast<std::size_t>(std::popcount(w));
+            cands.reserve(most);
             for (std::size_t w = 0; w < Root::kPoolWords; ++w)
                 for (std::uint64_t m = from[w]; m != 0; m &= m - 1) {
                     const std::size_t pos = 64 * w + static_cast<std::size_t>(std::countr_zero(m));
@@ -423,6 +432,14 @@ Courses chainCourses(const PlantNode* link, bool validation) {
         std::copy(cs.begin(), cs.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
     }
     return out;
+}
+
+bool chainHolds(const PlantNode* link, const Course& c) {
+    const PlantNode* p = link;
+    for (; !isRoot(p); p = upOf(p))
+        for (CourseRef x : coursesOf(p))
+            if (courseEq(c, *x)) return true;
+    return courseElem(c, static_cast<const Root*>(p)->start.done);
 }
 
 LevelRef rootLevel(const Root& root) {
@@ -506,28 +523,29 @@ void examine(Level& l, PPlants rest) {
         if (!nexts(*c).empty()) followed = true;
     if (!row.empty() || followed) {
         auto r = std::make_unique<Required>();
-        Courses rowCourses;
+        static thread_local Courses rowCourses, req;
+        rowCourses.clear();
         for (const Item& it : row) {
             if (it.isCourse()) rowCourses.push_back(it.course);
             else r->rowTests.push_back(it.test);
         }
         r->followOns = dedupCourses(followOns(l.prev()));
-        Courses req;
+        req.clear();
         for (CourseRef c : rowCourses)
             if (!isNullC(*c)) req.push_back(c);
         req.insert(req.end(), r->followOns.begin(), r->followOns.end());
         r->requiredNow = dedupCourses(req);
         for (CourseRef c : r->requiredNow)
             if (!priopred(hp, *c)) r->requiredOthers.push_back(c);
-        if (!r->requiredNow.empty()) {
-            const Courses done = chainCourses(l.link, false);
-            for (CourseRef c : r->requiredNow)
-                if (courseElem(*c, done) || !xnextok(*c, hp.setlims, l.totals()) || !eachP(done, pcs(*c))) {
-                    ++genStats().plants;
-                    l.badLevel = &kUchoice;
-                    return;
-                }
-        }
+        // Not already done (by course equality over the chain), within the
+        // set maxima, prerequisites done (the done bits answer as the list).
+        for (CourseRef c : r->requiredNow)
+            if (chainHolds(l.link, *c) || !xnextok(*c, hp.setlims, l.totals()) ||
+                !eachP(*l.root->env->index, l.doneList(), l.bits(), *c)) {
+                ++genStats().plants;
+                l.badLevel = &kUchoice;
+                return;
+            }
         if (!r->rowTests.empty() || !r->followOns.empty() || !r->requiredNow.empty()) l.required = std::move(r);
     }
     const Credit toGo = subCredit(hp.totalC, l.credit);
