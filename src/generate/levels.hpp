@@ -69,7 +69,12 @@ struct Root : PlantNode {
     };
     mutable std::vector<Memberships> byId;
     bool masks = false;
-    Memberships membershipsOf(const Course& c) const;
+    const Memberships& membershipsOf(const Course& c) const {
+        const auto id = static_cast<std::size_t>(c.id);
+        if (c.id >= 0 && id < byId.size() && byId[id].course == &c) return byId[id];
+        return membershipsSlow(c);
+    }
+    const Memberships& membershipsSlow(const Course& c) const;
     // The terms by depth as far as they were needed (the first term's first).
     mutable std::deque<When> terms;
     // The term `depth` terms after the first; nsy's error where there is none.

@@ -82,10 +82,9 @@ const Courses& Level::KnownDone::list() const {
 
 // ---- what a tree works out once ----
 
-Root::Memberships Root::membershipsOf(const Course& c) const {
+const Root::Memberships& Root::membershipsSlow(const Course& c) const {
     const bool cached = c.id >= 0;
     const auto id = static_cast<std::size_t>(c.id);
-    if (cached && id < byId.size() && byId[id].course == &c) return byId[id];
     Memberships m;
     m.course = &c;
     const HP& hp = *env->hp;
@@ -96,9 +95,14 @@ Root::Memberships Root::membershipsOf(const Course& c) const {
     if (cached) {
         if (byId.size() <= id) byId.resize(id + 1);
         // An id names one entry of one catalogue; another object with it is asked each time.
-        if (byId[id].course == nullptr) byId[id] = m;
+        if (byId[id].course == nullptr) {
+            byId[id] = m;
+            return byId[id];
+        }
     }
-    return m;
+    static thread_local Memberships once;
+    once = m;
+    return once;
 }
 
 const When& Root::termAt(std::uint32_t depth) const {
@@ -403,7 +407,7 @@ const Courses& Level::candidates() {
             d.candidateLimits.reserve(cands.size());
             d.candidateGroups.reserve(cands.size());
             for (CourseRef x : cands) {
-                const Root::Memberships m = root->membershipsOf(*x);
+                const Root::Memberships& m = root->membershipsOf(*x);
                 d.candidateLimits.push_back(m.limits);
                 d.candidateGroups.push_back(m.groups);
             }

@@ -111,6 +111,9 @@ struct Tally {
             const auto& e = byId[static_cast<std::size_t>(c.id)];
             if (e.first == &c) return infos[e.second];
         }
+        return ofSlow(c);
+    }
+    const Info& ofSlow(const Course& c) const {
         const Info& n = ofByAddress(c);
         if (c.id >= 0) {
             const auto id = static_cast<std::size_t>(c.id);

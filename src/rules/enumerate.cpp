@@ -42,7 +42,8 @@ struct Ctx {
     bool firstPass = false;  // csub1 (pairs with remainders) rather than csub12
     Credit slack = 0;
     Courses selection;  // given selection, put in front of every result
-    Courses cands;
+    Courses ownCands;
+    const CourseRef* cands = nullptr;  // the candidates: ownCands's, or the caller's that outlive the call's facts
     std::size_t n = 0;
     std::size_t nA = 0, nB = 0, nG = 0;
     // The per-candidate facts live in one buffer made at once (a call is set
@@ -123,14 +124,20 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
                                     const std::vector<SetLimit>& limits, const Totals& second,
                                     const Courses& exemptList, const CoursePred* okTest, const Courses* excluded,
                                     Courses cands, FrameP& root, Credit budget,
-                                    const LedSubsets::Memberships& known = {}) {
+                                    const LedSubsets::Memberships& known = {}, const Courses* keptCands = nullptr) {
     auto ctx = std::make_shared<Ctx>();
     Ctx& x = *ctx;
     x.firstPass = firstPass;
     x.slack = slack;
     x.selection = std::move(selection);
-    x.cands = std::move(cands);
-    x.n = x.cands.size();
+    if (keptCands != nullptr) {
+        x.cands = keptCands->data();
+        x.n = keptCands->size();
+    } else {
+        x.ownCands = std::move(cands);
+        x.cands = x.ownCands.data();
+        x.n = x.ownCands.size();
+    }
     x.nA = std::min(totals.size(), limits.size());
     x.nB = std::min(second.size(), limits.size());
     x.nL = std::max(x.nA, x.nB);
@@ -202,9 +209,21 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
 
     // Counts only grow along a path, so a candidate whose groups are already
     // full (or with any group over-full) can never be taken.
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t g = 0; g < x.nG; ++g)
-            if (addCredit(counters[g].count, x.inGroupOf(i, g)) >= 2) groupsFull[i] = 1;
+    if (x.masked) {
+        // A group already at 1 is full for its members; one at 2 or more for everybody.
+        std::uint64_t full = 0;
+        bool overFull = false;
+        for (std::size_t g = 0; g < x.nG; ++g) {
+            if (counters[g].count >= 2) overFull = true;
+            else if (addCredit(counters[g].count, 1) >= 2) full |= std::uint64_t{1} << g;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (overFull || (x.masks[2 * i + 1] & full) != 0) groupsFull[i] = 1;
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t g = 0; g < x.nG; ++g)
+                if (addCredit(counters[g].count, x.inGroupOf(i, g)) >= 2) groupsFull[i] = 1;
+    }
 
     x.nextVisit[n] = static_cast<std::uint32_t>(n);
     x.monotone[n] = 1;
@@ -552,8 +571,9 @@ LedSubsets::LedSubsets(const Courses& lead, const MutexCounters& counters, const
                        const std::vector<SetLimit>& limits, const Totals& second, const Courses& exempt, Credit budget,
                        const Courses& candidates, const Memberships& known) {
     FrameP root;
-    ctx_ = buildCtx(false, 0, lead, lead, counters, totals, limits, second, exempt, nullptr, &lead, candidates, root,
-                    budget, known);
+    // The candidates are the caller's: they outlive the walk.
+    ctx_ = buildCtx(false, 0, lead, lead, counters, totals, limits, second, exempt, nullptr, &lead, Courses(), root,
+                    budget, known, &candidates);
     root_ = std::move(root);
 }
 

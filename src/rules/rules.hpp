@@ -177,6 +177,7 @@ struct CandidateMemberships {
     const std::uint64_t* groupBits = nullptr;
 };
 
+// The candidates must outlive the walk (they are read, not copied).
 class LedSubsets {
 public:
     using Memberships = CandidateMemberships;
