@@ -108,7 +108,9 @@ const PlantNode* madeFree(PlantNode* p) noexcept {
 const KindOps madeOps{madeDrop, madeFree, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
-const PlantNode* nodeOf(std::uintptr_t w) noexcept { return reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{7}); }
+const PlantNode* nodeOf(std::uintptr_t w) noexcept {
+    return reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{7});
+}
 unsigned whichOf(std::uintptr_t w) noexcept { return static_cast<unsigned>((w >> 1) & 1U); }
 }  // namespace
 

@@ -241,7 +241,11 @@ struct PlantRec {
     mutable std::uint32_t links = 0;
     std::uint8_t kind = 0;          // plant_detail::Kind
     mutable std::uint8_t cells = 0;  // the state of the cells it keeps (by kind)
-    mutable std::uint8_t bits = 0;   // the state of the fields it computes (by kind)
+    // The state of the fields it computes (by kind); for a record that
+    // computes a bool field, bits 0-1 are that field's state (kBoolNo,
+    // kBoolYes once computed), so that a computed one is read in place.
+    mutable std::uint8_t bits = 0;
+    static constexpr std::uint8_t kBoolNo = 2, kBoolYes = 3;
     std::uint8_t spare = 0;
     // By kind (the run of empty terms above the node's children, for a
     // validated node).
@@ -295,7 +299,15 @@ inline Plant::~Plant() {
 
 template <class T>
 const T& PlantField<T>::get() const {
-    if (w_ & 1U) return plant_detail::recordField<T>(reinterpret_cast<const PlantNode*>(w_ & ~std::uintptr_t{3}));
+    if (w_ & 1U) {
+        const auto* node = reinterpret_cast<const PlantNode*>(w_ & ~std::uintptr_t{3});
+        if constexpr (std::is_same_v<T, bool>) {
+            static constexpr bool no = false, yes = true;
+            if ((node->bits & 3U) == PlantRec::kBoolYes) return yes;
+            if ((node->bits & 3U) == PlantRec::kBoolNo) return no;
+        }
+        return plant_detail::recordField<T>(node);
+    }
     return Lazy<T>::getWord(w_);
 }
 template <class T>

@@ -274,11 +274,16 @@ void release(Level* l) noexcept {
 }
 
 namespace {
-Level* newLevel(const Root& root) {
+// Unique over the run: a level's serial is the key of what is remembered of it elsewhere.
+std::uint64_t nextSerial() {
     static std::atomic<std::uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+Level* newLevel(const Root& root) {
     void* mem = pool::allocate(root.levelBytes);
     auto* l = new (mem) Level(root);
-    l->serial = serials.fetch_add(1, std::memory_order_relaxed) + 1;
+    l->serial = nextSerial();
     return l;
 }
 
@@ -464,11 +469,13 @@ LevelRef rootLevel(const Root& root) {
     return out;
 }
 
-LevelRef childLevel(Level& p, const PlantNode* n) {
+namespace {
+// The level below node n of level p, in `mem` (root.levelBytes of it).
+Level* childLevelIn(void* mem, Level& p, const PlantNode* n) {
     const CourseSpan sel = coursesOf(n);
     const Root& r = *p.root;
-    Level* l = newLevel(r);
-    LevelRef out(l);
+    Level* l = new (mem) Level(r);
+    l->serial = nextSerial();
     l->link = n;
     ++n->links;
     l->up = &p;
@@ -499,7 +506,12 @@ LevelRef childLevel(Level& p, const PlantNode* n) {
             l->tallied = p.tallied && tallyAfter(*r.venv->tally, l->tallyBytes(), p.tallyBytes(), sel);
         }
     }
-    return out;
+    return l;
+}
+}  // namespace
+
+LevelRef childLevel(Level& p, const PlantNode* n) {
+    return LevelRef(childLevelIn(pool::allocate(p.root->levelBytes), p, n));
 }
 
 LevelRef levelOf(const NodeRec* n) {
@@ -751,9 +763,75 @@ LevelRef startBelow(const PlantNode* p, Level* from) {
 
 }  // namespace
 
+namespace {
+
+// Is the first-pass level below a lone end, produced to its end (so that
+// asking it produces nothing)?
+bool loneEnd(const PPlants& below) {
+    if (!below.produced() || below.empty() || !std::holds_alternative<EndPPlant>(below.head()->v)) return false;
+    const PPlants rest = below.tail();
+    return rest.produced() && rest.empty();
+}
+
+// The bytes a level made on the stack may take.
+constexpr std::size_t kStackLevel = 1024;
+
+// The children cell of node record p, whose first-pass level is a lone end:
+// its one node (or none), made with its level on the stack (the level is
+// over once its node is made, and nothing on the way polls). False where
+// that does not hold: the level is then made as any other.
+bool endBelow(const PlantNode* p, unsigned which, Cell* c) {
+    const auto* n = static_cast<const NodeRec*>(p);
+    const PPlants& below = n->from->children;
+    if (!loneEnd(below)) return false;
+    Level* from = static_cast<Level*>(c->work);
+    LevelRef made;
+    Level* above = from;
+    if (above == nullptr) {
+        made = levelOf(n);
+        above = made.p;
+    }
+    const Root& root = *above->root;
+    if (root.levelBytes > kStackLevel) return false;
+    (void)root.termAt(above->depth + 1);  // its error comes first
+    alignas(Level) unsigned char mem[kStackLevel];
+    struct Gone {
+        Level* l;
+        ~Gone() {
+            Level* up = l->up;
+            l->~Level();
+            release(up);
+        }
+    } gone{childLevelIn(mem, *above, n)};
+    Level& l = *gone.l;
+    examine(l, below);
+    static thread_local Courses none;
+    const bool valid = validated(p);
+    for (;;) {
+        const Found f = nextNode(l, none);
+        if (f.kind == Found::Over) {
+            c->work = nullptr;
+            setCellState(p, which, CellState::Nil);
+            break;
+        }
+        // A validated level leaves its dead ends out; the level is over after them.
+        if (valid && f.kind == Found::Bad) continue;
+        Plant node = valid ? validEnd(l) : secondLeaf(l, f);
+        setCellState(node.get(), 1, CellState::Nil);
+        new (&c->head) Plant(std::move(node));
+        setCellState(p, which, CellState::Cons);
+        break;
+    }
+    release(from);
+    return true;
+}
+
+}  // namespace
+
 void produceCell(const PlantNode* p, unsigned which) {
     Cell* c = opsOf(p).cell(p, which);
     Level* l = ownLevel(c->work);
+    if (l == nullptr && !isRoot(p) && endBelow(p, which, c)) return;
     if (l == nullptr) {
         // Only a children cell (or the root's) starts a level.
         LevelRef below = startBelow(p, static_cast<Level*>(c->work));
@@ -868,7 +946,8 @@ Cell* rootCell(const PlantNode* p, unsigned) noexcept { return &const_cast<Root*
 
 namespace plant_detail {
 using namespace levels;
-const KindOps secondIOps{nodeDrop, nodeFree, nodeCell, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const KindOps secondIOps{nodeDrop, nodeFree, nodeCell, produceCell, nullptr,
+                         nullptr,  nullptr,  nullptr,  nullptr,     nullptr};
 const KindOps secondEndOps{leafDrop, leafFree, leafCell, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr};
 const KindOps secondRootOps{rootDrop, rootFree, rootCell, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -683,7 +683,7 @@ bool tallyAfter(const Tally& t, unsigned char* out, const unsigned char* above, 
 namespace {
 
 // The state of a field a validated record computes (its `bits`, 0-1).
-enum FieldState : std::uint8_t { Open = 0, Running = 1, No = 2, Yes = 3 };
+enum FieldState : std::uint8_t { Open = 0, Running = 1, No = PlantRec::kBoolNo, Yes = PlantRec::kBoolYes };
 // A validated term's other bits.
 constexpr std::uint8_t kTooMany = 4, kNullTerm = 8, kWithLabel = 64;
 constexpr unsigned kVerdictShift = 4;
@@ -895,8 +895,9 @@ Plant validEnd(Level& l) {
     n->up = l.link;
     ++l.link->links;
     // Where the level has running totals the flag is a few comparisons, settled at once.
-    PlantField<bool> complete = l.tallied ? PlantField<bool>(settled(l.root->venv->tally->completeBlock(l.tallyBytes())))
-                                          : PlantField<bool>::ofRecord(n, true);
+    PlantField<bool> complete = l.tallied
+                                    ? PlantField<bool>(settled(l.root->venv->tally->completeBlock(l.tallyBytes())))
+                                    : PlantField<bool>::ofRecord(n, true);
     n->v.emplace<EndPlant>(EndPlant{std::move(complete), l.credit, PlantField<SetCredits>::ofRecord(n, true)});
     return Plant::adopt(n);
 }

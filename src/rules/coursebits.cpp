@@ -137,7 +137,8 @@ bool itemHolds(CourseIndex& ix, const PCitem& item, std::span<const std::uint64_
     return item.rule(dx.get());
 }
 
-bool allHold(CourseIndex& ix, const std::vector<PCitem>& items, std::span<const std::uint64_t> standing, DoneThenX& dx) {
+bool allHold(CourseIndex& ix, const std::vector<PCitem>& items, std::span<const std::uint64_t> standing,
+             DoneThenX& dx) {
     for (const PCitem& i : items)
         if (!itemHolds(ix, i, standing, dx)) return false;
     return true;

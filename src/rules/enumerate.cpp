@@ -119,13 +119,13 @@ struct Cursor {
     std::uint32_t k = 0;
 };
 
-std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, const Courses& term,
+std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, const Courses& term,
                                     const MutexCounters& counters, const Totals& totals,
                                     const std::vector<SetLimit>& limits, const Totals& second,
                                     const Courses& exemptList, const CoursePred* okTest, const Courses* excluded,
-                                    Courses cands, FrameP& root, Credit budget,
+                                    Courses cands, std::unique_ptr<Frame>& root, Credit budget,
                                     const LedSubsets::Memberships& known = {}, const Courses* keptCands = nullptr) {
-    auto ctx = std::make_shared<Ctx>();
+    auto ctx = std::make_unique<Ctx>();
     Ctx& x = *ctx;
     x.firstPass = firstPass;
     x.slack = slack;
@@ -147,9 +147,9 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     const std::size_t perLimit = x.masked ? 0 : x.nL, perGroup = x.masked ? 0 : x.nG;
     const std::size_t nMasks = x.masked ? 2 * n : 0;
     const std::size_t nBytes = 4 * n + n * perLimit + n * perGroup + (n + 1) + n;
-    const std::size_t wideUnits =
-        (n + 1) + ((n + x.nL + nMasks) * sizeof(Credit) + 2 * (n + 1) * sizeof(std::uint32_t) + nBytes + sizeof(Wide) - 1) /
-                      sizeof(Wide);
+    const std::size_t narrowBytes =
+        (n + x.nL + nMasks) * sizeof(Credit) + 2 * (n + 1) * sizeof(std::uint32_t) + nBytes;
+    const std::size_t wideUnits = (n + 1) + (narrowBytes + sizeof(Wide) - 1) / sizeof(Wide);
     x.block = std::make_unique<Wide[]>(wideUnits);  // zeroed
     x.reach = x.block.get();
     x.credit = reinterpret_cast<Credit*>(x.reach + (n + 1));
@@ -246,7 +246,7 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     }
 
     x.nV = x.nA + x.nB + x.nG;
-    auto r = std::make_shared<Frame>(x.nV);
+    auto r = std::make_unique<Frame>(x.nV);
     r->budget = budget;
     Credit* v = r->vals();
     for (std::size_t l = 0; l < x.nA; ++l) *v++ = totals[l];
@@ -277,8 +277,17 @@ bool taken(const Frame* f, std::uint32_t j) {
 // flat buffers, so that a take that leads nowhere costs no allocation. Only
 // the takes still on the path when a result is found become frames. One set
 // of buffers serves every call: nothing called below comes back here.
-struct Path {
-    FrameP base;                     // the shared frames below the local takes
+inline const Frame* rawOf(const FrameP& f) { return f.get(); }
+inline const Frame* rawOf(const Frame* f) { return f; }
+inline void toParent(FrameP& f) { f = f->parent; }
+inline void toParent(const Frame*& f) { f = f->parent.get(); }
+
+// Base: the handle to the frames below: shared (the lists' walks, whose
+// cursors keep frames), or plain (a LedSubsets cursor, whose only frame is
+// the call's root, kept by the walk).
+template <class Base>
+struct PathOf {
+    Base base;                       // the frames below the local takes
     std::vector<std::uint32_t> idx;  // the local takes, oldest first
     std::vector<Credit> budget;
     std::vector<Credit> vals;  // nV per local take
@@ -292,13 +301,15 @@ struct Path {
             if (idx[i] < j) return false;
             if (idx[i] == j) return true;
         }
-        return zor::taken(base.get(), j);
+        return zor::taken(rawOf(base), j);
     }
 };
+using Path = PathOf<FrameP>;
 
 // The tests of a take after the candidate test, in their order.
 // Only candidates that passed the candidate test are ever visited.
-bool acceptable(const Ctx& x, const Path& p, std::uint32_t k) {
+template <class P>
+bool acceptable(const Ctx& x, const P& p, std::uint32_t k) {
     if (!x.hasNevers[k]) (void)nevers(*x.cands[k]);  // raises the missing-field error
     if (x.neverTerm[k]) return false;
     for (std::uint32_t q = x.neverFrom[k]; q < x.neverFrom[k + 1]; ++q)
@@ -341,7 +352,8 @@ bool acceptable(const Ctx& x, const Path& p, std::uint32_t k) {
     return true;
 }
 
-void take(const Ctx& x, Path& p, std::uint32_t k) {
+template <class P>
+void take(const Ctx& x, P& p, std::uint32_t k) {
     const Credit c = x.credit[k];
     const Credit budget = subCredit(p.topBudget(), c);
     const std::size_t at = p.vals.size();
@@ -392,7 +404,8 @@ Courses selectionOf(const Ctx& x, const Path& p) {
 
 // The node after the subtree of (top, any k) is done: leave out the last
 // take. False: the walk is over.
-bool backtrack(const Ctx& x, Path& p, std::uint32_t& k) {
+template <class P>
+bool backtrack(const Ctx& x, P& p, std::uint32_t& k) {
     if (!p.idx.empty()) {
         k = p.idx.back() + 1;
         p.idx.pop_back();
@@ -402,7 +415,7 @@ bool backtrack(const Ctx& x, Path& p, std::uint32_t& k) {
     }
     if (p.base->parent == nullptr) return false;
     k = p.base->idx + 1;
-    p.base = p.base->parent;
+    toParent(p.base);
     return true;
 }
 
@@ -478,15 +491,15 @@ std::optional<std::pair<Found, Cursor>> next(const Ctx& x, const Cursor& from) {
 // Path for the call), so it moves in place: at every poll it stands at a
 // node of the walk, with the candidate to decide next, and asking again from
 // there goes on exactly; nothing is replayed.
-bool nextLed(const Ctx& x, const FrameP& root, LedSubsets::Cursor& at, Courses& out) {
+bool nextLed(const Ctx& x, const Frame& root, LedSubsets::Cursor& at, Courses& out) {
     if (at.over) return false;
-    Path p;
-    p.base = root;
+    PathOf<const Frame*> p;
+    p.base = &root;
     p.nV = x.nV;
     struct Lend {
-        Path& p;
+        PathOf<const Frame*>& p;
         LedSubsets::Cursor& at;
-        Lend(Path& q, LedSubsets::Cursor& c) : p(q), at(c) { swap(); }
+        Lend(PathOf<const Frame*>& q, LedSubsets::Cursor& c) : p(q), at(c) { swap(); }
         ~Lend() { swap(); }
         void swap() {
             std::swap(p.idx, at.taken);
@@ -534,6 +547,7 @@ bool nextLed(const Ctx& x, const FrameP& root, LedSubsets::Cursor& at, Courses& 
 // each cell holds only its cursor.
 template <class T, class Make>
 List<T> walk(std::shared_ptr<const Ctx> ctx, Cursor start, Make make) {
+    // (The lists' walks share their facts among their cells.)
     return lunfold<T>(std::move(start), [ctx, make](const Cursor& c) -> std::optional<std::pair<T, Cursor>> {
         auto r = next(*ctx, c);
         if (!r) return std::nullopt;
@@ -549,8 +563,10 @@ List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, To
     // The call's facts are worked out when the first selection is asked for.
     return List<Courses>::delay([=]() {
         Cursor start;
-        auto ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt, &ok, nullptr,
-                            candidates, start.top, budget);
+        std::unique_ptr<Frame> root;
+        std::shared_ptr<const Ctx> ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt,
+                                                  &ok, nullptr, candidates, root, budget);
+        start.top = std::move(root);
         return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
     });
 }
@@ -561,8 +577,10 @@ List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, con
                                  limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
                                  candidates = std::move(candidates)]() {
         Cursor start;
-        auto ctx = buildCtx(false, 0, lead, lead, counters, totals, *limits, second, exempt, nullptr, &lead,
-                            candidates, start.top, budget);
+        std::unique_ptr<Frame> root;
+        std::shared_ptr<const Ctx> ctx = buildCtx(false, 0, lead, lead, counters, totals, *limits, second, exempt,
+                                                  nullptr, &lead, candidates, root, budget);
+        start.top = std::move(root);
         return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
     });
 }
@@ -570,22 +588,28 @@ List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, con
 LedSubsets::LedSubsets(const Courses& lead, const MutexCounters& counters, const Totals& totals,
                        const std::vector<SetLimit>& limits, const Totals& second, const Courses& exempt, Credit budget,
                        const Courses& candidates, const Memberships& known) {
-    FrameP root;
+    std::unique_ptr<Frame> root;
     // The candidates are the caller's: they outlive the walk.
     ctx_ = buildCtx(false, 0, lead, lead, counters, totals, limits, second, exempt, nullptr, &lead, Courses(), root,
                     budget, known, &candidates);
     root_ = std::move(root);
 }
 
-bool LedSubsets::next(Cursor& at, Courses& out) const { return nextLed(*ctx_, root_, at, out); }
+LedSubsets::LedSubsets(LedSubsets&&) noexcept = default;
+LedSubsets& LedSubsets::operator=(LedSubsets&&) noexcept = default;
+LedSubsets::~LedSubsets() = default;
+
+bool LedSubsets::next(Cursor& at, Courses& out) const { return nextLed(*ctx_, *root_, at, out); }
 
 List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Totals totals,
                     std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget, CoursePred ok,
                     Courses candidates, Credit slack) {
     return List<Choice1>::delay([=]() {
         Cursor start;
-        auto ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second, exempt, &ok, nullptr,
-                            candidates, start.top, budget);
+        std::unique_ptr<Frame> root;
+        std::shared_ptr<const Ctx> ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second,
+                                                  exempt, &ok, nullptr, candidates, root, budget);
+        start.top = std::move(root);
         return walk<Choice1>(std::move(ctx), std::move(start),
                              [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
     });
@@ -597,8 +621,10 @@ List<Choice1> csub1Led(Courses lead, MutexCounters counters, Totals totals, cons
                                  limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
                                  candidates = std::move(candidates), slack]() {
         Cursor start;
-        auto ctx = buildCtx(true, slack, lead, lead, counters, totals, *limits, second, exempt, nullptr, &lead,
-                            candidates, start.top, budget);
+        std::unique_ptr<Frame> root;
+        std::shared_ptr<const Ctx> ctx = buildCtx(true, slack, lead, lead, counters, totals, *limits, second, exempt,
+                                                  nullptr, &lead, candidates, root, budget);
+        start.top = std::move(root);
         return walk<Choice1>(std::move(ctx), std::move(start),
                              [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
     });

@@ -198,9 +198,14 @@ public:
     // at the end.
     bool next(Cursor& at, Courses& out) const;
 
+    LedSubsets(LedSubsets&&) noexcept;
+    LedSubsets& operator=(LedSubsets&&) noexcept;
+    ~LedSubsets();
+
 private:
-    std::shared_ptr<const enumerate_detail::Ctx> ctx_;
-    std::shared_ptr<const enumerate_detail::Frame> root_;
+    // The walk's own facts and root frame (the cursors read them; nothing is shared).
+    std::unique_ptr<enumerate_detail::Ctx> ctx_;
+    std::unique_ptr<enumerate_detail::Frame> root_;
 };
 
 // =====================================================================
