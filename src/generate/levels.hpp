@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -122,10 +123,19 @@ struct NodeRec : PlantNode {
 // A node record for an end or a dead end (kinds SecondEnd, ValidEnd): cell 1
 // is the rest of its level (cell 0 is not used).
 struct LeafRec : PlantNode {
+    const PlantNode* up = nullptr;          // a link of the record above (ValidEnd only); where cell 0 would be
     plant_detail::Cell next;
-    const PlantNode* up = nullptr;          // a link of the record above (ValidEnd only)
     mutable SetCredits* sets = nullptr;     // ValidEnd: the per-set totals once read
 };
+
+// The cells where plant_detail::cellAt finds them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(NodeRec, kids) == sizeof(PlantNode));
+static_assert(offsetof(NodeRec, next) == sizeof(PlantNode) + sizeof(Plant));
+static_assert(offsetof(LeafRec, next) == sizeof(PlantNode) + sizeof(Plant));
+static_assert(offsetof(Root, cell) == sizeof(PlantNode));
+#pragma GCC diagnostic pop
 
 inline bool isRoot(const PlantNode* p) {
     return p->kind == plant_detail::SecondRoot || p->kind == plant_detail::ValidRoot;
@@ -309,9 +319,6 @@ void produceCell(const PlantNode* p, unsigned which);
 std::size_t nodeRecordBytes(std::size_t n, bool withLabel);
 void dropCells(NodeRec* n) noexcept;
 void dropCells(LeafRec* n) noexcept;
-plant_detail::Cell* cellOfNode(const PlantNode* p, unsigned which) noexcept;
-plant_detail::Cell* cellOfLeaf(const PlantNode* p, unsigned which) noexcept;
-plant_detail::Cell* cellOfRoot(const PlantNode* p, unsigned which) noexcept;
 void dropRoot(PlantNode* p) noexcept;
 const PlantNode* freeRoot(PlantNode* p) noexcept;
 // The courses of a node record (its selection, kept after the record).

@@ -1,7 +1,7 @@
 // How the node records of the generators plug into the plan-tree types:
-// per kind of record, how its node part goes, where the cells it keeps are,
-// how they are produced, and how the fields it computes are read. Internal
-// to plan generation.
+// per kind of record, how its node part goes, how the cells it keeps are
+// produced, and how the fields it computes are read; where the cells are.
+// Internal to plan generation.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ namespace zor::plant_detail {
 // the kind knows, or nothing); Cons: it holds the head, the tail being the
 // head's cell 1; Nil: the end of the list.
 enum class CellState : std::uint8_t { Pending = 0, Running = 1, Cons = 2, Nil = 3 };
+// (HostedCells<Plant> reads the two produced states inline.)
+static_assert(static_cast<unsigned>(CellState::Cons) == 2 && static_cast<unsigned>(CellState::Nil) == 3);
 
 // One cell a record keeps: the head once produced, else what its production
 // needs. Its lifetime is managed by the record.
@@ -43,8 +45,6 @@ struct KindOps {
     // The node part is gone and no links are left: give the record's storage
     // back, and return the record whose links it held (or null).
     const PlantNode* (*freeRecord)(PlantNode* p) noexcept;
-    // Where cell `which` is.
-    Cell* (*cell)(const PlantNode* p, unsigned which) noexcept;
     // Produces cell `which`, whose state is Running: sets it Cons (head in
     // place) or Nil. On an exception the cell is left as it was found, with
     // whatever progress its pending content keeps.
@@ -63,6 +63,12 @@ extern const KindOps madeOps, secondIOps, secondEndOps, validIOps, validEndOps, 
 extern const KindOps* const kindTable[kKinds];
 
 inline const KindOps& opsOf(const PlantNode* p) noexcept { return *kindTable[p->kind]; }
+
+// Cell `which` of a record that keeps cells (see cellAddress).
+inline Cell* cellAt(const PlantNode* p, unsigned which) noexcept {
+    static_assert(sizeof(Cell) == sizeof(Plant) && alignof(Cell) == alignof(Plant));
+    return reinterpret_cast<Cell*>(const_cast<unsigned char*>(cellAddress(p, which)));
+}
 
 // The word of a handle to cell `which` of `p` (counts nothing by itself).
 inline std::uintptr_t cellWord(const PlantNode* p, unsigned which, bool own = false) noexcept {

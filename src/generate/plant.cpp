@@ -105,46 +105,18 @@ const PlantNode* madeFree(PlantNode* p) noexcept {
 }
 }  // namespace
 
-const KindOps madeOps{madeDrop, madeFree, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-
-namespace {
-const PlantNode* nodeOf(std::uintptr_t w) noexcept {
-    return reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{7});
-}
-unsigned whichOf(std::uintptr_t w) noexcept { return static_cast<unsigned>((w >> 1) & 1U); }
-}  // namespace
+const KindOps madeOps{madeDrop, madeFree, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace plant_detail
 
-// ---- the cells that records keep ----
+// ---- the cells that records keep (the rest is inline, plant.hpp) ----
 
 using namespace plant_detail;
 
-std::uintptr_t HostedCells<Plant>::copy(std::uintptr_t w) noexcept {
-    ++nodeOf(w)->refs;
-    return w & ~std::uintptr_t{4};
-}
-
-void HostedCells<Plant>::drop(std::uintptr_t w) noexcept {
-    if (w & 4U) return;
-    const PlantNode* p = nodeOf(w);
-    if (--p->refs == 0) dropNode(p);
-}
-
-bool HostedCells<Plant>::produced(std::uintptr_t w) noexcept {
-    const CellState s = cellState(nodeOf(w), whichOf(w));
-    return s == CellState::Cons || s == CellState::Nil;
-}
-
-bool HostedCells<Plant>::force(std::uintptr_t w) {
-    const PlantNode* p = nodeOf(w);
-    const unsigned which = whichOf(w);
-    switch (cellState(p, which)) {
-        case CellState::Cons: return true;
-        case CellState::Nil: return false;
-        case CellState::Running: throw ZorError("lazy list cell forced while it is being produced");
-        case CellState::Pending: break;
-    }
+bool HostedCells<Plant>::produce(std::uintptr_t w) {
+    const PlantNode* p = hostOf(w);
+    const unsigned which = cellOfWord(w);
+    if (cellState(p, which) == CellState::Running) throw ZorError("lazy list cell forced while it is being produced");
     platform::poll();
     // Keeps the record alive while its cell is produced, whatever the
     // production does to the handles that share it.
@@ -163,18 +135,6 @@ bool HostedCells<Plant>::force(std::uintptr_t w) {
         throw;
     }
     return cellState(p, which) == CellState::Cons;
-}
-
-const Plant& HostedCells<Plant>::head(std::uintptr_t w) noexcept {
-    const PlantNode* p = nodeOf(w);
-    return opsOf(p).cell(p, whichOf(w))->head;
-}
-
-std::uintptr_t HostedCells<Plant>::tail(std::uintptr_t w) noexcept {
-    const PlantNode* p = nodeOf(w);
-    const PlantNode* next = opsOf(p).cell(p, whichOf(w))->head.get();
-    ++next->refs;
-    return cellWord(next, 1);
 }
 
 // ---- constructors of nodes made from parts ----

@@ -168,6 +168,9 @@ struct HostedCells<Plant> {
     static const Plant& head(std::uintptr_t w) noexcept;
     static std::uintptr_t tail(std::uintptr_t w) noexcept;
     static std::uintptr_t identity(std::uintptr_t w) noexcept { return w & ~std::uintptr_t{4}; }
+
+private:
+    static bool produce(std::uintptr_t w);  // a cell not yet produced
 };
 
 // A node field computed on first read and remembered: the value of a lazy
@@ -295,6 +298,49 @@ inline Plant::Plant(const Plant& o) noexcept : p_(o.p_) {
 }
 inline Plant::~Plant() {
     if (p_ && --p_->refs == 0) plant_detail::dropNode(p_);
+}
+
+namespace plant_detail {
+// Where a record keeps its cells: every kind that keeps any has cell 0 right
+// after its node part and cell 1 right after that (levels.hpp checks its
+// records), so that a cell is found without asking the kind. A cell that
+// holds its head holds it as its first member.
+inline const unsigned char* cellAddress(const PlantNode* p, unsigned which) noexcept {
+    return reinterpret_cast<const unsigned char*>(p) + sizeof(PlantNode) + which * sizeof(Plant);
+}
+inline const PlantNode* hostOf(std::uintptr_t w) noexcept {
+    return reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{7});
+}
+inline unsigned cellOfWord(std::uintptr_t w) noexcept { return static_cast<unsigned>((w >> 1) & 1U); }
+}  // namespace plant_detail
+
+inline std::uintptr_t HostedCells<Plant>::copy(std::uintptr_t w) noexcept {
+    ++plant_detail::hostOf(w)->refs;
+    return w & ~std::uintptr_t{4};
+}
+inline void HostedCells<Plant>::drop(std::uintptr_t w) noexcept {
+    if (w & 4U) return;
+    const PlantNode* p = plant_detail::hostOf(w);
+    if (--p->refs == 0) plant_detail::dropNode(p);
+}
+// Cell states (noderec.hpp): two bits per cell, Cons 2 and Nil 3 once produced.
+inline bool HostedCells<Plant>::produced(std::uintptr_t w) noexcept {
+    return ((plant_detail::hostOf(w)->cells >> (2 * plant_detail::cellOfWord(w))) & 2U) != 0;
+}
+inline bool HostedCells<Plant>::force(std::uintptr_t w) {
+    const unsigned s = (plant_detail::hostOf(w)->cells >> (2 * plant_detail::cellOfWord(w))) & 3U;
+    if (s == 2) return true;
+    if (s == 3) return false;
+    return produce(w);
+}
+inline const Plant& HostedCells<Plant>::head(std::uintptr_t w) noexcept {
+    using namespace plant_detail;
+    return *reinterpret_cast<const Plant*>(cellAddress(hostOf(w), cellOfWord(w)));
+}
+inline std::uintptr_t HostedCells<Plant>::tail(std::uintptr_t w) noexcept {
+    const PlantNode* next = head(w).get();
+    ++next->refs;
+    return reinterpret_cast<std::uintptr_t>(next) | 1U | (1U << 1);
 }
 
 template <class T>

@@ -829,7 +829,7 @@ bool endBelow(const PlantNode* p, unsigned which, Cell* c) {
 }  // namespace
 
 void produceCell(const PlantNode* p, unsigned which) {
-    Cell* c = opsOf(p).cell(p, which);
+    Cell* c = cellAt(p, which);
     Level* l = ownLevel(c->work);
     if (l == nullptr && !isRoot(p) && endBelow(p, which, c)) return;
     if (l == nullptr) {
@@ -863,7 +863,7 @@ void produceCell(const PlantNode* p, unsigned which) {
                                               : (valid ? validEnd(*l) : secondLeaf(*l, f));
         // The cell after the node takes the level over, unless it is known to be over.
         const PlantNode* n = node.get();
-        Cell* after = opsOf(n).cell(n, 1);
+        Cell* after = cellAt(n, 1);
         c->work = nullptr;
         if (knownOver(*l)) {
             setCellState(n, 1, CellState::Nil);
@@ -907,10 +907,6 @@ const PlantNode* nodeFree(PlantNode* p) noexcept {
     pool::deallocate(p, nodeBytes(static_cast<std::size_t>(p->extra)));
     return up;
 }
-Cell* nodeCell(const PlantNode* p, unsigned which) noexcept {
-    auto* n = const_cast<NodeRec*>(static_cast<const NodeRec*>(p));
-    return which == 0 ? &n->kids : &n->next;
-}
 
 void leafDrop(PlantNode* p) noexcept {
     auto* n = static_cast<LeafRec*>(p);
@@ -924,9 +920,6 @@ const PlantNode* leafFree(PlantNode* p) noexcept {
     pool::deallocate(p, sizeof(LeafRec));
     return up;
 }
-Cell* leafCell(const PlantNode* p, unsigned) noexcept {
-    return &const_cast<LeafRec*>(static_cast<const LeafRec*>(p))->next;
-}
 
 void rootDrop(PlantNode* p) noexcept {
     auto* r = static_cast<Root*>(p);
@@ -938,7 +931,6 @@ const PlantNode* rootFree(PlantNode* p) noexcept {
     pool::deallocate(r, sizeof(Root));
     return nullptr;
 }
-Cell* rootCell(const PlantNode* p, unsigned) noexcept { return &const_cast<Root*>(static_cast<const Root*>(p))->cell; }
 
 }  // namespace
 
@@ -946,12 +938,9 @@ Cell* rootCell(const PlantNode* p, unsigned) noexcept { return &const_cast<Root*
 
 namespace plant_detail {
 using namespace levels;
-const KindOps secondIOps{nodeDrop, nodeFree, nodeCell, produceCell, nullptr,
-                         nullptr,  nullptr,  nullptr,  nullptr,     nullptr};
-const KindOps secondEndOps{leafDrop, leafFree, leafCell, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr};
-const KindOps secondRootOps{rootDrop, rootFree, rootCell, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr};
+const KindOps secondIOps{nodeDrop, nodeFree, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const KindOps secondEndOps{leafDrop, leafFree, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const KindOps secondRootOps{rootDrop, rootFree, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }  // namespace plant_detail
 
 namespace levels {
@@ -963,9 +952,6 @@ void dropCells(NodeRec* n) noexcept {
     dropCell(n, 1, n->next);
 }
 void dropCells(LeafRec* n) noexcept { dropCell(n, 1, n->next); }
-Cell* cellOfNode(const PlantNode* p, unsigned which) noexcept { return nodeCell(p, which); }
-Cell* cellOfLeaf(const PlantNode* p, unsigned which) noexcept { return leafCell(p, which); }
-Cell* cellOfRoot(const PlantNode* p, unsigned which) noexcept { return rootCell(p, which); }
 void dropRoot(PlantNode* p) noexcept { rootDrop(p); }
 const PlantNode* freeRoot(PlantNode* p) noexcept { return rootFree(p); }
 }  // namespace levels

@@ -752,7 +752,7 @@ const bool& termFlag(const PlantNode* p) {
             const PlantNode* at = p;
             unsigned which = 0;
             while (HostedCells<Plant>::force(cellWord(at, which))) {
-                const Plant& child = opsOf(at).cell(at, which)->head;
+                const Plant& child = cellAt(at, which)->head;
                 if (validFlag(child)) {
                     any = true;
                     break;
@@ -906,12 +906,11 @@ Plant validEnd(Level& l) {
 
 namespace plant_detail {
 using namespace levels;
-const KindOps validIOps{termDrop,  termFree,       cellOfNode, produceCell, termFlag, termFlagForced,
-                        termLabel, termLabelForced, nullptr,    nullptr};
-const KindOps validEndOps{endDrop, endFree, cellOfLeaf, produceCell, endFlag, endFlagForced,
-                          nullptr, nullptr, endSets,    endSetsForced};
-const KindOps validRootOps{dropRoot, freeRoot, cellOfRoot, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr};
+const KindOps validIOps{termDrop, termFree, produceCell, termFlag, termFlagForced, termLabel, termLabelForced, nullptr,
+                        nullptr};
+const KindOps validEndOps{endDrop, endFree,       produceCell, endFlag, endFlagForced, nullptr, nullptr, endSets,
+                          endSetsForced};
+const KindOps validRootOps{dropRoot, freeRoot, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }  // namespace plant_detail
 
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {

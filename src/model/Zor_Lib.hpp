@@ -167,21 +167,36 @@ private:
 };
 
 // Field accessors; a field the alternative lacks is an internal error naming it.
+// Inline where the generator asks them in its inner loops.
+[[noreturn]] void noCourseField(const char* field);
+inline bool hasTermFields(const Course& c) { return c.kind == CourseKind::Course || c.kind == CourseKind::NullC; }
 const std::string& dispname(const Course& c);
 const std::string& nameof(const Course& c);
-Credit credit(const Course& c);
-const Courses& incs(const Course& c);
-const std::vector<PC>& pcs(const Course& c);
+inline Credit credit(const Course& c) { return c.credit_; }
+inline const Courses& incs(const Course& c) { return c.incs_; }
+inline const std::vector<PC>& pcs(const Course& c) {
+    if (!hasTermFields(c)) noCourseField("pcs");
+    return c.pcs_;
+}
 const TermPred& cterms(const Course& c);
 const std::optional<When>& csy(const Course& c);
 const std::optional<When>& cfy(const Course& c);
-const Courses& nexts(const Course& c);
-const Courses& nevers(const Course& c);
+inline const Courses& nexts(const Course& c) {
+    if (!hasTermFields(c)) noCourseField("nexts");
+    return c.nexts_;
+}
+inline const Courses& nevers(const Course& c) {
+    if (!hasTermFields(c)) noCourseField("nevers");
+    return c.nevers_;
+}
 const CoursePred& setof(const Course& c);
-const Courses& exempts(const Course& c);
+inline const Courses& exempts(const Course& c) {
+    if (c.kind != CourseKind::BlockC) noCourseField("exempts");
+    return c.exempts_;
+}
 
-bool isCourseC(const Course& c);
-bool isNullC(const Course& c);
+inline bool isCourseC(const Course& c) { return c.kind == CourseKind::Course; }
+inline bool isNullC(const Course& c) { return c.kind == CourseKind::NullC; }
 
 // Equality: only two catalogue courses with the same name are equal; a Dummy,
 // NullC or BlockC equals nothing, not even itself. Deliberately not

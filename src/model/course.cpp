@@ -118,22 +118,14 @@ CourseRef CourseArena::keep(Course c) {
 
 // ---- field access ----
 
+void noCourseField(const char* field) { throw ZorError(std::string("no field ") + field + " in this kind of course"); }
 namespace {
-[[noreturn]] void noField(const char* field) {
-    throw ZorError(std::string("no field ") + field + " in this kind of course");
-}
-bool hasTermFields(const Course& c) { return c.kind == CourseKind::Course || c.kind == CourseKind::NullC; }
+[[noreturn]] void noField(const char* field) { noCourseField(field); }
 }  // namespace
 
 const std::string& dispname(const Course& c) { return c.dispname_; }
 const std::string& nameof(const Course& c) { return c.nameof_; }
-Credit credit(const Course& c) { return c.credit_; }
-const Courses& incs(const Course& c) { return c.incs_; }
 
-const std::vector<PC>& pcs(const Course& c) {
-    if (!hasTermFields(c)) noField("pcs");
-    return c.pcs_;
-}
 const TermPred& cterms(const Course& c) {
     if (!hasTermFields(c)) noField("cterms");
     return c.cterms_;
@@ -146,25 +138,10 @@ const std::optional<When>& cfy(const Course& c) {
     if (c.kind != CourseKind::Course) noField("cfy");
     return c.cfy_;
 }
-const Courses& nexts(const Course& c) {
-    if (!hasTermFields(c)) noField("nexts");
-    return c.nexts_;
-}
-const Courses& nevers(const Course& c) {
-    if (!hasTermFields(c)) noField("nevers");
-    return c.nevers_;
-}
 const CoursePred& setof(const Course& c) {
     if (c.kind != CourseKind::BlockC) noField("setof");
     return c.setof_;
 }
-const Courses& exempts(const Course& c) {
-    if (c.kind != CourseKind::BlockC) noField("exempts");
-    return c.exempts_;
-}
-
-bool isCourseC(const Course& c) { return c.kind == CourseKind::Course; }
-bool isNullC(const Course& c) { return c.kind == CourseKind::NullC; }
 
 // ---- equality and ordering ----
 
