@@ -78,9 +78,10 @@ struct Tally {
     // smallest demand whose set holds its set (-1: none).
     struct Nest {
         std::uint32_t d = 0;
-        std::int32_t parent = -1;
-        bool lower = false, upper = false;  // the amount bounds the total from below, from above
-        Credit amount = 0;                  // clamped to +-2^40
+        std::uint32_t parent = 0;  // the demand, or `count` for none
+        // The amount (clamped to +-2^40) where it bounds the total from
+        // below, from above; else far beyond any reach.
+        Credit lowest = 0, highest = 0;
     };
     std::vector<Nest> forest;
 
@@ -113,7 +114,7 @@ struct Tally {
         }
         return ofSlow(c);
     }
-    const Info& ofSlow(const Course& c) const {
+    [[gnu::noinline]] const Info& ofSlow(const Course& c) const {
         const Info& n = ofByAddress(c);
         if (c.id >= 0) {
             const auto id = static_cast<std::size_t>(c.id);
@@ -310,14 +311,16 @@ struct Tally {
     // comparison). Never more than the open credit alone allows.
     template <class S>
     bool reachable(const S* tot, const S* open) const {
-        Credit inner[64];  // per set: what the sets inside it lose to their amounts
-        std::fill(inner, inner + count, 0);
+        // Per set: what the sets inside it lose to their amounts (one more
+        // slot: where the outermost sets put theirs).
+        Credit inner[65];
+        std::fill(inner, inner + count + 1, 0);
         for (const Nest& n : forest) {
             const Credit own = Credit{tot[n.d]} + Credit{open[n.d]};
             Credit reach = own + inner[n.d];
-            if (n.lower && reach < n.amount) return false;
-            if (n.upper && reach > n.amount) reach = n.amount;
-            if (n.parent >= 0) inner[n.parent] += reach - own;
+            if (reach < n.lowest) return false;
+            reach = std::min(reach, n.highest);
+            inner[n.parent] += reach - own;
         }
         return true;
     }
@@ -445,9 +448,13 @@ std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
         // Totals stay within 2^31 in magnitude: an amount beyond 2^40 either
         // way compares with every reach as that bound does.
         constexpr Credit kFar = Credit{1} << 40;
-        for (std::uint32_t d : order)
-            t->forest.push_back(Tally::Nest{d, parent[d], ds[d].rel != Relation::AtMost,
-                                            ds[d].rel != Relation::AtLeast, std::clamp(ds[d].amount, -kFar, kFar)});
+        constexpr Credit kNone = std::numeric_limits<Credit>::max();  // no reach comes near it
+        for (std::uint32_t d : order) {
+            const Credit amount = std::clamp(ds[d].amount, -kFar, kFar);
+            t->forest.push_back(Tally::Nest{
+                d, parent[d] < 0 ? static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(parent[d]),
+                ds[d].rel != Relation::AtMost ? amount : -kNone, ds[d].rel != Relation::AtLeast ? amount : kNone});
+        }
         t->nested = true;
     }
     return t;

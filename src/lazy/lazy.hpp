@@ -514,13 +514,17 @@ private:
     // A long produced chain is released in a loop, never by recursion: each
     // cell that only the chain owns is unlinked before it dies.
     static void release(Node* n) {
+        if constexpr (Hosted::enabled)
+            if (hosted(n)) {
+                Hosted::drop(word(n));
+                return;
+            }
+        if (n && --n->refs == 0) releaseChain(n);
+    }
+    // A plain cell whose count just went to zero, and the chain after it as
+    // far as only the chain owns it (out of line: most releases only count).
+    [[gnu::noinline]] static void releaseChain(Node* n) {
         for (;;) {
-            if constexpr (Hosted::enabled)
-                if (hosted(n)) {
-                    Hosted::drop(word(n));
-                    return;
-                }
-            if (!n || --n->refs != 0) return;
             Node* next = nullptr;
             if (n->state == State::Cons) {
                 next = n->u.c.tail;
@@ -529,6 +533,12 @@ private:
                 delete n->u.gen;
             }
             delete n;
+            if constexpr (Hosted::enabled)
+                if (hosted(next)) {
+                    Hosted::drop(word(next));
+                    return;
+                }
+            if (!next || --next->refs != 0) return;
             n = next;
         }
     }
@@ -545,7 +555,7 @@ private:
         }
     }
 
-    bool produce() const {
+    [[gnu::noinline]] bool produce() const {
         Node* n = node_;
         if (n->state == State::Running) throw ZorError("lazy list cell forced while it is being produced");
         platform::poll();
