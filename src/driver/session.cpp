@@ -10,6 +10,7 @@
 #include "driver/notation.hpp"
 #include "driver/smplans.hpp"
 #include "platform/console.hpp"
+#include "platform/interrupt.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
@@ -69,7 +70,8 @@ HP limitedHP(const HP& publicHP, const Symtree& symtab, const std::vector<Resolv
 namespace {
 
 // The loop's end at the end of input: in debug mode the line that tells the
-// state it ends with, then "Flushing ..." and a flush.
+// state it ends with, then "Flushing ..." and a flush. Nothing here polls, so
+// a CTRL-C pressed meanwhile waits until it has returned.
 PrintFileState endOfInput(const IsSet& isSet, PrintFileState state) {
     if (isSet(Options::Debug)) {
         std::ostream& out = platform::out();
@@ -143,7 +145,12 @@ PrintFileState sessionLoop(const Symtree& symtab, const IsSet& isSet, const HP& 
             // pass has changed the state yet.
             ended = endOfInput(isSet, printFile);
         }
-        if (ended) return std::move(*ended);
+        if (ended) {
+            // A CTRL-C pressed while the lines went out was held back (nothing
+            // there polls); it ends the run here, through the top level.
+            platform::poll();
+            return std::move(*ended);
+        }
         if (result.first == DPX::Dkill) return std::move(result.second);
         printFile = renewPass(std::move(result.second));
     }
