@@ -90,20 +90,6 @@ std::string localDateLine() {
     return dateLine(local, now.tv_nsec);
 }
 
-namespace {
-GethandleRecord gethandleRecord;
-
-PrintOpened recorded(PrintOpened state) {
-    ++gethandleRecord.count;
-    gethandleRecord.fileName = state.fileName;
-    gethandleRecord.handle = state.handle;
-    gethandleRecord.configWritten = state.configWritten;
-    return state;
-}
-}  // namespace
-
-const GethandleRecord& lastGethandle() { return gethandleRecord; }
-
 std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFileState& printFile) {
     if (const auto* open = std::get_if<PrintOpened>(&printFile)) {
         PrintOpened result = *open;
@@ -113,7 +99,7 @@ std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFil
             result.handle->flush();
             result.configWritten = true;
         }
-        return recorded(std::move(result));
+        return result;
     }
     const std::string& stem = std::get<PrintUnopened>(printFile).stem;
     std::string base = stem + ".txt";
@@ -135,7 +121,7 @@ std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFil
     os << '\n' << kRule << '\n';
     os << confText << '\n';
     os.flush();
-    return recorded(PrintOpened{file.name, file.handle, true});
+    return PrintOpened{file.name, file.handle, true};
 }
 
 PrintFileState renewPass(PrintFileState printFile) {

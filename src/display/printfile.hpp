@@ -77,17 +77,6 @@ std::string localDateLine();
 // platform::EndOfInput when input ends at the name question.
 std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFileState& printFile);
 
-// What gethandle last returned, and how many open states it has returned so
-// far: the main loop learns from it the state that navigation held when input
-// ended deep inside a search. The handle is not kept alive by the record.
-struct GethandleRecord {
-    std::uint64_t count = 0;
-    std::string fileName;
-    std::weak_ptr<std::ostream> handle;
-    bool configWritten = false;
-};
-const GethandleRecord& lastGethandle();
-
 // Before a new pass of the main loop: the next 'f' writes the rule and the
 // new pass's configuration.
 PrintFileState renewPass(PrintFileState printFile);

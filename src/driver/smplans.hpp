@@ -37,8 +37,10 @@ using TreeSource = std::function<Plants()>;
 // credit): N", a flush and an empty line; then the run selector, whose
 // consumer's outcome is returned unchanged. Every value derived from the
 // arguments is computed when first needed, once, and again only when an
-// interrupt cut its computation short. platform::EndOfInput passes through;
-// a UserInterrupt passes through except where the navigation start takes it.
+// interrupt cut its computation short. The end of input passes through: from
+// a view as NavEndOfInput with the navigation's print-file state, from the
+// driver's own prompts as it is (the state given still holds then). A
+// UserInterrupt passes through except where the navigation start takes it.
 PlanOutcome smplansH(const HP& hp, const IsSet& isSet, const Symtree& symtab,
                      const std::vector<std::vector<SchemaItem>>& rows, const Courses& priors, const Courses& blocks,
                      const std::string& confText, const PrintFileState& printFile, const When& start,

@@ -34,6 +34,7 @@
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
 #include "model/Zor_Lib.hpp"
+#include "platform/console.hpp"
 
 namespace zor {
 
@@ -117,6 +118,16 @@ struct NavResult {
 
 // The result that reports a level that has lost its last node.
 NavResult emptyLevel(PrintRef printFile, SearchDefault searchDefault);
+
+// The end of input met while a view ran: an end of input that also carries
+// the print-file state the navigation held at that read (the state the view
+// was entered with, which every question of a view runs with). The innermost
+// level turns platform::EndOfInput into it; the levels above and the driver
+// pass it on unchanged, so the main loop ends with that state.
+struct NavEndOfInput : platform::EndOfInput {
+    PrintFileState printFile;
+    explicit NavEndOfInput(PrintFileState p) : printFile(std::move(p)) {}
+};
 
 // One step of a level: enter a state (dispatch it to its view), return the
 // level's result, or run a piece of code inside the level (a recovery, or a

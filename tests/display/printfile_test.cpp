@@ -165,6 +165,8 @@ TEST_F(PrintFile, HeaderOnceThenRenewalOncePerPass) {
     ASSERT_FALSE(std::get<PrintOpened>(st).configWritten);
     auto next = gethandle("CONF TWO\nline 2", st);
     ASSERT_TRUE(next && next->configWritten);
+    EXPECT_EQ(next->fileName, "prog(2).txt");  // the renewed file itself, not a new one
+    EXPECT_EQ(next->handle, open->handle);
     auto third = gethandle("CONF TWO\nline 2", *next);
     ASSERT_TRUE(third);
     const std::string renewed = header + kRule42 + "\nCONF TWO\nline 2\n";

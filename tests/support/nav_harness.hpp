@@ -188,6 +188,7 @@ struct NavRun {
     std::optional<NavResult> result;
     std::string error;  // the internal error's message
     bool endOfInput = false;
+    std::optional<PrintFileState> endedWith;  // the print-file state an end of input in a view carried
     bool interruptEscaped = false;  // no handler of the navigator took it
     std::uint64_t polls = 0;
 };
@@ -222,6 +223,9 @@ inline NavRun runOnce(const NavSetup& setup, const std::string& keys, std::uint6
             if (throwAt != 0) platform::throwAtPoll(throwAt);
             try {
                 run.result = dpx(std::move(s));
+            } catch (const NavEndOfInput& e) {
+                run.endOfInput = true;
+                run.endedWith = e.printFile;
             } catch (const platform::EndOfInput&) {
                 run.endOfInput = true;
             } catch (const platform::UserInterrupt&) {
