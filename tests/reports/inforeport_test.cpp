@@ -166,7 +166,7 @@ TEST(VisibleSetListing, MembersInNameOrderWithinTheUniverseOnly) {
 
 // ---- closure of priorities ----
 
-TEST(PrioClosure, TheWorkedExampleGivesOneLine) {
+TEST(PrioClosure, UnprioritisedRequisitesOfAPriorityGiveOneLine) {
     InfoFixture f;
     // Only P, A and D are priorities: one line for P's first alternative.
     f.hp.priorities = {SymbolRef{f.P}, SymbolRef{f.A}, SymbolRef{f.D}};
