@@ -218,9 +218,9 @@ void reportOrSession(ReportHandle report, const StartContext& ctx, const StartVa
     };
 
     if (isSet(Options::Help)) printHelp(isSet, out());
-    if (infoOnly) printHelp(isSet, *report);
+    if (infoOnly) printHelp(isSet, *report.handle);
     if (isSet(Options::Verbose)) settings(out());
-    if (infoOnly) settings(*report);
+    if (infoOnly) settings(*report.handle);
 
     if (infoOnly) {
         // The body closes the report; the run then has nothing left to do.

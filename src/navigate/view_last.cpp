@@ -108,17 +108,17 @@ Outcome print(const Loop& l) {
     // line; the user stays at this node and may try another name.
     if (!opened) return std::nullopt;
     out() << "printing plan to " << opened->fileName << " ...";
-    std::ostream& h = *opened->handle;
-    if (option(s, Options::Debug)) h << navnode::label(s.node) << '\n';
-    h << "-----\nPlan:\n-----" << '\n';
-    osemsx(h, s.terms(), l.n.planSoFar, false);
-    flush();
-    const HP& hp = s.hp();
-    h << (printedComplete(s, l.n) ? "Complete: " : "Invalid: ") << outCred(hp, l.n.totalCredit)
-      << " total (incl. any prior study)\n";
-    setLines(h, hp, l.n.setCredits.get());
-    h << '\n';
-    h.flush();
+    printInto(*opened, [&](std::ostream& h) {
+        if (option(s, Options::Debug)) h << navnode::label(s.node) << '\n';
+        h << "-----\nPlan:\n-----" << '\n';
+        osemsx(h, s.terms(), l.n.planSoFar, false);
+        flush();
+        const HP& hp = s.hp();
+        h << (printedComplete(s, l.n) ? "Complete: " : "Invalid: ") << outCred(hp, l.n.totalCredit)
+          << " total (incl. any prior study)\n";
+        setLines(h, hp, l.n.setCredits.get());
+        h << '\n';
+    });
     out() << "... done";
     return NavStep::enter(s.with(printRef(std::move(*opened)), l.d));
 }

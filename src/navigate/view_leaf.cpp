@@ -52,19 +52,19 @@ Outcome leafPrint(const Leaf& l) {
     // session goes on at the same node.
     if (!opened) return std::nullopt;
     out() << "printing plan to " << opened->fileName << " ...";
-    std::ostream& h = *opened->handle;
-    const HP& hp = s.hp();
-    h << std::string(42, '=') << '\n' << s.confText() << '\n';
-    h << (leafComplete(l) ? "Complete: " : "Invalid: ") << outCred(hp, l.n.totalCredit)
-      << " total (incl. any prior study)\n";
-    const SetCredits& sc = l.n.setCredits.get();
-    if (!sc.empty()) {
-        h << "From course/unit sets:\n";
-        for (const auto& [name, c] : sc) h << "... " << name << ": " << outCred(hp, c) << '\n';
-    }
-    h << '\n';
+    printInto(*opened, [&](std::ostream& h) {
+        const HP& hp = s.hp();
+        h << std::string(42, '=') << '\n' << s.confText() << '\n';
+        h << (leafComplete(l) ? "Complete: " : "Invalid: ") << outCred(hp, l.n.totalCredit)
+          << " total (incl. any prior study)\n";
+        const SetCredits& sc = l.n.setCredits.get();
+        if (!sc.empty()) {
+            h << "From course/unit sets:\n";
+            for (const auto& [name, c] : sc) h << "... " << name << ": " << outCred(hp, c) << '\n';
+        }
+        h << '\n';
+    });
     out() << "... done\n";
-    h.flush();
     return NavStep::enter(s.with(printRef(std::move(*opened)), l.d));
 }
 

@@ -95,13 +95,13 @@ Outcome printIncomplete(const ViewAt& v, const Plant& labelled, const PlanRows& 
     std::optional<PrintOpened> opened = gethandle(s.confText(), *v.p);
     if (!opened) return std::nullopt;
     out() << "printing plan to " << opened->fileName << " ...";
-    std::ostream& h = *opened->handle;
-    if (isSet(Options::Debug)) h << navnode::label(labelled) << '\n';
-    h << "-----\nPlan:\n-----";
-    osemsh(h, s.terms(), plan);
-    h << "Incomplete\n\n";
+    printInto(*opened, [&](std::ostream& h) {
+        if (isSet(Options::Debug)) h << navnode::label(labelled) << '\n';
+        h << "-----\nPlan:\n-----";
+        osemsh(h, s.terms(), plan);
+        h << "Incomplete\n\n";
+    });
     out() << "... done";
-    h.flush();
     return NavStep::enter(s.with(printRef(std::move(*opened)), v.d));
 }
 

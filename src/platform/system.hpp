@@ -6,6 +6,7 @@
 #include <ostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -28,6 +29,24 @@ struct CreateError {
 };
 // The stream flushes and closes the file when destroyed.
 std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const std::string& path);
+
+// The platform's input/output error: text that did not reach its file (a
+// full disk, a quota, a file-size limit). Its text names the file and, where
+// known, the cause.
+struct IoError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Why writing through a stream made by createExclusive failed, as the system
+// states it ("File too large"), for the first failure; empty when nothing
+// failed or the stream is of another kind.
+std::string writeFailureReason(const std::ostream& os);
+
+// Closes the file of a stream made by createExclusive now, after writing out
+// what the stream still holds; every later write to it fails. Any other
+// stream is flushed. Returns whether everything written to the stream, this
+// last part included, reached its file (a stream already failed gives false).
+bool closeFile(std::ostream& os);
 
 // Year of the current UTC date.
 std::int64_t currentUtcYear();

@@ -14,6 +14,7 @@
 #include "driver/startup.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+#include "platform/system.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -287,6 +288,8 @@ TEST(TopLevel, FailureTexts) {
     EXPECT_EQ(text(platform::UserInterrupt{}), "user interrupt");
     EXPECT_EQ(text(ZorError("can't find x in lkust")), "can't find x in lkust");
     EXPECT_EQ(text(SchemaParseError("a.dds", 3)), "user error (fatal parse error: \"a.dds\"; line: 3\n)");
+    EXPECT_EQ(text(platform::IoError("could not write study plan report file: p.txt (File too large)")),
+              "could not write study plan report file: p.txt (File too large)");
 }
 
 TEST(TopLevel, TheDefinitionIsBuiltUnderTheHandler) {

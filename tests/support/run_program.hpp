@@ -107,12 +107,16 @@ inline ProgramRun forkWithPipes(const std::function<void()>& body, const std::st
 
 // Runs the program at `path` with the arguments (argv[0] is the path's last
 // component unless argv0 is given), in the working directory `dir` when not
-// empty, with `input` on standard input (closed after it).
+// empty, with `input` on standard input (closed after it). inChild, when
+// given, runs in the child just before the program starts (for limits and
+// signal dispositions that the program inherits).
 inline ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args, const std::string& input,
-                             const std::string& dir = "", int seconds = 30, const std::string& argv0 = "") {
+                             const std::string& dir = "", int seconds = 30, const std::string& argv0 = "",
+                             const std::function<void()>& inChild = nullptr) {
     return run_detail::forkWithPipes(
         [&] {
             if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+            if (inChild) inChild();
             std::vector<std::string> all;
             all.push_back(argv0.empty() ? path.substr(path.find_last_of('/') + 1) : argv0);
             all.insert(all.end(), args.begin(), args.end());
