@@ -50,7 +50,4 @@ private:
 // definition's two feature flags. Reads and writes nothing, raises nothing.
 CmdOptions getopts(std::vector<std::string> args, bool advancedEnabled, bool advancedDisabled);
 
-// The name less a final ".exe" (exactly in lower case), else unchanged.
-std::string stripExe(const std::string& name);
-
 }  // namespace zor
