@@ -16,7 +16,9 @@
 # src/main.cpp stands above them all. No two folders share a rank, so an
 # include between folders either goes down or is reported: one going up or
 # sideways, to a folder without a rank, or from a folder without a rank (a new
-# folder must be placed here). Exits 1 if anything is reported, else 0.
+# folder must be placed here). Of the model, lazy includes only its failure
+# type (model/error.hpp): the lazy values know nothing of degrees. Exits 1 if
+# anything is reported, else 0.
 # Usage: tools/check_layers.sh [source root, default: the project's src/]
 set -uo pipefail
 root=${1:-"$(dirname "$0")/../src"}
@@ -51,8 +53,9 @@ for dir in "$root"/*/; do
     file=${line%%:*}
     rest=${line#*:}
     num=${rest%%:*}
-    inc=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"/]*\)\/.*/\1/p' <<<"${rest#*:}")
-    [ -z "$inc" ] && continue
+    header=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' <<<"${rest#*:}")
+    inc=${header%%/*}
+    [ "$inc" = "$header" ] && continue
     [ "$inc" = "$from" ] && continue
     rt=$(rank "$inc")
     if [ -z "$rt" ]; then
@@ -60,6 +63,9 @@ for dir in "$root"/*/; do
       bad=1
     elif [ "$rt" -ge "$rf" ]; then
       echo "${file#"$root"/}:$num: $from (rank $rf) includes $inc (rank $rt)"
+      bad=1
+    elif [ "$from" = lazy ] && [ "$inc" = model ] && [ "$header" != model/error.hpp ]; then
+      echo "${file#"$root"/}:$num: lazy includes $header; of the model only model/error.hpp"
       bad=1
     fi
   done < <(grep -rn --include='*.hpp' --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$dir")

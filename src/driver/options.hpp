@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/error.hpp"
+#include "model/options.hpp"
 
 namespace zor {
 

@@ -2,7 +2,8 @@
 // the project's own sources; every folder has a rank of its own, so any two
 // folders that include each other fail and no circle of folders can pass;
 // an include that goes up fails, also one put into a copy of the real
-// sources; and a folder that has no place in the order fails.
+// sources; lazy takes nothing of the model but its error header; and a
+// folder that has no place in the order fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,9 +100,11 @@ TEST(Layers, AnyTwoFoldersIncludingEachOtherFail) {
             const std::string& a = folders[i];
             const std::string& b = folders[j];
             SCOPED_TRACE(a + " and " + b);
+            // Named error.hpp, the one model header lazy may take, so that
+            // only the rank is judged.
             Tree t;
-            t.file(a + "/x.hpp", "#include \"" + b + "/y.hpp\"\n");
-            t.file(b + "/y.hpp", "#include \"" + a + "/x.hpp\"\n");
+            t.file(a + "/error.hpp", "#include \"" + b + "/error.hpp\"\n");
+            t.file(b + "/error.hpp", "#include \"" + a + "/error.hpp\"\n");
             EXPECT_EQ(t.check(), 1);
             const std::string report = t.report();
             EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
@@ -117,6 +120,16 @@ TEST(Layers, AnUpwardIncludeInTheRealSourcesFails) {
     support::writeFile(settings, "#include \"driver/options.hpp\"\n" + support::readFile(settings));
     EXPECT_EQ(check(t.tmp.path("src"), t.tmp.path("report")), 1);
     EXPECT_EQ(t.report(), "reports/settings.cpp:1: reports (rank 8) includes driver (rank 10)\n");
+}
+
+TEST(Layers, LazyTakesOnlyTheModelsErrorHeader) {
+    Tree ok;
+    ok.file("lazy/l.hpp", "#include \"model/error.hpp\"\n#include \"platform/interrupt.hpp\"\n");
+    EXPECT_EQ(ok.check(), 0) << ok.report();
+    Tree t;
+    t.file("lazy/l.hpp", "#include \"model/error.hpp\"\n#include \"model/Zor_Lib.hpp\"\n");
+    EXPECT_EQ(t.check(), 1);
+    EXPECT_EQ(t.report(), "lazy/l.hpp:2: lazy includes model/Zor_Lib.hpp; of the model only model/error.hpp\n");
 }
 
 TEST(Layers, AFolderWithoutARankFails) {
