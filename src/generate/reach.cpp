@@ -2,14 +2,23 @@
 #include "generate/reach.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace zor {
 
 ReachMemo::ReachMemo(const GenEnv& env) : hp_(env.hp.get()), index_(env.index.get()) {
     const HP& hp = *hp_;
+    if (!env.reachBound || index_ == nullptr) return;
+    // A name twice in the sequence would make the term after it depend on
+    // more than its place: such sequences are not counted term by term.
+    terms_ = env.termsBound && !hp.semseq.empty();
+    for (std::size_t i = 0; terms_ && i < hp.semseq.size(); ++i)
+        for (std::size_t j = i + 1; j < hp.semseq.size(); ++j)
+            if (hp.semseq[i] == hp.semseq[j]) terms_ = false;
     // The bound stays out of definitions whose search would stop on an
     // internal error somewhere: skipping a subtree must never hide one.
-    if (!env.reachBound || index_ == nullptr || hp.creditDelta <= 0 || env.prionames.size() > 32) return;
+    if (hp.creditDelta <= 0 || env.prionames.size() > 32) return;
     for (const std::string& name : env.prionames) {
         std::size_t i = 0;
         while (i < hp.setlims.size() && hp.setlims[i].name != name) ++i;
@@ -29,6 +38,38 @@ const ReachMemo::Info& ReachMemo::of(const Course& c) {
     in.number = index_->of(c);
     in.listed = index_->listed(c);
     return info_.emplace(&c, in).first->second;
+}
+
+std::optional<std::int64_t> ReachMemo::termKey(const When& w) const {
+    // Years this far out are never reached by counting terms from a real one.
+    constexpr std::int64_t kFar = std::int64_t{1} << 40;
+    if (w.wyr > kFar || w.wyr < -kFar) return std::nullopt;
+    const auto n = static_cast<std::int64_t>(hp_->semseq.size());
+    for (std::int64_t i = 0; i < n; ++i)
+        if (hp_->semseq[static_cast<std::size_t>(i)] == w.wsm) return w.wyr * n + i;
+    return std::nullopt;
+}
+
+bool ReachMemo::offeredAt(const Course& c, std::int64_t key) {
+    // An offering test that is missing says nothing here; the generator
+    // meets it where it asks.
+    if (!cterms(c)) return true;
+    const auto n = static_cast<std::int64_t>(hp_->semseq.size());
+    auto ask = [&] {
+        const std::int64_t year = key >= 0 ? key / n : -((-key + n - 1) / n);
+        const std::int64_t at = key - year * n;
+        return offered(*hp_, c, When{hp_->semseq[static_cast<std::size_t>(at)], year});
+    };
+    if (!firstKey_) firstKey_ = key;
+    const std::int64_t rel = key - *firstKey_;
+    constexpr std::int64_t kKept = 4096;
+    if (rel < 0 || rel >= kKept) return ask();
+    of(c);
+    std::vector<signed char>& offer = info_.find(&c)->second.offer;
+    const auto i = static_cast<std::size_t>(rel);
+    if (offer.size() <= i) offer.resize(i + 1, 0);
+    if (offer[i] == 0) offer[i] = ask() ? 1 : -1;
+    return offer[i] > 0;
 }
 
 namespace {
@@ -113,6 +154,268 @@ Credit mostCredit(const std::vector<Credit>& w, const std::vector<std::uint64_t>
     return most;
 }
 
+// ---- the terms left ----
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+// Beyond this many terms left the terms are not looked at one by one.
+constexpr std::int64_t kHorizon = 512;
+
+using Wide = __int128;
+
+Wide positive(Credit c) { return c > 0 ? Wide{c} : Wide{0}; }
+Wide magnitude(Credit c) { return c < 0 ? -Wide{c} : Wide{c}; }
+
+// What the terms left can add to the credit at most, follow-on courses
+// aside, and the magnitudes of everything that goes into that figure. A
+// term adds its committed courses' credit (the priority courses among them,
+// or all but the placeholders where that is more) and its target, which is
+// at most the maximum per term less the term's placeholder credit and never
+// below 0; the committed courses are the row's and the follow-on courses.
+struct Capacity {
+    Wide most = 0;
+    Wide sizes = 0;
+};
+Capacity termsCapacity(const HP& hp, const TermState& t) {
+    Capacity c;
+    std::int64_t j = 0;
+    for (Rows r = t.rows; !r.exhausted() && j < t.termsLeft; r = r.rest(), ++j) {
+        Wide placeholder = 0;
+        for (const Item& it : r.first()) {
+            if (!it.isCourse()) continue;
+            const Credit cr = credit(*it.course);
+            c.sizes += magnitude(cr);
+            if (isNullC(*it.course)) placeholder += cr;
+            else c.most += positive(cr);
+        }
+        const Wide room = Wide{hp.creditPerSem} - placeholder;
+        if (room > 0) c.most += room;
+    }
+    // The terms beyond the rows have empty rows.
+    const Wide rest = Wide{t.termsLeft} - j;
+    if (rest > 0 && hp.creditPerSem > 0) c.most += rest * hp.creditPerSem;
+    c.sizes += magnitude(hp.creditPerSem) * (Wide{t.termsLeft} + 1) + magnitude(t.credit) + magnitude(hp.totalC);
+    return c;
+}
+
+// How many terms a plan from t can take at most: the terms left, or fewer
+// where even the least credit each term adds completes the degree before.
+// A term adds its committed courses and a target of at least the minimum
+// per term less the whole committed credit, unless less completes the
+// degree; with committed courses of no negative credit that is at least the
+// minimum per term less the term's placeholder credit, or the degree is
+// complete. (Every sum exact: see hopelessLevel.)
+std::int64_t termsHeld(const HP& hp, const TermState& t, Wide sizes, const std::vector<Cand>& cands) {
+    auto negative = [&](CourseSpan cs) {
+        for (CourseRef c : cs) {
+            sizes += magnitude(credit(*c));
+            if (credit(*c) < 0) return true;
+        }
+        return false;
+    };
+    for (CourseRef p : t.prev)
+        if ((p->kind == CourseKind::Course || p->kind == CourseKind::NullC) && negative(nexts(*p))) return t.termsLeft;
+    for (const Cand& x : cands) {
+        sizes += magnitude(credit(*x.c));
+        if ((x.c->kind == CourseKind::Course || x.c->kind == CourseKind::NullC) && negative(nexts(*x.c)))
+            return t.termsLeft;
+    }
+    sizes += magnitude(hp.minCPS) * (Wide{t.termsLeft} + 1);
+    if (sizes >= (Wide{1} << 60)) return t.termsLeft;
+    Wide least = t.credit;
+    std::int64_t k = 0;
+    Rows r = t.rows;
+    for (; k < t.termsLeft; ++k, r = r.rest()) {
+        if (least >= Wide{hp.totalC}) return k;
+        Wide placeholder = 0;
+        for (const Item& it : r.first())
+            if (it.isCourse()) {
+                if (isNullC(*it.course)) placeholder += credit(*it.course);
+                else if (credit(*it.course) < 0) return t.termsLeft;
+            }
+        const Wide gain = Wide{hp.minCPS} - placeholder;
+        if (gain > 0) least += gain;
+    }
+    return k;
+}
+
+// The earliest term, counted from t's as 0, in which each priority course
+// within reach can be taken on the way to an end node, found as the least
+// solution of the constraints below, which the true earliest terms meet:
+// starting from 0 and raising each course to what the others' lower bounds
+// demand keeps every value a lower bound. A course taken in term k
+//  - came from the pool, and is offered in k, or was prescribed by the row of
+//    term k, or follows a priority course taken in k - 1 (or in the previous
+//    term, for k = 0);
+//  - has every prerequisite of some requisite alternative done before k (the
+//    term's first test), and every prerequisite and co-requisite of some
+//    alternative done or taken in k (the whole-term test); a rule over the
+//    credit done may hold at any time, a named course only once taken.
+// Courses not within reach, and those whose earliest term lies beyond the
+// terms left, are never taken: the candidates of such courses are marked
+// gone.
+class Timing {
+public:
+    // With `prioOnly` the prescribed and follow-on courses followed are the
+    // priority courses (the first pass's view), otherwise every catalogue
+    // course.
+    // `horizon`: the terms a plan can still take at most.
+    Timing(ReachMemo& memo, const TermState& t, const DoneBits& db, std::int64_t key0, std::int64_t horizon,
+           bool prioOnly)
+        : memo_(memo), t_(t), db_(db), key0_(key0), horizon_(horizon), prioOnly_(prioOnly) {}
+
+    // One course within reach, and whether it is a pool entry (chosen in a
+    // term it is offered in) rather than only prescribed or following.
+    struct Entry {
+        CourseRef c;
+        bool pooled;
+    };
+    // Entries of kinds other than catalogue courses are left out.
+    void run(const std::vector<Entry>& within) {
+        for (const Entry& x : within) {
+            if (x.c->kind != CourseKind::Course) continue;
+            Node& n = node(memo_.of(*x.c).number);
+            n.alive = true;
+            n.objs.push_back(x.c);
+            if (x.pooled) n.pooled.push_back(x.c);
+        }
+        std::int64_t j = 0;
+        for (Rows r = t_.rows; !r.exhausted() && j < horizon_; r = r.rest(), ++j)
+            for (const Item& it : r.first())
+                if (it.isCourse()) note(*it.course, [&](Node& n) { n.rows.push_back(j); });
+        for (CourseRef p : t_.prev)
+            if (p->kind == CourseKind::Course || p->kind == CourseKind::NullC)
+                for (CourseRef f : nexts(*p)) note(*f, [&](Node& n) { n.fromPrev = true; });
+        for (const Entry& x : within) {
+            if (x.c->kind != CourseKind::Course) continue;
+            const std::size_t from = slots_[static_cast<std::size_t>(memo_.of(*x.c).number)];
+            for (CourseRef f : nexts(*x.c)) note(*f, [&](Node& n) { n.from.push_back(from); });
+        }
+        for (Node& n : nodes_) n.earliest = n.alive ? 0 : kNever;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (Node& n : nodes_) {
+                if (n.earliest == kNever) continue;
+                const std::int64_t e = std::max(n.earliest, bound(n));
+                if (e != n.earliest) {
+                    n.earliest = e;
+                    changed = true;
+                }
+            }
+        }
+    }
+
+    // The earliest term of a course by its number (-1: done; kNever: never).
+    std::int64_t earliest(int number) const {
+        if (number < 0) return kNever;
+        if (hasBit(db_.standing, number)) return -1;
+        const auto at = static_cast<std::size_t>(number);
+        if (at >= slots_.size() || slots_[at] == kNone) return kNever;
+        const Node& n = nodes_[slots_[at]];
+        return n.alive ? n.earliest : kNever;
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Node {
+        bool alive = false;
+        std::vector<CourseRef> objs;    // the entries of this number that a term may hold: their requisites
+        std::vector<CourseRef> pooled;  // those of the pool
+        std::vector<std::int64_t> rows;  // the terms whose rows prescribe it
+        bool fromPrev = false;           // due now as a follow-on of the previous term's courses
+        std::vector<std::size_t> from;   // the courses it follows
+        std::int64_t earliest = 0;
+    };
+
+    Node& node(int number) {
+        const auto at = static_cast<std::size_t>(number);
+        if (slots_.size() <= at) slots_.resize(at + 1, kNone);
+        if (slots_[at] == kNone) {
+            slots_[at] = nodes_.size();
+            nodes_.emplace_back();
+        }
+        return nodes_[slots_[at]];
+    }
+
+    // A priority course committed to a term: its requisites are those of
+    // this entry as well.
+    template <class F>
+    void note(const Course& c, F add) {
+        if (c.kind != CourseKind::Course) return;
+        const ReachMemo::Info& in = memo_.of(c);
+        if ((prioOnly_ && !in.prio) || in.number < 0) return;
+        Node& n = node(in.number);
+        n.objs.push_back(&c);
+        add(n);
+    }
+
+    std::int64_t bound(const Node& n) {
+        const std::int64_t horizon = horizon_;
+        std::int64_t best = kNever;
+        for (CourseRef x : n.pooled) {
+            const std::int64_t from = requisites(*x);
+            for (std::int64_t k = from; k < horizon && k < best; ++k)
+                if (memo_.offeredAt(*x, key0_ + k)) {
+                    best = k;
+                    break;
+                }
+        }
+        std::int64_t req = kNever;
+        for (CourseRef o : n.objs) req = std::min(req, requisites(*o));
+        if (req != kNever) {
+            for (std::int64_t j : n.rows)
+                if (j >= req) best = std::min(best, j);
+            if (n.fromPrev && req <= 0) best = 0;
+            for (std::size_t p : n.from) {
+                const std::int64_t ep = nodes_[p].alive ? nodes_[p].earliest : kNever;
+                if (ep != kNever) best = std::min(best, std::max(ep + 1, req));
+            }
+        }
+        return best >= horizon ? kNever : best;
+    }
+
+    std::int64_t item(const PCitem& i) {
+        if (i.kind != PCitem::Kind::Named) return -1;
+        return earliest(memo_.of(*i.course).number);
+    }
+
+    // The earliest term in which c's requisites can hold, as the term's
+    // first test and the whole-term test see them.
+    std::int64_t requisites(const Course& c) {
+        const std::vector<PC>& alts = pcs(c);
+        if (alts.empty()) return 0;
+        std::int64_t before = kNever, within = kNever;
+        for (const PC& a : alts) {
+            std::int64_t pre = 0, all = 0;
+            for (const PCitem& i : a.pre) {
+                const std::int64_t e = item(i);
+                if (e == kNever) {
+                    pre = all = kNever;
+                    break;
+                }
+                pre = std::max(pre, e + 1);
+                all = std::max(all, e);
+            }
+            for (const PCitem& i : a.comp) {
+                if (all == kNever) break;
+                const std::int64_t e = item(i);
+                all = e == kNever ? kNever : std::max(all, e);
+            }
+            before = std::min(before, pre);
+            within = std::min(within, all);
+        }
+        return std::max(before, within);
+    }
+
+    ReachMemo& memo_;
+    const TermState& t_;
+    const DoneBits& db_;
+    std::int64_t key0_;
+    std::int64_t horizon_;
+    bool prioOnly_;
+    std::vector<Node> nodes_;
+    std::vector<std::size_t> slots_;  // by number: the node, or kNone
+};
+
 }  // namespace
 
 bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
@@ -126,7 +429,16 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         need[k] = tdiff(hp.setlims[lims[k]].minC, t.totals[lims[k]]);
         short_ = short_ || need[k] > 0;
     }
-    if (!short_ && t.outstanding.empty()) return false;
+    // Counting terms: the credit the terms left can hold without follow-on
+    // courses, and whether that is short of the degree's (the follow-on
+    // courses then decide, once the courses within reach are known). Every
+    // figure is worked out exactly: the generator's sums do not saturate
+    // while all the values that make them up stay this small.
+    constexpr Wide kModest = Wide{1} << 60;
+    const bool counting = memo.countsTerms() && t.termsLeft > 0;
+    const Capacity room = counting ? termsCapacity(hp, t) : Capacity{};
+    const bool tight = counting && room.sizes < kModest && Wide{t.credit} + room.most < Wide{hp.totalC};
+    if (!short_ && t.outstanding.empty() && !tight) return false;
     // An outstanding entry that no course equals is never taken off.
     for (CourseRef o : t.outstanding)
         if (o->kind != CourseKind::Course) return true;
@@ -180,6 +492,49 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
                     changed = true;
                 }
         }
+
+    // The terms left: what cannot be taken in time is out of reach; and
+    // the credit the terms left can hold, follow-on courses included, falls
+    // short of the degree's (each course within reach is taken once at most,
+    // and brings its follow-on courses into the term after it).
+    std::optional<Timing> timing;
+    const std::optional<std::int64_t> key0 = counting ? memo.termKey(t.term) : std::nullopt;
+    if (key0 && !blocks && t.termsLeft <= kHorizon) {
+        timing.emplace(memo, t, db, *key0, termsHeld(hp, t, room.sizes, cands), true);
+        std::vector<Timing::Entry> within;
+        for (std::size_t i = 0; i < cands.size(); ++i)
+            if (cands[i].alive) within.push_back(Timing::Entry{cands[i].c, i < t.pool.size()});
+        timing->run(within);
+        for (Cand& x : cands)
+            if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever)
+                x.alive = false;
+    }
+    if (tight) {
+        Wide most = Wide{t.credit} + room.most, sizes = room.sizes;
+        bool known = true;
+        for (CourseRef p : t.prev)
+            for (CourseRef f : nexts(*p)) {
+                most += positive(credit(*f));
+                sizes += magnitude(credit(*f));
+            }
+        for (const Cand& x : cands) {
+            sizes += magnitude(credit(*x.c));
+            if (!x.alive) continue;
+            // One that no course equals may come back term after term.
+            if (x.c->kind != CourseKind::Course) {
+                if (x.c->kind == CourseKind::NullC && !nexts(*x.c).empty()) known = false;
+                continue;
+            }
+            // Its follow-on courses come a term after it, within the terms left.
+            if (timing && timing->earliest(x.info->number) > t.termsLeft - 2) continue;
+            for (CourseRef f : nexts(*x.c)) {
+                most += positive(credit(*f));
+                sizes += magnitude(credit(*f));
+            }
+        }
+        if (known && sizes < kModest && most < Wide{hp.totalC}) return true;
+    }
+    if (!short_ && t.outstanding.empty()) return false;
 
     for (CourseRef o : t.outstanding)
         if (std::none_of(cands.begin(), cands.end(), [&](const Cand& x) { return x.alive && sameCourse(*o, *x.c); }))
@@ -275,6 +630,41 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         if (mostCredit(w, adj, exact) < need[k]) return true;
     }
     return false;
+}
+
+Courses outOfTime(ReachMemo& memo, const TermState& t) {
+    if (!memo.countsTerms() || t.termsLeft <= 0 || t.termsLeft > kHorizon) return {};
+    const std::optional<std::int64_t> key0 = memo.termKey(t.term);
+    if (!key0) return {};
+    // Within reach: the pool, the rows' courses and the follow-on courses of
+    // everything within reach.
+    std::vector<Timing::Entry> within;
+    Courses seen;
+    auto add = [&](CourseRef c, bool pooled) {
+        if (c->kind != CourseKind::Course) return false;
+        if (!pooled && courseElem(*c, seen)) return false;
+        within.push_back(Timing::Entry{c, pooled});
+        seen.push_back(c);
+        return true;
+    };
+    for (CourseRef c : t.pool) add(c, true);
+    for (Rows r = t.rows; !r.exhausted(); r = r.rest())
+        for (const Item& it : r.first())
+            if (it.isCourse()) add(it.course, false);
+    Courses work(t.prev.begin(), t.prev.end());
+    for (const Timing::Entry& x : within) work.push_back(x.c);
+    for (std::size_t w = 0; w < work.size(); ++w) {
+        if (work[w]->kind != CourseKind::Course && work[w]->kind != CourseKind::NullC) continue;
+        for (CourseRef f : nexts(*work[w]))
+            if (add(f, false)) work.push_back(f);
+    }
+    const DoneBits db = doneBits(memo.index(), t.done);
+    Timing timing(memo, t, db, *key0, t.termsLeft, false);
+    timing.run(within);
+    Courses out;
+    for (const Timing::Entry& x : within)
+        if (timing.earliest(memo.of(*x.c).number) == kNever) out.push_back(x.c);
+    return out;
 }
 
 }  // namespace zor
