@@ -117,7 +117,8 @@ struct Run {
         const IsSet isSet = [](Options o) { return o == Options::Windows; };
         env = searchEnv(*search, isSet);
         const When start{"s1", 2019};
-        roots = validTrees(*search, env, secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
+        roots = validTrees(*search, env, start,
+                           secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
     }
 };
 
