@@ -116,11 +116,10 @@ TEST_F(Transcript, BasicModeOnATerminal) {
 
 TEST_F(Transcript, CtrlCDuringTheFirstSearchOnATerminal) {
     // The advanced build started without arguments: a maximum duration of 7
-    // terms, and 6 credit units of prior study, so that the terms can hold
-    // the total credit; but not the core's last pair of courses, which needs
-    // 48 credit units done before its first half, and a bound over credit
-    // sums is not known to the search: the first search runs until it is
-    // interrupted.
+    // terms with 6 credit units of prior study. The terms can hold the
+    // credit still needed, but not the core's two-term course, whose first
+    // half needs 48 credit units done; the search knows that rule only by
+    // its answers, so the first search runs until it is interrupted.
     testing::PtyProgram p(kBinDir + "/trevanic_advanced", {}, dir_, "trevanic");
     ASSERT_TRUE(p.started());
     const tcflag_t mode = ICANON | ECHO;
