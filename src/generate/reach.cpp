@@ -7,7 +7,40 @@
 
 namespace zor {
 
-ReachMemo::ReachMemo(const GenEnv& env) : hp_(env.hp.get()), index_(env.index.get()) {
+namespace {
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+}  // namespace
+
+// What the counting of terms works in: one node per course number met at
+// a level, the first `used` of `nodes` (their lists keep their room).
+struct ReachMemo::Scratch {
+    struct Obj {
+        CourseRef c;
+        const Info* in;
+        // Pool entries: offered in the terms from t's on (1), not (-1), not
+        // yet asked (0).
+        signed char* offer = nullptr;
+    };
+    struct Node {
+        int number = -1;
+        bool alive = false;
+        bool fromPrev = false;        // due now as a follow-on of the previous term's courses
+        std::vector<Obj> objs;        // the entries of this number that a term may hold, pool entries first
+        std::vector<std::int64_t> rows;  // the terms whose rows prescribe it
+        std::vector<std::uint32_t> from;  // the nodes of the courses it follows
+        std::size_t pooled = 0;  // how many of objs are pool entries
+        std::int64_t earliest = 0;
+    };
+    std::vector<Node> nodes;
+    std::size_t used = 0;
+    std::vector<std::uint32_t> order;  // of the nodes' sweeps
+    std::vector<std::vector<std::uint32_t>> byDepth;
+    std::vector<std::vector<signed char>> spares;  // offering terms out of the memo's range
+    std::vector<std::uint32_t> slots;  // by number: the node plus one, 0 for none
+};
+
+ReachMemo::ReachMemo(const GenEnv& env)
+    : hp_(env.hp.get()), index_(env.index.get()), scratch_(std::make_shared<Scratch>()) {
     const HP& hp = *hp_;
     if (!env.reachBound || index_ == nullptr) return;
     // A name twice in the sequence would make the term after it depend on
@@ -50,26 +83,62 @@ std::optional<std::int64_t> ReachMemo::termKey(const When& w) const {
     return std::nullopt;
 }
 
-bool ReachMemo::offeredAt(const Course& c, std::int64_t key) {
+signed char ReachMemo::offeredIn(const Course& c, std::int64_t key) const {
     // An offering test that is missing says nothing here; the generator
     // meets it where it asks.
-    if (!cterms(c)) return true;
+    if (!cterms(c)) return 1;
     const auto n = static_cast<std::int64_t>(hp_->semseq.size());
-    auto ask = [&] {
-        const std::int64_t year = key >= 0 ? key / n : -((-key + n - 1) / n);
-        const std::int64_t at = key - year * n;
-        return offered(*hp_, c, When{hp_->semseq[static_cast<std::size_t>(at)], year});
-    };
+    const std::int64_t year = key >= 0 ? key / n : -((-key + n - 1) / n);
+    const std::int64_t place = key - year * n;
+    return offered(*hp_, c, When{hp_->semseq[static_cast<std::size_t>(place)], year}) ? 1 : -1;
+}
+
+signed char* ReachMemo::offerRow(const Info& in, std::int64_t key, std::int64_t count,
+                                 std::vector<signed char>& spare) {
     if (!firstKey_) firstKey_ = key;
     const std::int64_t rel = key - *firstKey_;
     constexpr std::int64_t kKept = 4096;
-    if (rel < 0 || rel >= kKept) return ask();
-    of(c);
-    std::vector<signed char>& offer = info_.find(&c)->second.offer;
-    const auto i = static_cast<std::size_t>(rel);
-    if (offer.size() <= i) offer.resize(i + 1, 0);
-    if (offer[i] == 0) offer[i] = ask() ? 1 : -1;
-    return offer[i] > 0;
+    if (rel < 0 || rel + count > kKept) {
+        spare.assign(static_cast<std::size_t>(count), 0);
+        return spare.data();
+    }
+    const auto end = static_cast<std::size_t>(rel + count);
+    if (in.offer.size() < end) in.offer.resize(end, 0);
+    return in.offer.data() + rel;
+}
+
+const std::vector<int>& ReachMemo::requisitesOf(const Course& c, const Info& in) {
+    if (in.reqsKnown) return in.reqs;
+    std::vector<int> r;
+    auto add = [&](const std::vector<PCitem>& items) {
+        r.push_back(static_cast<int>(items.size()));
+        for (const PCitem& i : items) r.push_back(i.kind == PCitem::Kind::Named ? of(*i.course).number : kAnyTime);
+    };
+    for (const PC& a : pcs(c)) {
+        add(a.pre);
+        add(a.comp);
+    }
+    in.reqs = std::move(r);
+    in.reqsKnown = true;
+    return in.reqs;
+}
+
+int ReachMemo::depthOf(const Course& c, const Info& in) {
+    if (in.depth >= 0) return in.depth;
+    if (in.depth == -2 || c.kind != CourseKind::Course) return 0;
+    in.depth = -2;  // being worked out
+    int best = 0;
+    bool first = true;
+    for (const PC& a : pcs(c)) {
+        int deepest = 0;
+        for (const std::vector<PCitem>* items : {&a.pre, &a.comp})
+            for (const PCitem& i : *items)
+                if (i.kind == PCitem::Kind::Named) deepest = std::max(deepest, depthOf(*i.course, of(*i.course)) + 1);
+        best = first ? deepest : std::min(best, deepest);
+        first = false;
+    }
+    in.depth = best;
+    return best;
 }
 
 namespace {
@@ -156,7 +225,6 @@ Credit mostCredit(const std::vector<Credit>& w, const std::vector<std::uint64_t>
 
 // ---- the terms left ----
 
-constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // Beyond this many terms left the terms are not looked at one by one.
 constexpr std::int64_t kHorizon = 512;
 
@@ -257,26 +325,38 @@ class Timing {
 public:
     // With `prioOnly` the prescribed and follow-on courses followed are the
     // priority courses (the first pass's view), otherwise every catalogue
-    // course.
-    // `horizon`: the terms a plan can still take at most.
+    // course. `horizon`: the terms a plan can still take at most.
     Timing(ReachMemo& memo, const TermState& t, const DoneBits& db, std::int64_t key0, std::int64_t horizon,
            bool prioOnly)
-        : memo_(memo), t_(t), db_(db), key0_(key0), horizon_(horizon), prioOnly_(prioOnly) {}
+        : memo_(memo), s_(memo.scratch()), t_(t), db_(db), key0_(key0), horizon_(horizon), prioOnly_(prioOnly) {
+        for (std::size_t i = 0; i < s_.used; ++i) s_.slots[static_cast<std::size_t>(s_.nodes[i].number)] = 0;
+        s_.used = 0;
+    }
 
     // One course within reach, and whether it is a pool entry (chosen in a
     // term it is offered in) rather than only prescribed or following.
     struct Entry {
         CourseRef c;
+        const ReachMemo::Info* in;
         bool pooled;
     };
     // Entries of kinds other than catalogue courses are left out.
     void run(const std::vector<Entry>& within) {
+        // The pool entries' offering terms, asked as the sweeps need them
+        // (remembered in the memo; out of its range, in rows of their own).
+        std::size_t spare = 0;
         for (const Entry& x : within) {
-            if (x.c->kind != CourseKind::Course) continue;
-            Node& n = node(memo_.of(*x.c).number);
+            if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
+            Node& n = node(x.in->number);
             n.alive = true;
-            n.objs.push_back(x.c);
-            if (x.pooled) n.pooled.push_back(x.c);
+            if (!x.pooled) {
+                n.objs.push_back({x.c, x.in});
+                continue;
+            }
+            if (s_.spares.size() <= spare) s_.spares.emplace_back();
+            signed char* offer = memo_.offerRow(*x.in, key0_, horizon_, s_.spares[spare]);
+            if (offer == s_.spares[spare].data()) ++spare;
+            n.objs.insert(n.objs.begin() + static_cast<std::ptrdiff_t>(n.pooled++), {x.c, x.in, offer});
         }
         std::int64_t j = 0;
         for (Rows r = t_.rows; !r.exhausted() && j < horizon_; r = r.rest(), ++j)
@@ -286,14 +366,27 @@ public:
             if (p->kind == CourseKind::Course || p->kind == CourseKind::NullC)
                 for (CourseRef f : nexts(*p)) note(*f, [&](Node& n) { n.fromPrev = true; });
         for (const Entry& x : within) {
-            if (x.c->kind != CourseKind::Course) continue;
-            const std::size_t from = slots_[static_cast<std::size_t>(memo_.of(*x.c).number)];
+            if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
+            const std::uint32_t from = s_.slots[static_cast<std::size_t>(x.in->number)] - 1;
             for (CourseRef f : nexts(*x.c)) note(*f, [&](Node& n) { n.from.push_back(from); });
         }
-        for (Node& n : nodes_) n.earliest = n.alive ? 0 : kNever;
+        // Requisites before the courses that need them: a sweep then mostly
+        // settles everything, and one more finds nothing to raise.
+        for (std::vector<std::uint32_t>& d : s_.byDepth) d.clear();
+        for (std::size_t i = 0; i < s_.used; ++i) {
+            Node& n = s_.nodes[i];
+            n.earliest = n.alive ? 0 : kNever;
+            const auto depth = static_cast<std::size_t>(
+                std::min(15, n.objs.empty() ? 0 : memo_.depthOf(*n.objs.front().c, *n.objs.front().in)));
+            if (s_.byDepth.size() <= depth) s_.byDepth.resize(depth + 1);
+            s_.byDepth[depth].push_back(static_cast<std::uint32_t>(i));
+        }
+        s_.order.clear();
+        for (const std::vector<std::uint32_t>& d : s_.byDepth) s_.order.insert(s_.order.end(), d.begin(), d.end());
         for (bool changed = true; changed;) {
             changed = false;
-            for (Node& n : nodes_) {
+            for (std::uint32_t i : s_.order) {
+                Node& n = s_.nodes[i];
                 if (n.earliest == kNever) continue;
                 const std::int64_t e = std::max(n.earliest, bound(n));
                 if (e != n.earliest) {
@@ -309,31 +402,29 @@ public:
         if (number < 0) return kNever;
         if (hasBit(db_.standing, number)) return -1;
         const auto at = static_cast<std::size_t>(number);
-        if (at >= slots_.size() || slots_[at] == kNone) return kNever;
-        const Node& n = nodes_[slots_[at]];
+        if (at >= s_.slots.size() || s_.slots[at] == 0) return kNever;
+        const Node& n = s_.nodes[s_.slots[at] - 1];
         return n.alive ? n.earliest : kNever;
     }
 
 private:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    struct Node {
-        bool alive = false;
-        std::vector<CourseRef> objs;    // the entries of this number that a term may hold: their requisites
-        std::vector<CourseRef> pooled;  // those of the pool
-        std::vector<std::int64_t> rows;  // the terms whose rows prescribe it
-        bool fromPrev = false;           // due now as a follow-on of the previous term's courses
-        std::vector<std::size_t> from;   // the courses it follows
-        std::int64_t earliest = 0;
-    };
+    using Node = ReachMemo::Scratch::Node;
 
     Node& node(int number) {
         const auto at = static_cast<std::size_t>(number);
-        if (slots_.size() <= at) slots_.resize(at + 1, kNone);
-        if (slots_[at] == kNone) {
-            slots_[at] = nodes_.size();
-            nodes_.emplace_back();
+        if (s_.slots.size() <= at) s_.slots.resize(at + 1, 0);
+        if (s_.slots[at] == 0) {
+            if (s_.used == s_.nodes.size()) s_.nodes.emplace_back();
+            Node& n = s_.nodes[s_.used];
+            n.number = number;
+            n.alive = n.fromPrev = false;
+            n.objs.clear();
+            n.pooled = 0;
+            n.rows.clear();
+            n.from.clear();
+            s_.slots[at] = static_cast<std::uint32_t>(++s_.used);
         }
-        return nodes_[slots_[at]];
+        return s_.nodes[s_.slots[at] - 1];
     }
 
     // A priority course committed to a term: its requisites are those of
@@ -344,50 +435,52 @@ private:
         const ReachMemo::Info& in = memo_.of(c);
         if ((prioOnly_ && !in.prio) || in.number < 0) return;
         Node& n = node(in.number);
-        n.objs.push_back(&c);
+        n.objs.push_back({&c, &in});
         add(n);
     }
 
     std::int64_t bound(const Node& n) {
-        const std::int64_t horizon = horizon_;
-        std::int64_t best = kNever;
-        for (CourseRef x : n.pooled) {
-            const std::int64_t from = requisites(*x);
-            for (std::int64_t k = from; k < horizon && k < best; ++k)
-                if (memo_.offeredAt(*x, key0_ + k)) {
+        std::int64_t best = kNever, req = kNever;
+        for (std::size_t i = 0; i < n.objs.size(); ++i) {
+            const ReachMemo::Scratch::Obj& o = n.objs[i];
+            const std::int64_t from = requisites(o);
+            req = std::min(req, from);
+            if (i >= n.pooled) continue;
+            for (std::int64_t k = from; k < horizon_ && k < best; ++k) {
+                signed char& offer = o.offer[k];
+                if (offer == 0) offer = memo_.offeredIn(*o.c, key0_ + k);
+                if (offer > 0) {
                     best = k;
                     break;
                 }
+            }
         }
-        std::int64_t req = kNever;
-        for (CourseRef o : n.objs) req = std::min(req, requisites(*o));
         if (req != kNever) {
             for (std::int64_t j : n.rows)
                 if (j >= req) best = std::min(best, j);
             if (n.fromPrev && req <= 0) best = 0;
-            for (std::size_t p : n.from) {
-                const std::int64_t ep = nodes_[p].alive ? nodes_[p].earliest : kNever;
+            for (std::uint32_t p : n.from) {
+                const Node& x = s_.nodes[p];
+                const std::int64_t ep = x.alive ? x.earliest : kNever;
                 if (ep != kNever) best = std::min(best, std::max(ep + 1, req));
             }
         }
-        return best >= horizon ? kNever : best;
+        return best >= horizon_ ? kNever : best;
     }
 
-    std::int64_t item(const PCitem& i) {
-        if (i.kind != PCitem::Kind::Named) return -1;
-        return earliest(memo_.of(*i.course).number);
-    }
+    std::int64_t item(int number) { return number == ReachMemo::kAnyTime ? -1 : earliest(number); }
 
-    // The earliest term in which c's requisites can hold, as the term's
-    // first test and the whole-term test see them.
-    std::int64_t requisites(const Course& c) {
-        const std::vector<PC>& alts = pcs(c);
-        if (alts.empty()) return 0;
+    // The earliest term in which the entry's requisites can hold, as the
+    // term's first test and the whole-term test see them.
+    std::int64_t requisites(const ReachMemo::Scratch::Obj& o) {
+        const std::vector<int>& r = memo_.requisitesOf(*o.c, *o.in);
+        if (r.empty()) return 0;
         std::int64_t before = kNever, within = kNever;
-        for (const PC& a : alts) {
+        for (std::size_t at = 0; at < r.size();) {
             std::int64_t pre = 0, all = 0;
-            for (const PCitem& i : a.pre) {
-                const std::int64_t e = item(i);
+            const auto pres = static_cast<std::size_t>(r[at++]);
+            for (std::size_t k = 0; k < pres; ++k) {
+                const std::int64_t e = item(r[at + k]);
                 if (e == kNever) {
                     pre = all = kNever;
                     break;
@@ -395,11 +488,13 @@ private:
                 pre = std::max(pre, e + 1);
                 all = std::max(all, e);
             }
-            for (const PCitem& i : a.comp) {
-                if (all == kNever) break;
-                const std::int64_t e = item(i);
+            at += pres;
+            const auto cos = static_cast<std::size_t>(r[at++]);
+            for (std::size_t k = 0; k < cos && all != kNever; ++k) {
+                const std::int64_t e = item(r[at + k]);
                 all = e == kNever ? kNever : std::max(all, e);
             }
+            at += cos;
             before = std::min(before, pre);
             within = std::min(within, all);
         }
@@ -407,13 +502,12 @@ private:
     }
 
     ReachMemo& memo_;
+    ReachMemo::Scratch& s_;
     const TermState& t_;
     const DoneBits& db_;
     std::int64_t key0_;
     std::int64_t horizon_;
     bool prioOnly_;
-    std::vector<Node> nodes_;
-    std::vector<std::size_t> slots_;  // by number: the node, or kNone
 };
 
 }  // namespace
@@ -503,7 +597,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         timing.emplace(memo, t, db, *key0, termsHeld(hp, t, room.sizes, cands), true);
         std::vector<Timing::Entry> within;
         for (std::size_t i = 0; i < cands.size(); ++i)
-            if (cands[i].alive) within.push_back(Timing::Entry{cands[i].c, i < t.pool.size()});
+            if (cands[i].alive) within.push_back(Timing::Entry{cands[i].c, cands[i].info, i < t.pool.size()});
         timing->run(within);
         for (Cand& x : cands)
             if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever)
@@ -639,12 +733,13 @@ Courses outOfTime(ReachMemo& memo, const TermState& t) {
     // Within reach: the pool, the rows' courses and the follow-on courses of
     // everything within reach.
     std::vector<Timing::Entry> within;
-    Courses seen;
+    CourseBits seen;
     auto add = [&](CourseRef c, bool pooled) {
         if (c->kind != CourseKind::Course) return false;
-        if (!pooled && courseElem(*c, seen)) return false;
-        within.push_back(Timing::Entry{c, pooled});
-        seen.push_back(c);
+        const ReachMemo::Info& in = memo.of(*c);
+        if (in.number < 0 || (!pooled && hasBit(seen, in.number))) return false;
+        within.push_back(Timing::Entry{c, &in, pooled});
+        setBit(seen, in.number);
         return true;
     };
     for (CourseRef c : t.pool) add(c, true);
@@ -663,7 +758,7 @@ Courses outOfTime(ReachMemo& memo, const TermState& t) {
     timing.run(within);
     Courses out;
     for (const Timing::Entry& x : within)
-        if (timing.earliest(memo.of(*x.c).number) == kNever) out.push_back(x.c);
+        if (timing.earliest(x.in->number) == kNever) out.push_back(x.c);
     return out;
 }
 

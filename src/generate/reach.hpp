@@ -31,17 +31,42 @@ public:
         std::uint32_t sets = 0;  // bit k: accepted by limits()[k]
         int number = -1;         // in the search's course numbering (-1: none)
         CourseBits listed;       // the numbers of what it lists as incompatible
-        // Per term from the memo's first term on: 0 not yet asked, 1 offered, -1 not.
-        std::vector<signed char> offer;
+        // Remembered as asked. Per term from the memo's first term on: 0 not
+        // yet asked, 1 offered, -1 not.
+        mutable std::vector<signed char> offer;
+        // The requisite alternatives by course number: per alternative the
+        // count of its prerequisites, their numbers, the count of its
+        // co-requisites, their numbers; kAnyTime for a rule over the credit
+        // done, -1 for a course that has no number.
+        mutable std::vector<int> reqs;
+        mutable bool reqsKnown = false;
+        // How many requisites deep the course stands, by the alternative
+        // whose chain is shortest (-1: not yet known): the order in which
+        // terms are best counted.
+        mutable int depth = -1;
     };
+    static constexpr int kAnyTime = -2;
     const Info& of(const Course& c);
     CourseIndex& index() { return *index_; }
     // The term as one number: its year times the number of term names plus
     // its place among them; the term after it is the next number. Nothing
     // for a name outside the sequence or a year too far out to count in.
     std::optional<std::int64_t> termKey(const When& w) const;
-    // Is the catalogue course c offered in the term of that number?
-    bool offeredAt(const Course& c, std::int64_t key);
+    // Is the catalogue course c offered in the term of number `key`: 1 or -1.
+    signed char offeredIn(const Course& c, std::int64_t key) const;
+    // Where the answers for the `count` terms from the one of number `key`
+    // on are remembered for the course whose info is `in` (0: not yet
+    // asked): the memo's, valid until the course's row grows (terms after
+    // it asked), or, for terms the memo does not keep, `spare`.
+    signed char* offerRow(const Info& in, std::int64_t key, std::int64_t count, std::vector<signed char>& spare);
+    // The requisites of c (whose info is `in`) by number (see Info::reqs).
+    const std::vector<int>& requisitesOf(const Course& c, const Info& in);
+    // The depth of c's chains of requisites (see Info::depth); a course
+    // met again within its own chain counts 0.
+    int depthOf(const Course& c, const Info& in);
+    // Room for the counting of terms, kept from one level to the next.
+    struct Scratch;
+    Scratch& scratch() { return *scratch_; }
 
 private:
     const HP* hp_;
@@ -51,6 +76,7 @@ private:
     std::vector<std::size_t> limits_;
     std::unordered_map<const Course*, Info> info_;
     std::optional<std::int64_t> firstKey_;  // where the remembered offering terms start
+    std::shared_ptr<Scratch> scratch_;
 };
 
 // True only where no end node can be at or below the level of state t in the
