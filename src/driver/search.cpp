@@ -281,7 +281,14 @@ Addable addableInTime(const Search& s, const Env& env, const When& start) {
     in.start = start;
     in.termsLeft = s.maxDuration();
     ReachMemo memo(*env);
-    const Courses late = outOfTime(memo, rootState(*env->hp, std::move(in)));
+    Courses late;
+    try {
+        late = outOfTime(memo, rootState(*env->hp, std::move(in)));
+    } catch (const ZorError&) {
+        // A definition that raises an internal error here raises it where
+        // the search meets it; nothing is taken out before.
+        return a;
+    }
     if (late.empty()) return a;
     Courses kept;
     for (CourseRef c : a.courses)
