@@ -207,8 +207,8 @@ SearchTrees searchTrees(const std::shared_ptr<const Search>& search, const IsSet
         return Plants::delay([isSet, start, first] { return pp2ps(isSet, start, first()); });
     };
     t.secondPass = second;
-    t.valid = [search, env, second] {
-        return Plants::delay([search, env, second] { return validTrees(*search, env->get(), second()); });
+    t.valid = [search, env, start, second] {
+        return Plants::delay([search, env, start, second] { return validTrees(*search, env->get(), start, second()); });
     };
     return t;
 }

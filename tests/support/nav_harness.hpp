@@ -100,7 +100,7 @@ inline Plants deliveredTrees(const IsSet& isSet, bool validated = true) {
     const When start{"s1", 2019};
     // The generators take copies of the search's values at their roots.
     Plants trees = secondPassTrees(search, env, start, firstPassTrees(search, env, start));
-    return validated ? validTrees(search, env, trees) : trees;
+    return validated ? validTrees(search, env, start, trees) : trees;
 }
 
 inline NavSetup deliveredSetup(std::set<Options> options) {
