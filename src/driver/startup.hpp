@@ -70,10 +70,6 @@ HP effectiveHP(const HP& hp, const StartValues& sv, const std::string& startTerm
 
 // ---- start-up prompts (standard output and standard input) ----
 
-// An existing entry that is not a directory; a name that cannot be examined
-// counts as absent.
-bool isExistingFile(const std::string& name);
-
 // Empty: the default. Under Disabled: empty at once, nothing written or read.
 std::string askScript(const IsSet& isSet, const std::string& defaultScript);
 std::optional<std::string> askTerm(const HP& hp);

@@ -105,6 +105,11 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool isExistingFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 std::optional<std::string> readWholeFile(const std::string& path) {
     if (holdsNul(path)) return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -163,11 +168,15 @@ std::tm localNow() {
     return local;
 }
 
-void setProgramName(const std::string& argv0) {
-    std::string name = argv0.substr(argv0.find_last_of('/') + 1);  // npos + 1 == 0
-    const std::string exe = ".exe";
+std::string stripExe(const std::string& name) {
+    static const std::string exe = ".exe";
     if (name.size() >= exe.size() && name.compare(name.size() - exe.size(), exe.size(), exe) == 0)
-        name.erase(name.size() - exe.size());
+        return name.substr(0, name.size() - exe.size());
+    return name;
+}
+
+void setProgramName(const std::string& argv0) {
+    const std::string name = stripExe(argv0.substr(argv0.find_last_of('/') + 1));  // npos + 1 == 0
     // An empty name (no argv[0]) would make hidden files like ".dds"; keep the
     // built-in name then.
     if (!name.empty()) nameStore() = name;

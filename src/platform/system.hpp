@@ -18,6 +18,13 @@ namespace zor::platform {
 // Is there any entry (file, directory, ...) of that name?
 bool pathExists(const std::string& path);
 
+// The existence test of a file to read: an entry of that name that is not a
+// directory, a symbolic link judged by what it leads to. A relative name is
+// taken against the current directory; a name that cannot be examined counts
+// as absent. Unlike the rest, the name is examined only up to a NUL byte it
+// holds, as the configuration script reader examines it.
+bool isExistingFile(const std::string& path);
+
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
 
@@ -53,6 +60,10 @@ std::int64_t currentUtcYear();
 
 // The current local date and time.
 std::tm localNow();
+
+// The name less a final ".exe" (exactly in lower case), else unchanged: the
+// stem of the program's default file names.
+std::string stripExe(const std::string& name);
 
 // The name the program was started under (as given in argv[0], directory
 // part removed), less a trailing ".exe".

@@ -118,7 +118,7 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
     x.credits.resize(n + x.nL);
     x.credit = x.credits.data();
     x.maxima = x.credit + n;
-    for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = t4of4(limits[l]);
+    for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = limits[l].maxC;
     x.bytes.assign(4 * n + n * x.nL + n * x.nG + (n + 1) + n, 0);
     unsigned char* b = x.bytes.data();
     x.ok = b;
@@ -140,7 +140,7 @@ std::shared_ptr<const Ctx> buildCtx(bool firstPass, Credit slack, Courses select
         x.ok[i] = okTest != nullptr ? (*okTest)(c) : !courseElem(c, *excluded);
         x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
         x.exempt[i] = !exemptList.empty() && courseElem(c, exemptList);
-        for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
+        for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = limits[l].pred(c);
         for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = counters[g].test(c);
         x.neverFrom[i] = static_cast<std::uint32_t>(x.neverIdx.size());
         if (x.hasNevers[i] && !nevers(c).empty()) {

@@ -69,8 +69,8 @@ const std::string kYearPrompt = "default start year: 2026 - newline to accept, o
 
 TEST(StartValues, DerivedValues) {
     const HP& hp = programHP();
-    EXPECT_EQ(defaultScriptName(stripExe("plan.exe")), "plan.dds");
-    EXPECT_EQ(defaultScriptName(stripExe("plan")), "plan.dds");
+    EXPECT_EQ(defaultScriptName(platform::stripExe("plan.exe")), "plan.dds");
+    EXPECT_EQ(defaultScriptName(platform::stripExe("plan")), "plan.dds");
     StartValues none;
     EXPECT_EQ(scriptFileName(none, "plan.dds"), "plan.dds");  // whether or not it exists
     EXPECT_EQ(startTerm(none, hp), "s1");
@@ -236,9 +236,6 @@ TEST(StartPrompts, ScriptFile) {
               prompt + msg + prompt + msg + prompt + "=> '" + file + "'");
     EXPECT_EQ(transcript(ask(kAdvanced), "\n"), prompt + "=> ''");  // the default need not exist
     EXPECT_EQ(transcript(ask(kBasic), ""), "=> ''");
-    EXPECT_TRUE(isExistingFile(file));
-    EXPECT_FALSE(isExistingFile(dir));
-    EXPECT_FALSE(isExistingFile(dir + "/none"));
     std::remove(file.c_str());
     ::rmdir(dir.c_str());
 }

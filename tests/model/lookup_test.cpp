@@ -212,8 +212,6 @@ TEST(HpReaders, OutCredAndPrionamed) {
     s.schname = "Conf";
     s.schpriors = {"x"};
     EXPECT_EQ(schname(s), "Conf");
-    std::optional<std::string> v = "text";
-    EXPECT_EQ(ndn(v), "text");
 }
 
 }  // namespace

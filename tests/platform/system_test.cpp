@@ -160,6 +160,29 @@ TEST_F(TempDir, ExistenceAndWholeFileReads) {
     EXPECT_EQ(readWholeFile(dir_ + "/sub"), std::nullopt);
 }
 
+// The existence test of a file to read: a directory does not count, a link
+// counts as what it leads to, and an entry that cannot be reached is absent.
+TEST_F(TempDir, AnExistingFileIsAnEntryThatIsNoDirectory) {
+    writeFile(path("mine.dds"), "\n");
+    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(path("mine.dds").c_str(), path("to-file").c_str()), 0);
+    ASSERT_EQ(::symlink((dir_ + "/sub").c_str(), path("to-dir").c_str()), 0);
+    ASSERT_EQ(::symlink(path("gone").c_str(), path("dangling").c_str()), 0);
+    const std::pair<std::string, bool> cases[] = {
+        {path("mine.dds"), true}, {dir_ + "/sub", false},  {dir_ + "/none", false}, {path("mine.dds/x"), false},
+        {path("to-file"), true},  {path("to-dir"), false}, {path("dangling"), false}, {"", false},
+    };
+    for (const auto& [name, want] : cases) EXPECT_EQ(isExistingFile(name), want) << name;
+}
+
+TEST(ProgramName, StripExeTakesOnlyAFinalLowerCaseExe) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plan.exe", "plan"}, {"plan", "plan"},         {"plan.EXE", "plan.EXE"}, {"plan.exe.bak", "plan.exe.bak"},
+        {".exe", ""},         {"exe", "exe"},           {"", ""},                 {"a.exe.exe", "a.exe"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(stripExe(in), want) << in;
+}
+
 TEST(ProgramName, BaseNameLessExe) {
     const std::pair<std::string, std::string> cases[] = {
         {"trevanic", "trevanic"},
