@@ -38,8 +38,12 @@
 
 namespace zor {
 
-// What a navigation tells its caller.
-enum class DPX { Dok, Dquit, Dkill };
+// The navigator's outcome: what a navigation tells its caller.
+enum class DPX {
+    Dok,    // the level is done with: rebuild the parent from it (or drop the parent when it is empty)
+    Dquit,  // stop navigating; the main loop starts a new pass
+    Dkill,  // stop navigating; the run ends
+};
 
 // The print-file state and the default search string travel with every
 // state and result; both are held behind shared handles so that copying a
