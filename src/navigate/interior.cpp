@@ -95,11 +95,13 @@ constexpr ViewTable<ViewAt> table{
     "hsf\\/",
 };
 
-}  // namespace
-
+// The command loop at the node of s with the given print-file state and
+// default search string; returns the step that ends the view.
 NavStep dpxInteriorLoop(const NavState& s, PrintRef printFile, SearchDefault searchDefault) {
     return viewLoop(ViewAt{s, std::move(printFile), std::move(searchDefault)}, table);
 }
+
+}  // namespace
 
 NavStep dpxInteriorShow(const NavState& s) {
     showNode(s);

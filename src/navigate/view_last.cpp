@@ -28,7 +28,7 @@ namespace {
 
 // What every cycle of the loop works with: the state of the arrival and the
 // loop's two values, and the node's parts.
-struct Loop : ViewAt {
+struct LastAt : ViewAt {
     const LastPeriodNode& n;
 };
 
@@ -59,7 +59,7 @@ void setLines(std::ostream& os, const HP& hp, const SetCredits& sc) {
 
 // ---- commands ----
 
-CommandResult count(const Loop& l) {
+CommandResult count(const LastAt& l) {
     // Below a last period lies exactly one plan.
     if (option(l.s, Options::Debug)) out() << "Number of (valid) Study Plans below: ... 1\n";
     else out() << "eh? ...";
@@ -67,7 +67,7 @@ CommandResult count(const Loop& l) {
 }
 
 // dpxLastPrint: the plan's block into the print file.
-CommandResult print(const Loop& l) {
+CommandResult print(const LastAt& l) {
     const NavState& s = l.s;
     // A name under which no file can be created has been reported in one
     // line; the user stays at this node and may try another name.
@@ -87,14 +87,14 @@ CommandResult print(const Loop& l) {
 // 'r', 'y' and (in debug mode) 'p' have no command here. dpxLastRightBreak
 // is the handler of '6': it shows this node again as it is now; the handler
 // of a confirmed expunge is dpxLastExpungeBreak.
-constexpr ViewKey<Loop> keys[] = {
+constexpr ViewKey<LastAt> keys[] = {
     {'2', {"below ... NO MORE - that was the bottom", Back::Redisplay}},
     {'5', {"... redisplaying ...", Back::Again}},
     {'c', count},
     {'f', print},
 };
 
-constexpr ViewTable<Loop> table{
+constexpr ViewTable<LastAt> table{
     ViewTexts{
         .right = {.interrupted = "... aborting search for any more to right"},
         .refused = "can't expunge a required valid plan, redisplaying ...",
@@ -108,7 +108,7 @@ constexpr ViewTable<Loop> table{
 // dpxLastLoop: prompts until a command ends the view. Nothing carries over
 // from one cycle to the next, so any number of cycles costs nothing.
 NavStep dpxLastLoop(const NavState& s, const LastPeriodNode& n, PrintRef printFile, SearchDefault searchDefault) {
-    return viewLoop(Loop{{s, std::move(printFile), std::move(searchDefault)}, n}, table);
+    return viewLoop(LastAt{{s, std::move(printFile), std::move(searchDefault)}, n}, table);
 }
 
 }  // namespace

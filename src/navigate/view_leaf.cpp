@@ -20,30 +20,31 @@ namespace {
 
 // ---- leaf view ----
 
-struct Leaf : ViewAt {
+// A command's values, and the end node's parts.
+struct LeafAt : ViewAt {
     const LeafNode& n;
 };
 
 // The verdict of the print block. Unvalidated trees leave the flag unset, so
 // the completion rule is asked directly: the plan is the prior study alone.
-bool leafComplete(const Leaf& l) {
+bool leafComplete(const LeafAt& l) {
     if (l.s.reqValid) return l.n.complete.get();
     return l.s.hp().valid(l.s.rulePriors());
 }
 
 // '5': "End: 64 [...]", the plain total whatever reqValid says.
-CommandResult leafReshow(const Leaf& l) {
+CommandResult leafReshow(const LeafAt& l) {
     out() << "redisplaying ...";
     out() << "End: " << l.n.totalCredit << ' ' << showSetCredits(l.n.setCredits.get()) << "\n\n";
     return std::nullopt;
 }
 
-CommandResult leafCount(const Leaf& l) {
+CommandResult leafCount(const LeafAt& l) {
     out() << (option(l.s, Options::Debug) ? "Number of (V)Plants: ... 1\n" : "eh? ...");
     return std::nullopt;
 }
 
-CommandResult leafPrint(const Leaf& l) {
+CommandResult leafPrint(const LeafAt& l) {
     const NavState& s = l.s;
     return printPlan(l, false, "... done\n", [&](std::ostream& h) {
         const HP& hp = s.hp();
@@ -61,7 +62,7 @@ CommandResult leafPrint(const Leaf& l) {
 
 // A lone end node has no siblings and nothing above or below it: every move
 // is refused, and the node shown again.
-constexpr ViewKey<Leaf> leafKeys[] = {
+constexpr ViewKey<LeafAt> leafKeys[] = {
     {'2', {"below ... NO MORE - that was the bottom - redisplaying ...", Back::Again}},
     {'4', {"before ... NO MORE - that was the start - redisplaying ...", Back::Again}},
     {'5', leafReshow},
@@ -71,11 +72,11 @@ constexpr ViewKey<Leaf> leafKeys[] = {
     {'f', leafPrint},
 };
 
-constexpr ViewTable<Leaf> leafTable{ViewTexts{}, leafKeys, "hkqs", ""};
+constexpr ViewTable<LeafAt> leafTable{ViewTexts{}, leafKeys, "hkqs", ""};
 
 // The leaf's own loop: it clears the screen for every key, between two
 // "... ", and takes the interrupts itself.
-NavStep leafLoop(const Leaf& l) {
+NavStep leafLoop(const LeafAt& l) {
     const IsSet& isSet = l.s.isSet();
     for (;;) {
         try {
@@ -129,7 +130,7 @@ NavStep dpxLeafHeading(const NavState& s, const LeafNode& n) {
         out() << "Complete: " << outCred(s.hp(), n.totalCredit) << ' ' << showSetCredits(n.setCredits.get())
               << "\n\n";
     }
-    return leafLoop(Leaf{{s, s.printFile, s.searchDefault}, n});
+    return leafLoop(LeafAt{{s, s.printFile, s.searchDefault}, n});
 }
 
 NavStep dpxBadLoop(const NavState& s, PrintRef printFile, SearchDefault searchDefault) {

@@ -18,23 +18,23 @@ namespace {
 // One activation: its state and the print-file state and default search
 // string it runs with (never changed within the activation), and the wrapped
 // node's display values.
-struct Loop : ViewAt {
+struct SuspendedAt : ViewAt {
     const SuspendedNode& n;
 };
 
 // ---- commands ----
 
-CommandResult count(const Loop& l) {
+CommandResult count(const SuspendedAt& l) {
     out() << (option(l.s, Options::Debug) ? "Number of (valid) Study Plans below: ... SUSPENSION - unknown" : "eh? ...")
           << '\n';
     return std::nullopt;
 }
 
-CommandResult print(const Loop& l) {
+CommandResult print(const SuspendedAt& l) {
     return printIncomplete(l, l.n.inner, PlanRows{PlanForm::Suspended, l.n.planSoFar});
 }
 
-CommandResult retry(const Loop& l) {
+CommandResult retry(const SuspendedAt& l) {
     out() << "retry suspension ...";
     // In force over the whole navigation from the wrapped node, which takes
     // up the remembered work where the interrupt left it.
@@ -46,7 +46,7 @@ CommandResult retry(const Loop& l) {
     return enterAt(l, l.n.inner, l.s.lefts, l.s.rights);
 }
 
-constexpr ViewKey<Loop> keys[] = {
+constexpr ViewKey<SuspendedAt> keys[] = {
     // Nothing below a suspended node has been produced; retry with 'r'.
     {'2', {"below ... NO MORE (for now at least) - can't enter suspension - redisplaying ...", Back::Again}},
     {'5', {"redisplaying ...", Back::Again}},
@@ -57,7 +57,7 @@ constexpr ViewKey<Loop> keys[] = {
 
 // The expunge is never refused here, whatever reqValid holds, and hands
 // reqValid on unchanged.
-constexpr ViewTable<Loop> table{
+constexpr ViewTable<SuspendedAt> table{
     ViewTexts{
         .start = {"before ... NO MORE - that was the start - redisplaying ...", Back::Again},
         .above = "above ...\n",
@@ -71,7 +71,7 @@ constexpr ViewTable<Loop> table{
 };
 
 NavStep dpxSuspLoop(const NavState& s, const SuspendedNode& n, PrintRef printFile, SearchDefault searchDefault) {
-    return viewLoop(Loop{{s, std::move(printFile), std::move(searchDefault)}, n}, table);
+    return viewLoop(SuspendedAt{{s, std::move(printFile), std::move(searchDefault)}, n}, table);
 }
 
 }  // namespace
