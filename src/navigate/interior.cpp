@@ -92,7 +92,6 @@ constexpr ViewTable<ViewAt> table{
     },
     keys,
     "468" "79\\/" "hkpqsx",
-    "hsf\\/",
 };
 
 // The command loop at the node of s with the given print-file state and

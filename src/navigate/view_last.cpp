@@ -102,7 +102,6 @@ constexpr ViewTable<LastAt> table{
     },
     keys,
     "468" "79\\/" "hkqsx",
-    "hsf\\/",
 };
 
 // dpxLastLoop: prompts until a command ends the view. Nothing carries over

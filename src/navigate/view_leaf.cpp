@@ -72,6 +72,7 @@ constexpr ViewKey<LeafAt> leafKeys[] = {
     {'f', leafPrint},
 };
 
+// Its loop clears the screen for every key.
 constexpr ViewTable<LeafAt> leafTable{ViewTexts{}, leafKeys, "hkqs", ""};
 
 // The leaf's own loop: it clears the screen for every key, between two

@@ -67,7 +67,6 @@ constexpr ViewTable<SuspendedAt> table{
     },
     keys,
     "468" "79\\/" "hkpqsx",
-    "hsf\\/",
 };
 
 NavStep dpxSuspLoop(const NavState& s, const SuspendedNode& n, PrintRef printFile, SearchDefault searchDefault) {

@@ -96,7 +96,9 @@ struct ViewTable {
     ViewTexts texts;                   // the view's words for the shared commands
     std::span<const ViewKey<V>> keys;  // its own commands and answers, looked at first
     std::string_view shared;           // the keys that run the shared command
-    std::string_view keepsScreen;      // under Windows the screen stays as it is after these
+    // Under Windows the screen stays as it is after these: unless a view says
+    // otherwise, the help, the configuration, the print and the two searches.
+    std::string_view keepsScreen = "hsf\\/";
 };
 
 // ---- the ways back into the navigator ----
