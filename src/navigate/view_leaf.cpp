@@ -72,11 +72,11 @@ constexpr ViewKey<LeafAt> leafKeys[] = {
     {'f', leafPrint},
 };
 
-// Its loop clears the screen for every key.
+// No key keeps the screen: the leaf's own loop reads none of the table's.
 constexpr ViewTable<LeafAt> leafTable{ViewTexts{}, leafKeys, "hkqs", ""};
 
-// The leaf's own loop: it clears the screen for every key, between two
-// "... ", and takes the interrupts itself.
+// The leaf's own loop: under Windows it clears the screen for every key,
+// between two "... ", and it takes the interrupts itself.
 NavStep leafLoop(const LeafAt& l) {
     const IsSet& isSet = l.s.isSet();
     for (;;) {
