@@ -86,9 +86,8 @@ PrintFileState endOfInput(const IsSet& isSet, PrintFileState state) {
 }
 
 // One pass up to the search; returns the outcome and the state after it.
-std::pair<DPX, PrintFileState> pass(const Symtree& symtab, const IsSet& isSet, const HP& hp, const When& start,
-                                    const PrintFileState& printFile, const std::vector<Schema>& builtins,
-                                    const std::string& scriptFileName) {
+PassResult pass(const Symtree& symtab, const IsSet& isSet, const HP& hp, const When& start,
+                const PrintFileState& printFile, const std::vector<Schema>& builtins, const std::string& scriptFileName) {
     std::ostream& out = platform::out();
     const bool powerUser = isSet(Options::PowerUser);
     const bool debug = isSet(Options::Debug);
@@ -133,7 +132,7 @@ PrintFileState sessionLoop(const Symtree& symtab, const IsSet& isSet, const HP& 
                            const std::string& scriptFileName) {
     for (;;) {
         std::optional<PrintFileState> ended;
-        std::pair<DPX, PrintFileState> result;
+        PassResult result;
         try {
             result = pass(symtab, isSet, hp, start, printFile, builtins, scriptFileName);
         } catch (const NavEndOfInput& e) {

@@ -62,11 +62,6 @@ Plants Level::list() const {
     });
 }
 
-Level Level::of(const Plants& l) {
-    if (l.empty()) return Level{};
-    return Level{Plants(), l.head(), l.tail()};
-}
-
 NavResult emptyLevel(PrintRef printFile, SearchDefault searchDefault) {
     return NavResult{Level{}, DPX::Dok, std::move(printFile), std::move(searchDefault)};
 }
