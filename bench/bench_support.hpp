@@ -12,11 +12,13 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "definition/definition.hpp"
 #include "driver/search.hpp"
+#include "driver/session.hpp"
 #include "generate/generate.hpp"
 #include "lazy/pool.hpp"
 #include "support/builtin_priors.hpp"
@@ -91,12 +93,16 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 namespace zor::bench {
 
 // One configuration: its prior-study names, parents first, the courses it
-// forbids everywhere and the courses it requires somewhere.
+// forbids everywhere and the courses it requires somewhere; its prescribed
+// rows, its set limits (power-user), and the maximum duration given with -d.
 struct Config {
     std::string name;
     std::vector<std::string> priors;
     std::vector<SchemaItem> nowheres;
     std::vector<std::string> somewheres = {};
+    std::vector<std::vector<SchemaItem>> rows = {};
+    std::vector<SchemaLimit> limits = {};
+    std::optional<std::int64_t> duration = {};
 };
 
 inline std::vector<Config> configs() {
@@ -112,18 +118,21 @@ struct Run {
     Plants roots;
     explicit Run(const Config& c) {
         SearchInputs in;
-        HP hp = programHP();
+        HP hp = c.limits.empty() ? programHP() : limitedHP(programHP(), programSymtab(), c.limits);
         hp.semstart = "s1";
+        if (c.duration) hp.duration = c.duration;
         in.hp = std::make_shared<const HP>(std::move(hp));
         in.symtab = programSymtab();
         for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
         in.nowhereItems = c.nowheres;
         in.somewhereNames = c.somewheres;
+        in.rows = c.rows;
         search = std::make_unique<Search>(std::move(in));
         const IsSet isSet = [](Options o) { return o == Options::Windows; };
         env = searchEnv(*search, isSet);
         const When start{"s1", 2019};
-        roots = validTrees(*search, env, secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
+        roots = validTrees(*search, env, start,
+                           secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
     }
 };
 

@@ -1,5 +1,5 @@
-// Resolving a long chain of extended configurations (every part read), and
-// validating and combining the delivered configurations.
+// Resolving and combining a long chain of extended configurations (every
+// part read), and validating and combining the delivered configurations.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -42,7 +42,25 @@ void BM_ResolveChain(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(forceSchema(schinhs(hp, list.front(), list)));
     st.SetComplexityN(st.range(0));
 }
-BENCHMARK(BM_ResolveChain)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveChain)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+// The combination of a script that is one long chain, after the built-in ones.
+void BM_CombineChain(benchmark::State& st) {
+    const auto list = chain(static_cast<int>(st.range(0)));
+    const std::vector<Schema> script(list.rbegin(), list.rend());
+    std::vector<Schema> builtins(1);
+    builtins[0].schname = "builtin";
+    for (auto _ : st) benchmark::DoNotOptimize(scomb(superKnown(HP{}), builtins, script, std::nullopt, false));
+    st.SetComplexityN(st.range(0));
+}
+BENCHMARK(BM_CombineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 void BM_CombineAndCheckDelivered(benchmark::State& st) {
     const HP& hp = programHP();

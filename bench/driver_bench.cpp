@@ -114,7 +114,7 @@ double entryToPrompt(const HP& hp, const Symtree& tab, const Courses& priors) {
     {
         Console console("q");
         const double t0 = cpuNow();
-        PlanOutcome r = smplansH(hp, isSet, tab, {}, priors, {}, "configuration\n", PrintUnopened{"bench"},
+        PassResult r = smplansH(hp, isSet, tab, {}, priors, {}, "configuration\n", PrintUnopened{"bench"},
                                  When{"s1", 2019}, {}, {});
         benchmark::DoNotOptimize(r.first);
         if (console.promptAt()) seconds = *console.promptAt() - t0;

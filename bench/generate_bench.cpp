@@ -19,8 +19,10 @@
 //                  by a pattern, with spare courses in the core's groups; a
 //                  required course that excludes a core course the core set
 //                  cannot do without; a pattern that forbids several core
-//                  courses): the time until the roots all answer that they
-//                  hold none.
+//                  courses; a course prescribed too late for the courses that
+//                  need it; a maximum duration too short for the degree; a
+//                  set limit out of reach): the time until the roots all
+//                  answer that they hold none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -277,6 +279,36 @@ const int registered = [] {
         {"core course excluded by a required data course", {"Mathematics"}, {}, {"DATA1002"}},
     };
     for (const Config& none : nones)
+        benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    // The three families that used to search for minutes: a course
+    // prescribed too late for the courses that need it (a configuration
+    // without prior study whose rows are empty up to the study period given),
+    // a maximum duration too short for the degree (-d, the default
+    // configuration), a set limit out of reach (power user, no prior study).
+    auto late = [](std::size_t period, const std::string& course) {
+        std::vector<std::vector<SchemaItem>> rows(period);
+        rows.back().push_back(SchemaItem::Name(course));
+        return Config{course + " in study period " + std::to_string(period), {}, {}, {}, rows};
+    };
+    auto duration = [&](std::int64_t d) {
+        Config c{"duration " + std::to_string(d), support::builtinPriors().back().second, {}};
+        c.duration = d;
+        return c;
+    };
+    auto atLeast = [](int set, Credit lower) {
+        Config c{zorSetName(set) + " at least " + std::to_string(lower), {}, {}};
+        c.limits = {SchemaLimit{zorSetName(set), lower, std::nullopt}};
+        return c;
+    };
+    const Config families[] = {
+        late(10, "COMP1100"), late(9, "COMP1100"), late(8, "COMP1100"), late(8, "ELEC1601"), late(11, "DATA1001"),
+        late(10, "MATH1061"),
+        duration(3),          duration(4),          duration(5),          duration(6),          duration(7),
+        atLeast(14, 1000),    atLeast(14, 12),      atLeast(15, 24),      atLeast(13, 8),
+    };
+    for (const Config& none : families)
         benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

@@ -95,7 +95,7 @@ struct Fresh {
         Search search(in);
         Env env = searchEnv(search, basic());
         const When start{"s1", 2019};
-        roots = validTrees(search, env, secondPassTrees(search, env, start, firstPassTrees(search, env, start)));
+        roots = validTrees(search, env, start, secondPassTrees(search, env, start, firstPassTrees(search, env, start)));
         auto f = std::make_shared<NavFixed>();
         f->hp = in.hp;
         f->symtab = in.symtab;

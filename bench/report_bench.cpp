@@ -49,7 +49,7 @@ void run(benchmark::State& state, bool debug) {
         CountingBuf buf;
         const long long base = inUse.load();
         peak.store(base);
-        reportBody(std::make_shared<std::ostream>(&buf), hp, tab, isSet, sets);
+        reportBody(ReportHandle{"report.txt", std::make_shared<std::ostream>(&buf)}, hp, tab, isSet, sets);
         held = peak.load() - base;
         written = buf.bytes;
     }

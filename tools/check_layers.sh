@@ -1,34 +1,51 @@
 #!/usr/bin/env bash
-# Folders under src/ depend one way: a folder includes only folders below it.
-# From the bottom up:
-#   0 model, platform   1 lazy   2 rules   3 definition, generate   4 display
-#   5 navigate, driver, config, reports (top level: they may include each
-#     other where needed)
-# Prints every include that goes up or sideways and fails if there is one, or
-# if a folder under src/ has no level here (a new folder must be placed).
+# Folders under src/ depend one way: every folder has a rank of its own, and a
+# folder includes only folders of lower rank (besides its own files). From the
+# bottom up:
+#    0 platform     console, signals, files, clock
+#    1 model        the degree model's values, the symbol table, value notation
+#    2 lazy         remembered lazy values and lists
+#    3 rules        constraint predicates, credit arithmetic, term selections
+#    4 definition   the compiled-in degree definition
+#    5 generate     plan trees, generation, validation, pruning
+#    6 display      plan rendering, key input, report files
+#    7 config       configuration scripts and the configuration dialog
+#    8 reports      help texts, settings and information-only reports
+#    9 navigate     the plan navigator and its views
+#   10 driver       command line, start-up, the main loop
+# src/main.cpp stands above them all. No two folders share a rank, so an
+# include between folders either goes down or is reported: one going up or
+# sideways, to a folder without a rank, or from a folder without a rank (a new
+# folder must be placed here). Of the model, lazy includes only its failure
+# type (model/error.hpp): the lazy values know nothing of degrees. Exits 1 if
+# anything is reported, else 0.
 # Usage: tools/check_layers.sh [source root, default: the project's src/]
 set -uo pipefail
 root=${1:-"$(dirname "$0")/../src"}
 
-level() {
+rank() {
   case "$1" in
-    model | platform) echo 0 ;;
-    lazy) echo 1 ;;
-    rules) echo 2 ;;
-    definition | generate) echo 3 ;;
-    display) echo 4 ;;
-    navigate | driver | config | reports) echo 5 ;;
+    platform) echo 0 ;;
+    model) echo 1 ;;
+    lazy) echo 2 ;;
+    rules) echo 3 ;;
+    definition) echo 4 ;;
+    generate) echo 5 ;;
+    display) echo 6 ;;
+    config) echo 7 ;;
+    reports) echo 8 ;;
+    navigate) echo 9 ;;
+    driver) echo 10 ;;
     *) echo "" ;;
   esac
 }
-top=5
 
 bad=0
 for dir in "$root"/*/; do
   from=$(basename "$dir")
-  lf=$(level "$from")
-  if [ -z "$lf" ]; then
-    echo "src/$from/: folder without a level in tools/check_layers.sh"
+  rf=$(rank "$from")
+  if [ -z "$rf" ]; then
+    echo "src/$from/: folder without a rank in tools/check_layers.sh"
     bad=1
     continue
   fi
@@ -36,15 +53,19 @@ for dir in "$root"/*/; do
     file=${line%%:*}
     rest=${line#*:}
     num=${rest%%:*}
-    inc=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"/]*\)\/.*/\1/p' <<<"${rest#*:}")
-    [ -z "$inc" ] && continue
+    header=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' <<<"${rest#*:}")
+    inc=${header%%/*}
+    [ "$inc" = "$header" ] && continue
     [ "$inc" = "$from" ] && continue
-    lt=$(level "$inc")
-    if [ -z "$lt" ]; then
-      echo "${file#"$root"/}:$num: includes \"$inc/...\", a folder without a level"
+    rt=$(rank "$inc")
+    if [ -z "$rt" ]; then
+      echo "${file#"$root"/}:$num: includes \"$inc/...\", a folder without a rank"
       bad=1
-    elif [ "$lt" -gt "$lf" ] || { [ "$lt" -eq "$lf" ] && [ "$lf" -ne "$top" ]; }; then
-      echo "${file#"$root"/}:$num: $from (level $lf) includes $inc (level $lt)"
+    elif [ "$rt" -ge "$rf" ]; then
+      echo "${file#"$root"/}:$num: $from (rank $rf) includes $inc (rank $rt)"
+      bad=1
+    elif [ "$from" = lazy ] && [ "$inc" = model ] && [ "$header" != model/error.hpp ]; then
+      echo "${file#"$root"/}:$num: lazy includes $header; of the model only model/error.hpp"
       bad=1
     fi
   done < <(grep -rn --include='*.hpp' --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$dir")

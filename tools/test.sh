@@ -3,6 +3,9 @@
 # with UndefinedBehaviorSanitizer, and runs the whole suite in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# CMake, g++ and GoogleTest: installed as root with apt-get, else the command
+# that installs them is printed and the run stops here.
+./tools/deps.sh test
 echo "== checking that folders depend one way"
 ./tools/check_layers.sh
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}  # JOBS=n to share the machine

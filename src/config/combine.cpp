@@ -10,28 +10,29 @@ bool seenName(const std::vector<std::string>& seen, const std::string& name) {
 
 // The three steps of one configuration: duplicate test, parent test, then
 // its name joins those seen.
-void admit(const ParentTest& superTest, const Schema& s, std::vector<std::string>& seen) {
-    if (seenName(seen, s.schname)) throw ZorError("multiple configurations named: " + s.schname);
+void admit(const ParentTest& superTest, const Schema& s, NamesSeen& seen) {
+    if (seen.contains(s.schname)) throw ZorError("multiple configurations named: " + s.schname);
     if (!superTest(s.sschname, seen)) throw ZorError("undefined superschema in schema: " + s.schname);
-    seen.push_back(s.schname);
+    seen.add(s.schname);
 }
 
 }  // namespace
 
+NamesSeen::NamesSeen(std::initializer_list<std::string> names) : names_(names) {}
+
 ParentTest superKnown(const HP& hp) {
     const bool hasDefault = hp.defschname.has_value();
-    return [hasDefault](const SchemaParent& p, const std::vector<std::string>& seen) {
+    return [hasDefault](const SchemaParent& p, const NamesSeen& seen) {
         switch (p.kind) {
             case SchemaParent::Kind::Absent: return true;
             case SchemaParent::Kind::Default: return hasDefault;
-            case SchemaParent::Kind::Named: return seenName(seen, p.name);
+            case SchemaParent::Kind::Named: return seen.contains(p.name);
         }
         return false;
     };
 }
 
-std::vector<Schema> scomb2(const ParentTest& superTest, const std::vector<Schema>& scripted,
-                           std::vector<std::string> seen) {
+std::vector<Schema> scomb2(const ParentTest& superTest, const std::vector<Schema>& scripted, NamesSeen seen) {
     for (const Schema& s : scripted) admit(superTest, s, seen);
     return {scripted.rbegin(), scripted.rend()};
 }
@@ -39,15 +40,15 @@ std::vector<Schema> scomb2(const ParentTest& superTest, const std::vector<Schema
 std::vector<Schema> scomb(const ParentTest& superTest, const std::vector<Schema>& builtins,
                           const std::vector<Schema>& scripted,
                           const std::optional<std::vector<std::string>>& exclusives, bool powerUser,
-                          std::vector<std::string> seen) {
+                          NamesSeen seen) {
     // A definition without built-in configurations offers none, so the script
     // is not even looked at.
     if (builtins.empty()) return {};
     for (const Schema& b : builtins) admit(superTest, b, seen);
 
-    std::vector<std::string> visible;
+    NamesSeen visible;
     for (const Schema& b : builtins)
-        if (powerUser || !exclusives || seenName(*exclusives, b.schname)) visible.push_back(b.schname);
+        if (powerUser || !exclusives || seenName(*exclusives, b.schname)) visible.add(b.schname);
 
     std::vector<Schema> out = scomb2(superTest, scripted, std::move(visible));
     out.insert(out.end(), builtins.rbegin(), builtins.rend());

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -18,9 +20,25 @@
 
 namespace zor {
 
+// The configuration names seen so far in a combination. Only membership is
+// asked of them, and it is answered at once however many there are, so
+// combining a long script stays proportional to its length.
+class NamesSeen {
+public:
+    NamesSeen() = default;
+    NamesSeen(std::initializer_list<std::string> names);
+    // Is this exact name (case-sensitive, no trimming) among them?
+    bool contains(const std::string& name) const { return names_.contains(name); }
+    // The name joins them.
+    void add(const std::string& name) { names_.insert(name); }
+
+private:
+    std::unordered_set<std::string> names_;
+};
+
 // May a configuration name this parent, given the configuration names seen
-// before it? Only membership is asked of the names.
-using ParentTest = std::function<bool(const SchemaParent&, const std::vector<std::string>&)>;
+// before it?
+using ParentTest = std::function<bool(const SchemaParent&, const NamesSeen&)>;
 
 // The main loop's parent test: no parent always; the anonymous default
 // configuration exactly when the definition names a default configuration;
@@ -33,8 +51,7 @@ ParentTest superKnown(const HP& hp);
 // "multiple configurations named: <name>" or
 // "undefined superschema in schema: <name>" (plain errors) at the first
 // configuration that fails.
-std::vector<Schema> scomb2(const ParentTest& superTest, const std::vector<Schema>& scripted,
-                           std::vector<std::string> seen);
+std::vector<Schema> scomb2(const ParentTest& superTest, const std::vector<Schema>& scripted, NamesSeen seen);
 
 // The combined list. No built-in configurations: the empty list, the script
 // untested. Otherwise the built-in configurations are tested in definition
@@ -46,7 +63,7 @@ std::vector<Schema> scomb2(const ParentTest& superTest, const std::vector<Schema
 std::vector<Schema> scomb(const ParentTest& superTest, const std::vector<Schema>& builtins,
                           const std::vector<Schema>& scripted,
                           const std::optional<std::vector<std::string>>& exclusives, bool powerUser,
-                          std::vector<std::string> seen = {});
+                          NamesSeen seen = {});
 
 // The first configuration of the list, in list order, with exactly this name.
 std::optional<Schema> lookschema(const std::string& name, const std::vector<Schema>& schemas);

@@ -4,8 +4,10 @@
 //
 // Findings are deferred. A resolved configuration is a lazy value: examining
 // it (reading it at all) makes the parent test and the search for its own
-// parent; each of its parts is computed when first read, once, and the
-// parent's resolution is made once and shared by every part that needs it.
+// parent; each of its parts is computed when first read, once. The farther
+// ancestors are sought when the first part is read, once for all parts, and
+// each part is then merged along the chain in one pass from the root down,
+// so neither time nor stack grows faster than the chain.
 // A merged set-limit bound or block credit that is looser than the one it
 // replaces holds its finding and raises it only when that value is read, so
 // a description printed value by value stops exactly before the offending
@@ -125,7 +127,9 @@ LazySchema schbase(const HP& hp, const Schema& schema);
 // superschema: p of schema: N" when missing), that found configuration
 // resolved against the configurations behind it, and every part merged over
 // it. The parent test and the search are made when the result is examined;
-// the parent's resolution when a part needing it is first read.
+// the parent's resolution (the search for every farther ancestor, the nearest
+// failure raised) when a part is first read. Any chain that fits in memory
+// resolves, in time proportional to what its configurations hold.
 LazySchema schinhs(const HP& hp, const Schema& schema, const std::vector<Schema>& schemas);
 
 // A plain configuration with every value of the resolved one read, in the

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "config/Zor_SchemaParser.hpp"
-#include "config/unicat.hpp"
-#include "config/utf8.hpp"
+#include "model/unicat.hpp"
+#include "model/utf8.hpp"
 #include "model/intread.hpp"
 
 namespace zor {

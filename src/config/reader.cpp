@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "config/Zor_SchemaParser.hpp"
-#include "config/utf8.hpp"
+#include "model/utf8.hpp"
 
 namespace zor {
 

@@ -57,6 +57,30 @@ std::string createFailureText(const CreateFailure& f) {
     return "could not create file: " + f.name + " (" + f.reason + ")";
 }
 
+namespace {
+std::string writeFailureText(const std::ostream& os, const char* kind, const std::string& fileName) {
+    std::string text = std::string("could not write ") + kind + ": " + fileName;
+    const std::string reason = platform::writeFailureReason(os);
+    if (!reason.empty()) text += " (" + reason + ")";
+    return text;
+}
+}  // namespace
+
+void checkWritten(std::ostream& os, const char* kind, const std::string& fileName) {
+    os.flush();
+    if (!os) throw platform::IoError(writeFailureText(os, kind, fileName));
+}
+
+void closeWritten(std::ostream& os, const char* kind, const std::string& fileName) {
+    if (!platform::closeFile(os)) throw platform::IoError(writeFailureText(os, kind, fileName));
+}
+
+void printInto(const PrintOpened& file, const std::function<void(std::ostream&)>& writes) {
+    if (!file.handle) throw ZorError("print file used after closing in printInto");
+    writes(*file.handle);
+    checkWritten(*file.handle, kPrintFileKind, file.fileName);
+}
+
 std::string dateLine(const std::tm& local, long nanos) {
     char buf[64];
     long long year = static_cast<long long>(local.tm_year) + 1900;
@@ -90,30 +114,16 @@ std::string localDateLine() {
     return dateLine(local, now.tv_nsec);
 }
 
-namespace {
-GethandleRecord gethandleRecord;
-
-PrintOpened recorded(PrintOpened state) {
-    ++gethandleRecord.count;
-    gethandleRecord.fileName = state.fileName;
-    gethandleRecord.handle = state.handle;
-    gethandleRecord.configWritten = state.configWritten;
-    return state;
-}
-}  // namespace
-
-const GethandleRecord& lastGethandle() { return gethandleRecord; }
-
 std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFileState& printFile) {
     if (const auto* open = std::get_if<PrintOpened>(&printFile)) {
         PrintOpened result = *open;
         if (!result.handle) throw ZorError("print file used after closing in gethandle");
         if (!open->configWritten) {
             *result.handle << kRule << '\n' << confText << '\n';
-            result.handle->flush();
+            checkWritten(*result.handle, kPrintFileKind, result.fileName);
             result.configWritten = true;
         }
-        return recorded(std::move(result));
+        return result;
     }
     const std::string& stem = std::get<PrintUnopened>(printFile).stem;
     std::string base = stem + ".txt";
@@ -134,8 +144,8 @@ std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFil
     os << localDateLine() << '\n';
     os << '\n' << kRule << '\n';
     os << confText << '\n';
-    os.flush();
-    return recorded(PrintOpened{file.name, file.handle, true});
+    checkWritten(os, kPrintFileKind, file.name);
+    return PrintOpened{file.name, file.handle, true};
 }
 
 PrintFileState renewPass(PrintFileState printFile) {
@@ -145,8 +155,9 @@ PrintFileState renewPass(PrintFileState printFile) {
 
 void closePrintFile(PrintFileState& printFile) {
     if (auto* open = std::get_if<PrintOpened>(&printFile)) {
-        if (open->handle) open->handle->flush();
+        const std::shared_ptr<std::ostream> handle = std::move(open->handle);
         open->handle.reset();
+        if (handle) closeWritten(*handle, kPrintFileKind, open->fileName);
     }
 }
 

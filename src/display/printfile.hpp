@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -61,6 +62,26 @@ std::variant<CreatedFile, CreateFailure> createReportFile(const std::string& nam
 // The one line that tells the user a file could not be created (no line end).
 std::string createFailureText(const CreateFailure& f);
 
+// ---- checked writing ----
+
+// What the errors call the two kinds of report file.
+inline constexpr char kPrintFileKind[] = "study plan report file";
+inline constexpr char kInfoReportKind[] = "info-only report file";
+
+// The one check of a report file's writes: flushes the stream and throws
+// platform::IoError "could not write <kind>: <fileName> (<cause>)" unless
+// everything written to it so far has reached the file. Writes to a file fail
+// silently otherwise: only the stream's state tells.
+void checkWritten(std::ostream& os, const char* kind, const std::string& fileName);
+
+// As checkWritten, and the file is closed (nothing can be written to it
+// afterwards, through any copy of the handle).
+void closeWritten(std::ostream& os, const char* kind, const std::string& fileName);
+
+// One print of a view into the open print file: runs `writes` on its handle,
+// then checkWritten. A view says "... done" only after this has returned.
+void printInto(const PrintOpened& file, const std::function<void(std::ostream&)>& writes);
+
 // The date line of a report header: "YYYY-MM-DD hh:mm:ss[.fraction] zone",
 // the fraction without trailing zeros; the zone name, or "+hhmm"/"-hhmm"
 // when the platform gives no name.
@@ -74,25 +95,16 @@ std::string localDateLine();
 // Opened for this pass: writes nothing. Returns the open state, its
 // configWritten true. When the file cannot be created: one line on the
 // console saying so, and nothing (the state stays as it was). Throws
-// platform::EndOfInput when input ends at the name question.
+// platform::EndOfInput when input ends at the name question, and
+// platform::IoError (checkWritten) when what it writes does not reach the file.
 std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFileState& printFile);
-
-// What gethandle last returned, and how many open states it has returned so
-// far: the main loop learns from it the state that navigation held when input
-// ended deep inside a search. The handle is not kept alive by the record.
-struct GethandleRecord {
-    std::uint64_t count = 0;
-    std::string fileName;
-    std::weak_ptr<std::ostream> handle;
-    bool configWritten = false;
-};
-const GethandleRecord& lastGethandle();
 
 // Before a new pass of the main loop: the next 'f' writes the rule and the
 // new pass's configuration.
 PrintFileState renewPass(PrintFileState printFile);
 
-// At the end of the run: flushes the file and lets this state's reference go.
+// At the end of the run: closes the file (closeWritten, so a failed final
+// write is an error) and lets this state's reference go.
 void closePrintFile(PrintFileState& printFile);
 
 }  // namespace zor

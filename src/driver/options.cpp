@@ -204,11 +204,4 @@ CmdOptions getopts(std::vector<std::string> args, bool advancedEnabled, bool adv
     return CmdOptions(std::make_shared<options_detail::Examiner>(std::move(args), advancedEnabled, advancedDisabled));
 }
 
-std::string stripExe(const std::string& name) {
-    static const std::string exe = ".exe";
-    if (name.size() >= exe.size() && name.compare(name.size() - exe.size(), exe.size(), exe) == 0)
-        return name.substr(0, name.size() - exe.size());
-    return name;
-}
-
 }  // namespace zor

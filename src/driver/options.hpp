@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/error.hpp"
+#include "model/options.hpp"
 
 namespace zor {
 
@@ -49,8 +50,5 @@ private:
 // The run's options from the arguments (program name not among them) and the
 // definition's two feature flags. Reads and writes nothing, raises nothing.
 CmdOptions getopts(std::vector<std::string> args, bool advancedEnabled, bool advancedDisabled);
-
-// The name less a final ".exe" (exactly in lower case), else unchanged.
-std::string stripExe(const std::string& name);
 
 }  // namespace zor

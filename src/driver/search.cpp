@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "generate/reach.hpp"
+#include "rules/demands.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
@@ -241,8 +243,74 @@ Addable addableOf(const Search& s) {
     return a;
 }
 
-Plants validTrees(const Search& s, const Env& env, Plants secondPass) {
-    auto venv = std::make_shared<const ValidEnv>(ValidEnv(env, s.inputs().symtab, addableOf(s)));
+std::shared_ptr<const HP> withLimitDemands(const std::shared_ptr<const HP>& hp, const std::vector<SetLimit>& limits) {
+    if (!hp->demands) return hp;
+    const std::vector<CreditDemand>& ds = *hp->demands;
+    // Does a demand on the set of that name already say as much?
+    auto implied = [&](const std::string& name, Relation rel, Credit amount) {
+        for (const CreditDemand& d : ds) {
+            if (d.name != name) continue;
+            if (rel == Relation::AtLeast && d.rel != Relation::AtMost && d.amount >= amount) return true;
+            if (rel == Relation::AtMost && d.rel != Relation::AtLeast && d.amount <= amount) return true;
+        }
+        return false;
+    };
+    std::vector<CreditDemand> more;
+    for (const SetLimit& l : limits) {
+        // A minimum of 0 or less is left to the second pass: it binds only
+        // where credit can be negative.
+        if (l.minC > 0 && !implied(l.name, Relation::AtLeast, l.minC))
+            more.push_back(CreditDemand{l.name, l.pred, Relation::AtLeast, l.minC});
+        if (l.maxC != kUnlimited && !implied(l.name, Relation::AtMost, l.maxC))
+            more.push_back(CreditDemand{l.name, l.pred, Relation::AtMost, l.maxC});
+    }
+    if (more.empty()) return hp;
+    auto out = std::make_shared<HP>(*hp);
+    out->demands->insert(out->demands->end(), more.begin(), more.end());
+    out->valid = [valid = hp->valid, more](const Courses& cs) { return valid(cs) && meetsDemands(more, cs); };
+    return out;
+}
+
+Addable addableInTime(const Search& s, const Env& env, const When& start) {
+    Addable a = addableOf(s);
+    // Either pass chooses from its pool: here both at once.
+    RootInputs in;
+    in.pool = concatCourses(s.prioverse(), s.secoverse());
+    in.rows = Rows(s.selectionRows());
+    in.priors = s.rulePriors();
+    in.start = start;
+    in.termsLeft = s.maxDuration();
+    ReachMemo memo(*env);
+    Courses late;
+    try {
+        late = outOfTime(memo, rootState(*env->hp, std::move(in)));
+    } catch (const ZorError&) {
+        // A definition that raises an internal error here raises it where
+        // the search meets it; nothing is taken out before.
+        return a;
+    }
+    if (late.empty()) return a;
+    Courses kept;
+    for (CourseRef c : a.courses)
+        if (!courseElem(*c, late)) kept.push_back(c);
+    a.courses = std::move(kept);
+    return a;
+}
+
+Plants validTrees(const Search& s, const Env& env, const When& start, Plants secondPass) {
+    // The second pass ends a plan only within the set limits, so validation
+    // may ask them as part of the rule: its early decision then also sees a
+    // limit that what can still be added cannot meet. The "#somewheres"
+    // limit is left out: its courses need not nest with the rule's sets, and
+    // the commitments are followed by both passes.
+    Env venvEnv = env;
+    if (std::shared_ptr<const HP> hp = withLimitDemands(env->hp, s.inputs().hp->setlims); hp != env->hp) {
+        auto e = std::make_shared<GenEnv>(*env);
+        e->hp = std::move(hp);
+        venvEnv = std::move(e);
+    }
+    auto venv =
+        std::make_shared<const ValidEnv>(ValidEnv(std::move(venvEnv), s.inputs().symtab, addableInTime(s, env, start)));
     return vplantsH(std::move(venv), 0, s.rulePriors(), std::move(secondPass));
 }
 

@@ -115,8 +115,17 @@ Plants secondPassTrees(const Search& s, const Env& env, const When& start, PPlan
 // What the search's second-pass trees can add below their roots (the early
 // decision of hopeless nodes rests on it).
 Addable addableOf(const Search& s);
+// The same less the courses that no plan starting in `start` can take within
+// the maximum duration (the chains of requisites, the terms in which courses
+// are offered, the rows' terms).
+Addable addableInTime(const Search& s, const Env& env, const When& start);
+// The definition with every set limit that no credit demand on the same
+// set already implies added to the demands, its completion rule asking them
+// too; the definition itself where it gives no demands or none is added.
+// Where every plan keeps to the limits the two rules agree.
+std::shared_ptr<const HP> withLimitDemands(const std::shared_ptr<const HP>& hp, const std::vector<SetLimit>& limits);
 // The second-pass trees validated; nodes that cannot hold a complete plan
 // are decided without expanding them.
-Plants validTrees(const Search& s, const Env& env, Plants secondPass);
+Plants validTrees(const Search& s, const Env& env, const When& start, Plants secondPass);
 
 }  // namespace zor

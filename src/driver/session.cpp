@@ -1,13 +1,16 @@
 #include "driver/session.hpp"
 
+#include <optional>
+
 #include "config/Zor_SchemaParser.hpp"
 #include "config/combine.hpp"
 #include "config/dialog.hpp"
 #include "config/validate.hpp"
+#include "model/notation.hpp"
 #include "model/showtext.hpp"
-#include "driver/notation.hpp"
 #include "driver/smplans.hpp"
 #include "platform/console.hpp"
+#include "platform/interrupt.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
@@ -66,14 +69,9 @@ HP limitedHP(const HP& publicHP, const Symtree& symtab, const std::vector<Resolv
 
 namespace {
 
-// The print-file state navigation held when input ended: the state the pass
-// began with, unless a print in this pass produced a newer one.
-PrintFileState currentPrintFile(const PrintFileState& passStart, std::uint64_t countAtStart) {
-    const GethandleRecord& r = lastGethandle();
-    if (r.count == countAtStart) return passStart;
-    return PrintOpened{r.fileName, r.handle.lock(), r.configWritten};
-}
-
+// The loop's end at the end of input: in debug mode the line that tells the
+// state it ends with, then "Flushing ..." and a flush. Nothing here polls, so
+// a CTRL-C pressed meanwhile waits until it has returned.
 PrintFileState endOfInput(const IsSet& isSet, PrintFileState state) {
     if (isSet(Options::Debug)) {
         std::ostream& out = platform::out();
@@ -88,9 +86,8 @@ PrintFileState endOfInput(const IsSet& isSet, PrintFileState state) {
 }
 
 // One pass up to the search; returns the outcome and the state after it.
-std::pair<DPX, PrintFileState> pass(const Symtree& symtab, const IsSet& isSet, const HP& hp, const When& start,
-                                    const PrintFileState& printFile, const std::vector<Schema>& builtins,
-                                    const std::string& scriptFileName) {
+PassResult pass(const Symtree& symtab, const IsSet& isSet, const HP& hp, const When& start,
+                const PrintFileState& printFile, const std::vector<Schema>& builtins, const std::string& scriptFileName) {
     std::ostream& out = platform::out();
     const bool powerUser = isSet(Options::PowerUser);
     const bool debug = isSet(Options::Debug);
@@ -134,12 +131,24 @@ PrintFileState sessionLoop(const Symtree& symtab, const IsSet& isSet, const HP& 
                            PrintFileState printFile, const std::vector<Schema>& builtins,
                            const std::string& scriptFileName) {
     for (;;) {
-        const std::uint64_t printsBefore = lastGethandle().count;
-        std::pair<DPX, PrintFileState> result;
+        std::optional<PrintFileState> ended;
+        PassResult result;
         try {
             result = pass(symtab, isSet, hp, start, printFile, builtins, scriptFileName);
+        } catch (const NavEndOfInput& e) {
+            // Inside a navigation: the state it held then, a print of this
+            // pass or a recovery's rollback included.
+            ended = endOfInput(isSet, e.printFile);
         } catch (const platform::EndOfInput&) {
-            return endOfInput(isSet, currentPrintFile(printFile, printsBefore));
+            // At the dialog or at a prompt of the driver: nothing of this
+            // pass has changed the state yet.
+            ended = endOfInput(isSet, printFile);
+        }
+        if (ended) {
+            // A CTRL-C pressed while the lines went out was held back (nothing
+            // there polls); it ends the run here, through the top level.
+            platform::poll();
+            return std::move(*ended);
         }
         if (result.first == DPX::Dkill) return std::move(result.second);
         printFile = renewPass(std::move(result.second));

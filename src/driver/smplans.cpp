@@ -44,7 +44,7 @@ RunChoice runChoice(const IsSet& isSet, std::int64_t y) {
     throw ZorError("invalid year");
 }
 
-PlanOutcome pickRun(const IsSet& isSet, const When& start, const PlanConsumer& countPlans,
+PassResult pickRun(const IsSet& isSet, const When& start, const PlanConsumer& countPlans,
                     const PlanConsumer& dumpPlans, const PlanConsumer& navigatePlans, const TreeSource& firstPass,
                     const TreeSource& secondPass, const TreeSource& valid) {
     const RunChoice c = runChoice(isSet, start.wyr);
@@ -86,7 +86,7 @@ std::string PlanCount::str() const {
     return out;
 }
 
-PlanOutcome countPlans(const PrintFileState& printFile, bool validOnly, Plants trees) {
+PassResult countPlans(const PrintFileState& printFile, bool validOnly, Plants trees) {
     std::ostream& out = platform::out();
     out << "Enter newline when ready to proceed: ";
     platform::readLine();
@@ -99,7 +99,7 @@ PlanOutcome countPlans(const PrintFileState& printFile, bool validOnly, Plants t
     return {DPX::Dquit, printFile};
 }
 
-PlanOutcome dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool validOnly, const Plants& trees) {
+PassResult dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool validOnly, const Plants& trees) {
     dumpPlans(validOnly, isSet, trees);
     return {DPX::Dquit, printFile};
 }
@@ -146,7 +146,7 @@ NavStep dplants(bool validOnly, const std::shared_ptr<const NavFixed>& fixed, co
 
 }  // namespace
 
-PlanOutcome navigatePlans(const NavigateContext& ctx, bool validOnly, const Plants& trees) {
+PassResult navigatePlans(const NavigateContext& ctx, bool validOnly, const Plants& trees) {
     // Standard input and output need no switching here: key reads are
     // unbuffered on their own, and every read flushes the output first.
     std::ostream& out = platform::out();
@@ -211,7 +211,7 @@ SearchTrees searchTrees(const std::shared_ptr<const Search>& search, const IsSet
     // validates as it makes it.
     t.valid = [search, env, start, first] {
         return Plants::delay([search, env, start, first] {
-            return validTrees(*search, env->get(), secondPassTrees(*search, env->get(), start, first()));
+            return validTrees(*search, env->get(), start, secondPassTrees(*search, env->get(), start, first()));
         });
     };
     return t;
@@ -219,7 +219,7 @@ SearchTrees searchTrees(const std::shared_ptr<const Search>& search, const IsSet
 
 }  // namespace
 
-PlanOutcome smplansH(const HP& hp, const IsSet& isSet, const Symtree& symtab,
+PassResult smplansH(const HP& hp, const IsSet& isSet, const Symtree& symtab,
                      const std::vector<std::vector<SchemaItem>>& rows, const Courses& priors, const Courses& blocks,
                      const std::string& confText, const PrintFileState& printFile, const When& start,
                      const std::vector<std::string>& somewheres, const std::vector<SchemaItem>& nowheres) {

@@ -18,13 +18,14 @@
 
 namespace zor {
 
-// What a search gives back to the main loop.
-using PlanOutcome = std::pair<DPX, PrintFileState>;
+// What one pass of the main loop (one search) gives back to it: how the
+// navigation ended, and the print-file state to go on with.
+using PassResult = std::pair<DPX, PrintFileState>;
 
 // A consumer of plan trees: (validity flag, trees) to the search's outcome.
 // The flag is true only for validated trees. It gets the only handle on the
 // list, so a consumer that walks the whole list need not keep it.
-using PlanConsumer = std::function<PlanOutcome(bool validOnly, Plants trees)>;
+using PlanConsumer = std::function<PassResult(bool validOnly, Plants trees)>;
 // One of a search's tree lists, made when the selector has chosen it; the
 // list is produced only as its consumer walks it.
 using TreeSource = std::function<Plants()>;
@@ -37,9 +38,11 @@ using TreeSource = std::function<Plants()>;
 // credit): N", a flush and an empty line; then the run selector, whose
 // consumer's outcome is returned unchanged. Every value derived from the
 // arguments is computed when first needed, once, and again only when an
-// interrupt cut its computation short. platform::EndOfInput passes through;
-// a UserInterrupt passes through except where the navigation start takes it.
-PlanOutcome smplansH(const HP& hp, const IsSet& isSet, const Symtree& symtab,
+// interrupt cut its computation short. The end of input passes through: from
+// a view as NavEndOfInput with the navigation's print-file state, from the
+// driver's own prompts as it is (the state given still holds then). A
+// UserInterrupt passes through except where the navigation start takes it.
+PassResult smplansH(const HP& hp, const IsSet& isSet, const Symtree& symtab,
                      const std::vector<std::vector<SchemaItem>>& rows, const Courses& priors, const Courses& blocks,
                      const std::string& confText, const PrintFileState& printFile, const When& start,
                      const std::vector<std::string>& somewheres, const std::vector<SchemaItem>& nowheres);
@@ -66,7 +69,7 @@ struct RunChoice {
 RunChoice runChoice(const IsSet& isSet, std::int64_t year);
 
 // The chosen consumer applied to the chosen list. Looks at no tree itself.
-PlanOutcome pickRun(const IsSet& isSet, const When& start, const PlanConsumer& countPlans,
+PassResult pickRun(const IsSet& isSet, const When& start, const PlanConsumer& countPlans,
                     const PlanConsumer& dumpPlans, const PlanConsumer& navigatePlans, const TreeSource& firstPass,
                     const TreeSource& secondPass, const TreeSource& valid);
 
@@ -87,10 +90,10 @@ private:
 // "Enter newline when ready to proceed: ", a line read, then "Number of
 // (V)Plants: ... " flushed before the walk, the count and a line end. No
 // interrupt handler. Returns (Dquit, the print-file state given).
-PlanOutcome countPlans(const PrintFileState& printFile, bool validOnly, Plants trees);
+PassResult countPlans(const PrintFileState& printFile, bool validOnly, Plants trees);
 // The same pause, then every tree in the debug dump. Returns (Dquit, the
 // print-file state given).
-PlanOutcome dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool validOnly, const Plants& trees);
+PassResult dumpPlans(const IsSet& isSet, const PrintFileState& printFile, bool validOnly, const Plants& trees);
 
 // ---- the navigation start ----
 
@@ -119,6 +122,6 @@ struct NavigateContext {
 //   suspended, with the print-file state given. A first tree that is a lone
 //   end node or a dead end cannot be shown suspended: it restarts as it is.
 // An empty list gives (Dquit, the print-file state given) and nothing more.
-PlanOutcome navigatePlans(const NavigateContext& ctx, bool validOnly, const Plants& trees);
+PassResult navigatePlans(const NavigateContext& ctx, bool validOnly, const Plants& trees);
 
 }  // namespace zor

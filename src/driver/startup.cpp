@@ -1,12 +1,11 @@
 #include "driver/startup.hpp"
 
 #include <iostream>
-#include <sys/stat.h>
 
-#include "driver/notation.hpp"
-#include "model/intread.hpp"
 #include "config/Zor_SchemaParser.hpp"
 #include "driver/session.hpp"
+#include "model/intread.hpp"
+#include "model/notation.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/system.hpp"
@@ -57,11 +56,6 @@ HP effectiveHP(const HP& hp, const StartValues& sv, const std::string& startTerm
 
 // ---- prompts ----
 
-bool isExistingFile(const std::string& name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 namespace {
 
 std::ostream& out() { return platform::out(); }
@@ -85,7 +79,7 @@ std::string askScript(const IsSet& isSet, const std::string& defaultScript) {
     for (;;) {
         out() << "default config. script: " << defaultScript << " - newline to accept, or new config. filename: ";
         std::string answer = platform::readLine();
-        if (answer.empty() || isExistingFile(answer)) return answer;
+        if (answer.empty() || platform::isExistingFile(answer)) return answer;
         out() << "user's config. script file not found\n";
     }
 }
@@ -134,7 +128,7 @@ StartValues settleStartValues(const HP& hp, const std::vector<std::string>& args
         return sv;
     }
     const std::string& script = progOpts.scriptArg();
-    if (script.empty() || isExistingFile(script)) {
+    if (script.empty() || platform::isExistingFile(script)) {
         sv.script = script;
     } else {
         out() << "config. script file arg not found\n";
@@ -218,9 +212,9 @@ void reportOrSession(ReportHandle report, const StartContext& ctx, const StartVa
     };
 
     if (isSet(Options::Help)) printHelp(isSet, out());
-    if (infoOnly) printHelp(isSet, *report);
+    if (infoOnly) printHelp(isSet, *report.handle);
     if (isSet(Options::Verbose)) settings(out());
-    if (infoOnly) settings(*report);
+    if (infoOnly) settings(*report.handle);
 
     if (infoOnly) {
         // The body closes the report; the run then has nothing left to do.
@@ -252,7 +246,7 @@ void exec1(const Symtree& symtab, const std::vector<Schema>& builtins, const HP&
     if (isSet(Options::Debug)) out() << "Command line args: " << showTextList(args) << '\n';
 
     const std::string programName = platform::programName();
-    const std::string stem = stripExe(programName);
+    const std::string stem = platform::stripExe(programName);
     const std::string defaultScript = defaultScriptName(stem);
     const std::int64_t currentYear = platform::currentUtcYear();
 

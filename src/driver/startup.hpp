@@ -14,6 +14,7 @@
 
 #include "driver/options.hpp"
 #include "model/Zor_Lib.hpp"
+#include "reports/infoonly.hpp"
 
 namespace zor {
 
@@ -69,10 +70,6 @@ HP effectiveHP(const HP& hp, const StartValues& sv, const std::string& startTerm
 
 // ---- start-up prompts (standard output and standard input) ----
 
-// An existing entry that is not a directory; a name that cannot be examined
-// counts as absent.
-bool isExistingFile(const std::string& name);
-
 // Empty: the default. Under Disabled: empty at once, nothing written or read.
 std::string askScript(const IsSet& isSet, const std::string& defaultScript);
 std::optional<std::string> askTerm(const HP& hp);
@@ -110,9 +107,9 @@ struct StartContext {
 void startChecks(const StartValues& sv, const StartContext& ctx);
 
 // Help and settings where the options ask, then the information-only report
-// or the main loop (closing the print file it returns). report is null
-// outside information-only mode.
-void reportOrSession(std::shared_ptr<std::ostream> report, const StartContext& ctx, const StartValues& sv,
+// or the main loop (closing the print file it returns). The report's handle
+// is null outside information-only mode.
+void reportOrSession(ReportHandle report, const StartContext& ctx, const StartValues& sv,
                      const HP& effective, const std::string& startTerm, std::int64_t startYear,
                      const std::string& scriptFileName);
 

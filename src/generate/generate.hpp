@@ -67,6 +67,10 @@ struct GenEnv {
     // Off: the first pass finds its futile nodes by expanding them only
     // (the trees stay the same; tests compare the two).
     bool reachBound = true;
+    // Off: the reach bound leaves the terms left out of account (the chains
+    // of requisites, the terms in which courses are offered and the credit
+    // the terms left can hold); the trees stay the same.
+    bool termsBound = true;
 };
 using Env = std::shared_ptr<const GenEnv>;
 Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses = {});

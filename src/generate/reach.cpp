@@ -2,14 +2,56 @@
 #include "generate/reach.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace zor {
 
-ReachMemo::ReachMemo(const GenEnv& env) : hp_(env.hp.get()), index_(env.index.get()) {
+namespace {
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+}  // namespace
+
+// What the counting of terms works in: one node per course number met at
+// a level, the first `used` of `nodes` (their lists keep their room).
+struct ReachMemo::Scratch {
+    struct Obj {
+        CourseRef c;
+        const Info* in;
+        // Pool entries: offered in the terms from t's on (1), not (-1), not
+        // yet asked (0).
+        signed char* offer = nullptr;
+    };
+    struct Node {
+        int number = -1;
+        bool alive = false;
+        bool fromPrev = false;        // due now as a follow-on of the previous term's courses
+        std::vector<Obj> objs;        // the entries of this number that a term may hold, pool entries first
+        std::vector<std::int64_t> rows;  // the terms whose rows prescribe it
+        std::vector<std::uint32_t> from;  // the nodes of the courses it follows
+        std::size_t pooled = 0;  // how many of objs are pool entries
+        std::int64_t earliest = 0;
+    };
+    std::vector<Node> nodes;
+    std::size_t used = 0;
+    std::vector<std::uint32_t> order;  // of the nodes' sweeps
+    std::vector<std::vector<std::uint32_t>> byDepth;
+    std::vector<std::vector<signed char>> spares;  // offering terms out of the memo's range
+    std::vector<std::uint32_t> slots;  // by number: the node plus one, 0 for none
+};
+
+ReachMemo::ReachMemo(const GenEnv& env)
+    : hp_(env.hp.get()), index_(env.index.get()), scratch_(std::make_shared<Scratch>()) {
     const HP& hp = *hp_;
+    if (!env.reachBound || index_ == nullptr) return;
+    // A name twice in the sequence would make the term after it depend on
+    // more than its place: such sequences are not counted term by term.
+    terms_ = env.termsBound && !hp.semseq.empty();
+    for (std::size_t i = 0; terms_ && i < hp.semseq.size(); ++i)
+        for (std::size_t j = i + 1; j < hp.semseq.size(); ++j)
+            if (hp.semseq[i] == hp.semseq[j]) terms_ = false;
     // The bound stays out of definitions whose search would stop on an
     // internal error somewhere: skipping a subtree must never hide one.
-    if (!env.reachBound || index_ == nullptr || hp.creditDelta <= 0 || env.prionames.size() > 32) return;
+    if (hp.creditDelta <= 0 || env.prionames.size() > 32) return;
     for (const std::string& name : env.prionames) {
         std::size_t i = 0;
         while (i < hp.setlims.size() && hp.setlims[i].name != name) ++i;
@@ -29,6 +71,74 @@ const ReachMemo::Info& ReachMemo::of(const Course& c) {
     in.number = index_->of(c);
     in.listed = index_->listed(c);
     return info_.emplace(&c, in).first->second;
+}
+
+std::optional<std::int64_t> ReachMemo::termKey(const When& w) const {
+    // Years this far out are never reached by counting terms from a real one.
+    constexpr std::int64_t kFar = std::int64_t{1} << 40;
+    if (w.wyr > kFar || w.wyr < -kFar) return std::nullopt;
+    const auto n = static_cast<std::int64_t>(hp_->semseq.size());
+    for (std::int64_t i = 0; i < n; ++i)
+        if (hp_->semseq[static_cast<std::size_t>(i)] == w.wsm) return w.wyr * n + i;
+    return std::nullopt;
+}
+
+signed char ReachMemo::offeredIn(const Course& c, std::int64_t key) const {
+    // An offering test that is missing says nothing here; the generator
+    // meets it where it asks.
+    if (!cterms(c)) return 1;
+    const auto n = static_cast<std::int64_t>(hp_->semseq.size());
+    const std::int64_t year = key >= 0 ? key / n : -((-key + n - 1) / n);
+    const std::int64_t place = key - year * n;
+    return offered(*hp_, c, When{hp_->semseq[static_cast<std::size_t>(place)], year}) ? 1 : -1;
+}
+
+signed char* ReachMemo::offerRow(const Info& in, std::int64_t key, std::int64_t count,
+                                 std::vector<signed char>& spare) {
+    if (!firstKey_) firstKey_ = key;
+    const std::int64_t rel = key - *firstKey_;
+    constexpr std::int64_t kKept = 4096;
+    if (rel < 0 || rel + count > kKept) {
+        spare.assign(static_cast<std::size_t>(count), 0);
+        return spare.data();
+    }
+    const auto end = static_cast<std::size_t>(rel + count);
+    if (in.offer.size() < end) in.offer.resize(end, 0);
+    return in.offer.data() + rel;
+}
+
+const std::vector<int>& ReachMemo::requisitesOf(const Course& c, const Info& in) {
+    if (in.reqsKnown) return in.reqs;
+    std::vector<int> r;
+    auto add = [&](const std::vector<PCitem>& items) {
+        r.push_back(static_cast<int>(items.size()));
+        for (const PCitem& i : items) r.push_back(i.kind == PCitem::Kind::Named ? of(*i.course).number : kAnyTime);
+    };
+    for (const PC& a : pcs(c)) {
+        add(a.pre);
+        add(a.comp);
+    }
+    in.reqs = std::move(r);
+    in.reqsKnown = true;
+    return in.reqs;
+}
+
+int ReachMemo::depthOf(const Course& c, const Info& in) {
+    if (in.depth >= 0) return in.depth;
+    if (in.depth == -2 || c.kind != CourseKind::Course) return 0;
+    in.depth = -2;  // being worked out
+    int best = 0;
+    bool first = true;
+    for (const PC& a : pcs(c)) {
+        int deepest = 0;
+        for (const std::vector<PCitem>* items : {&a.pre, &a.comp})
+            for (const PCitem& i : *items)
+                if (i.kind == PCitem::Kind::Named) deepest = std::max(deepest, depthOf(*i.course, of(*i.course)) + 1);
+        best = first ? deepest : std::min(best, deepest);
+        first = false;
+    }
+    in.depth = best;
+    return best;
 }
 
 namespace {
@@ -113,6 +223,293 @@ Credit mostCredit(const std::vector<Credit>& w, const std::vector<std::uint64_t>
     return most;
 }
 
+// ---- the terms left ----
+
+// Beyond this many terms left the terms are not looked at one by one.
+constexpr std::int64_t kHorizon = 512;
+
+using Wide = __int128;
+
+Wide positive(Credit c) { return c > 0 ? Wide{c} : Wide{0}; }
+Wide magnitude(Credit c) { return c < 0 ? -Wide{c} : Wide{c}; }
+
+// What the terms left can add to the credit at most, follow-on courses
+// aside, and the magnitudes of everything that goes into that figure. A
+// term adds its committed courses' credit (the priority courses among them,
+// or all but the placeholders where that is more) and its target, which is
+// at most the maximum per term less the term's placeholder credit and never
+// below 0; the committed courses are the row's and the follow-on courses.
+struct Capacity {
+    Wide most = 0;
+    Wide sizes = 0;
+};
+Capacity termsCapacity(const HP& hp, const TermState& t) {
+    Capacity c;
+    std::int64_t j = 0;
+    for (Rows r = t.rows; !r.exhausted() && j < t.termsLeft; r = r.rest(), ++j) {
+        Wide placeholder = 0;
+        for (const Item& it : r.first()) {
+            if (!it.isCourse()) continue;
+            const Credit cr = credit(*it.course);
+            c.sizes += magnitude(cr);
+            if (isNullC(*it.course)) placeholder += cr;
+            else c.most += positive(cr);
+        }
+        const Wide room = Wide{hp.creditPerSem} - placeholder;
+        if (room > 0) c.most += room;
+    }
+    // The terms beyond the rows have empty rows.
+    const Wide rest = Wide{t.termsLeft} - j;
+    if (rest > 0 && hp.creditPerSem > 0) c.most += rest * hp.creditPerSem;
+    c.sizes += magnitude(hp.creditPerSem) * (Wide{t.termsLeft} + 1) + magnitude(t.credit) + magnitude(hp.totalC);
+    return c;
+}
+
+// How many terms a plan from t can take at most: the terms left, or fewer
+// where even the least credit each term adds completes the degree before.
+// A term adds its committed courses and a target of at least the minimum
+// per term less the whole committed credit, unless less completes the
+// degree; with committed courses of no negative credit that is at least the
+// minimum per term less the term's placeholder credit, or the degree is
+// complete. (Every sum exact: see hopelessLevel.)
+std::int64_t termsHeld(const HP& hp, const TermState& t, Wide sizes, const std::vector<Cand>& cands) {
+    auto negative = [&](CourseSpan cs) {
+        for (CourseRef c : cs) {
+            sizes += magnitude(credit(*c));
+            if (credit(*c) < 0) return true;
+        }
+        return false;
+    };
+    for (CourseRef p : t.prev)
+        if ((p->kind == CourseKind::Course || p->kind == CourseKind::NullC) && negative(nexts(*p))) return t.termsLeft;
+    for (const Cand& x : cands) {
+        sizes += magnitude(credit(*x.c));
+        if ((x.c->kind == CourseKind::Course || x.c->kind == CourseKind::NullC) && negative(nexts(*x.c)))
+            return t.termsLeft;
+    }
+    sizes += magnitude(hp.minCPS) * (Wide{t.termsLeft} + 1);
+    if (sizes >= (Wide{1} << 60)) return t.termsLeft;
+    Wide least = t.credit;
+    std::int64_t k = 0;
+    Rows r = t.rows;
+    for (; k < t.termsLeft; ++k, r = r.rest()) {
+        if (least >= Wide{hp.totalC}) return k;
+        Wide placeholder = 0;
+        for (const Item& it : r.first())
+            if (it.isCourse()) {
+                if (isNullC(*it.course)) placeholder += credit(*it.course);
+                else if (credit(*it.course) < 0) return t.termsLeft;
+            }
+        const Wide gain = Wide{hp.minCPS} - placeholder;
+        if (gain > 0) least += gain;
+    }
+    return k;
+}
+
+// The earliest term, counted from t's as 0, in which each priority course
+// within reach can be taken on the way to an end node, found as the least
+// solution of the constraints below, which the true earliest terms meet:
+// starting from 0 and raising each course to what the others' lower bounds
+// demand keeps every value a lower bound. A course taken in term k
+//  - came from the pool, and is offered in k, or was prescribed by the row of
+//    term k, or follows a priority course taken in k - 1 (or in the previous
+//    term, for k = 0);
+//  - has every prerequisite of some requisite alternative done before k (the
+//    term's first test), and every prerequisite and co-requisite of some
+//    alternative done or taken in k (the whole-term test); a rule over the
+//    credit done may hold at any time, a named course only once taken.
+// Courses not within reach, and those whose earliest term lies beyond the
+// terms left, are never taken: the candidates of such courses are marked
+// gone.
+class Timing {
+public:
+    // With `prioOnly` the prescribed and follow-on courses followed are the
+    // priority courses (the first pass's view), otherwise every catalogue
+    // course. `horizon`: the terms a plan can still take at most.
+    Timing(ReachMemo& memo, const TermState& t, const DoneBits& db, std::int64_t key0, std::int64_t horizon,
+           bool prioOnly)
+        : memo_(memo), s_(memo.scratch()), t_(t), db_(db), key0_(key0), horizon_(horizon), prioOnly_(prioOnly) {
+        for (std::size_t i = 0; i < s_.used; ++i) s_.slots[static_cast<std::size_t>(s_.nodes[i].number)] = 0;
+        s_.used = 0;
+    }
+
+    // One course within reach, and whether it is a pool entry (chosen in a
+    // term it is offered in) rather than only prescribed or following.
+    struct Entry {
+        CourseRef c;
+        const ReachMemo::Info* in;
+        bool pooled;
+    };
+    // Entries of kinds other than catalogue courses are left out.
+    void run(const std::vector<Entry>& within) {
+        // The pool entries' offering terms, asked as the sweeps need them
+        // (remembered in the memo; out of its range, in rows of their own).
+        std::size_t spare = 0;
+        for (const Entry& x : within) {
+            if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
+            Node& n = node(x.in->number);
+            n.alive = true;
+            if (!x.pooled) {
+                n.objs.push_back({x.c, x.in});
+                continue;
+            }
+            if (s_.spares.size() <= spare) s_.spares.emplace_back();
+            signed char* offer = memo_.offerRow(*x.in, key0_, horizon_, s_.spares[spare]);
+            if (offer == s_.spares[spare].data()) ++spare;
+            n.objs.insert(n.objs.begin() + static_cast<std::ptrdiff_t>(n.pooled++), {x.c, x.in, offer});
+        }
+        std::int64_t j = 0;
+        for (Rows r = t_.rows; !r.exhausted() && j < horizon_; r = r.rest(), ++j)
+            for (const Item& it : r.first())
+                if (it.isCourse()) note(*it.course, [&](Node& n) { n.rows.push_back(j); });
+        for (CourseRef p : t_.prev)
+            if (p->kind == CourseKind::Course || p->kind == CourseKind::NullC)
+                for (CourseRef f : nexts(*p)) note(*f, [&](Node& n) { n.fromPrev = true; });
+        for (const Entry& x : within) {
+            if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
+            const std::uint32_t from = s_.slots[static_cast<std::size_t>(x.in->number)] - 1;
+            for (CourseRef f : nexts(*x.c)) note(*f, [&](Node& n) { n.from.push_back(from); });
+        }
+        // Requisites before the courses that need them: a sweep then mostly
+        // settles everything, and one more finds nothing to raise.
+        for (std::vector<std::uint32_t>& d : s_.byDepth) d.clear();
+        for (std::size_t i = 0; i < s_.used; ++i) {
+            Node& n = s_.nodes[i];
+            n.earliest = n.alive ? 0 : kNever;
+            const auto depth = static_cast<std::size_t>(
+                std::min(15, n.objs.empty() ? 0 : memo_.depthOf(*n.objs.front().c, *n.objs.front().in)));
+            if (s_.byDepth.size() <= depth) s_.byDepth.resize(depth + 1);
+            s_.byDepth[depth].push_back(static_cast<std::uint32_t>(i));
+        }
+        s_.order.clear();
+        for (const std::vector<std::uint32_t>& d : s_.byDepth) s_.order.insert(s_.order.end(), d.begin(), d.end());
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::uint32_t i : s_.order) {
+                Node& n = s_.nodes[i];
+                if (n.earliest == kNever) continue;
+                const std::int64_t e = std::max(n.earliest, bound(n));
+                if (e != n.earliest) {
+                    n.earliest = e;
+                    changed = true;
+                }
+            }
+        }
+    }
+
+    // The earliest term of a course by its number (-1: done; kNever: never).
+    std::int64_t earliest(int number) const {
+        if (number < 0) return kNever;
+        if (hasBit(db_.standing, number)) return -1;
+        const auto at = static_cast<std::size_t>(number);
+        if (at >= s_.slots.size() || s_.slots[at] == 0) return kNever;
+        const Node& n = s_.nodes[s_.slots[at] - 1];
+        return n.alive ? n.earliest : kNever;
+    }
+
+private:
+    using Node = ReachMemo::Scratch::Node;
+
+    Node& node(int number) {
+        const auto at = static_cast<std::size_t>(number);
+        if (s_.slots.size() <= at) s_.slots.resize(at + 1, 0);
+        if (s_.slots[at] == 0) {
+            if (s_.used == s_.nodes.size()) s_.nodes.emplace_back();
+            Node& n = s_.nodes[s_.used];
+            n.number = number;
+            n.alive = n.fromPrev = false;
+            n.objs.clear();
+            n.pooled = 0;
+            n.rows.clear();
+            n.from.clear();
+            s_.slots[at] = static_cast<std::uint32_t>(++s_.used);
+        }
+        return s_.nodes[s_.slots[at] - 1];
+    }
+
+    // A priority course committed to a term: its requisites are those of
+    // this entry as well.
+    template <class F>
+    void note(const Course& c, F add) {
+        if (c.kind != CourseKind::Course) return;
+        const ReachMemo::Info& in = memo_.of(c);
+        if ((prioOnly_ && !in.prio) || in.number < 0) return;
+        Node& n = node(in.number);
+        n.objs.push_back({&c, &in});
+        add(n);
+    }
+
+    std::int64_t bound(const Node& n) {
+        std::int64_t best = kNever, req = kNever;
+        for (std::size_t i = 0; i < n.objs.size(); ++i) {
+            const ReachMemo::Scratch::Obj& o = n.objs[i];
+            const std::int64_t from = requisites(o);
+            req = std::min(req, from);
+            if (i >= n.pooled) continue;
+            for (std::int64_t k = from; k < horizon_ && k < best; ++k) {
+                signed char& offer = o.offer[k];
+                if (offer == 0) offer = memo_.offeredIn(*o.c, key0_ + k);
+                if (offer > 0) {
+                    best = k;
+                    break;
+                }
+            }
+        }
+        if (req != kNever) {
+            for (std::int64_t j : n.rows)
+                if (j >= req) best = std::min(best, j);
+            if (n.fromPrev && req <= 0) best = 0;
+            for (std::uint32_t p : n.from) {
+                const Node& x = s_.nodes[p];
+                const std::int64_t ep = x.alive ? x.earliest : kNever;
+                if (ep != kNever) best = std::min(best, std::max(ep + 1, req));
+            }
+        }
+        return best >= horizon_ ? kNever : best;
+    }
+
+    std::int64_t item(int number) { return number == ReachMemo::kAnyTime ? -1 : earliest(number); }
+
+    // The earliest term in which the entry's requisites can hold, as the
+    // term's first test and the whole-term test see them.
+    std::int64_t requisites(const ReachMemo::Scratch::Obj& o) {
+        const std::vector<int>& r = memo_.requisitesOf(*o.c, *o.in);
+        if (r.empty()) return 0;
+        std::int64_t before = kNever, within = kNever;
+        for (std::size_t at = 0; at < r.size();) {
+            std::int64_t pre = 0, all = 0;
+            const auto pres = static_cast<std::size_t>(r[at++]);
+            for (std::size_t k = 0; k < pres; ++k) {
+                const std::int64_t e = item(r[at + k]);
+                if (e == kNever) {
+                    pre = all = kNever;
+                    break;
+                }
+                pre = std::max(pre, e + 1);
+                all = std::max(all, e);
+            }
+            at += pres;
+            const auto cos = static_cast<std::size_t>(r[at++]);
+            for (std::size_t k = 0; k < cos && all != kNever; ++k) {
+                const std::int64_t e = item(r[at + k]);
+                all = e == kNever ? kNever : std::max(all, e);
+            }
+            at += cos;
+            before = std::min(before, pre);
+            within = std::min(within, all);
+        }
+        return std::max(before, within);
+    }
+
+    ReachMemo& memo_;
+    ReachMemo::Scratch& s_;
+    const TermState& t_;
+    const DoneBits& db_;
+    std::int64_t key0_;
+    std::int64_t horizon_;
+    bool prioOnly_;
+};
+
 }  // namespace
 
 bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
@@ -126,7 +523,16 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         need[k] = tdiff(hp.setlims[lims[k]].minC, t.totals[lims[k]]);
         short_ = short_ || need[k] > 0;
     }
-    if (!short_ && t.outstanding.empty()) return false;
+    // Counting terms: the credit the terms left can hold without follow-on
+    // courses, and whether that is short of the degree's (the follow-on
+    // courses then decide, once the courses within reach are known). Every
+    // figure is worked out exactly: the generator's sums do not saturate
+    // while all the values that make them up stay this small.
+    constexpr Wide kModest = Wide{1} << 60;
+    const bool counting = memo.countsTerms() && t.termsLeft > 0;
+    const Capacity room = counting ? termsCapacity(hp, t) : Capacity{};
+    const bool tight = counting && room.sizes < kModest && Wide{t.credit} + room.most < Wide{hp.totalC};
+    if (!short_ && t.outstanding.empty() && !tight) return false;
     // An outstanding entry that no course equals is never taken off.
     for (CourseRef o : t.outstanding)
         if (o->kind != CourseKind::Course) return true;
@@ -180,6 +586,49 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
                     changed = true;
                 }
         }
+
+    // The terms left: what cannot be taken in time is out of reach; and
+    // the credit the terms left can hold, follow-on courses included, falls
+    // short of the degree's (each course within reach is taken once at most,
+    // and brings its follow-on courses into the term after it).
+    std::optional<Timing> timing;
+    const std::optional<std::int64_t> key0 = counting ? memo.termKey(t.term) : std::nullopt;
+    if (key0 && !blocks && t.termsLeft <= kHorizon) {
+        timing.emplace(memo, t, db, *key0, termsHeld(hp, t, room.sizes, cands), true);
+        std::vector<Timing::Entry> within;
+        for (std::size_t i = 0; i < cands.size(); ++i)
+            if (cands[i].alive) within.push_back(Timing::Entry{cands[i].c, cands[i].info, i < t.pool.size()});
+        timing->run(within);
+        for (Cand& x : cands)
+            if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever)
+                x.alive = false;
+    }
+    if (tight) {
+        Wide most = Wide{t.credit} + room.most, sizes = room.sizes;
+        bool known = true;
+        for (CourseRef p : t.prev)
+            for (CourseRef f : nexts(*p)) {
+                most += positive(credit(*f));
+                sizes += magnitude(credit(*f));
+            }
+        for (const Cand& x : cands) {
+            sizes += magnitude(credit(*x.c));
+            if (!x.alive) continue;
+            // One that no course equals may come back term after term.
+            if (x.c->kind != CourseKind::Course) {
+                if (x.c->kind == CourseKind::NullC && !nexts(*x.c).empty()) known = false;
+                continue;
+            }
+            // Its follow-on courses come a term after it, within the terms left.
+            if (timing && timing->earliest(x.info->number) > t.termsLeft - 2) continue;
+            for (CourseRef f : nexts(*x.c)) {
+                most += positive(credit(*f));
+                sizes += magnitude(credit(*f));
+            }
+        }
+        if (known && sizes < kModest && most < Wide{hp.totalC}) return true;
+    }
+    if (!short_ && t.outstanding.empty()) return false;
 
     for (CourseRef o : t.outstanding)
         if (std::none_of(cands.begin(), cands.end(), [&](const Cand& x) { return x.alive && sameCourse(*o, *x.c); }))
@@ -275,6 +724,42 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         if (mostCredit(w, adj, exact) < need[k]) return true;
     }
     return false;
+}
+
+Courses outOfTime(ReachMemo& memo, const TermState& t) {
+    if (!memo.countsTerms() || t.termsLeft <= 0 || t.termsLeft > kHorizon) return {};
+    const std::optional<std::int64_t> key0 = memo.termKey(t.term);
+    if (!key0) return {};
+    // Within reach: the pool, the rows' courses and the follow-on courses of
+    // everything within reach.
+    std::vector<Timing::Entry> within;
+    CourseBits seen;
+    auto add = [&](CourseRef c, bool pooled) {
+        if (c->kind != CourseKind::Course) return false;
+        const ReachMemo::Info& in = memo.of(*c);
+        if (in.number < 0 || (!pooled && hasBit(seen, in.number))) return false;
+        within.push_back(Timing::Entry{c, &in, pooled});
+        setBit(seen, in.number);
+        return true;
+    };
+    for (CourseRef c : t.pool) add(c, true);
+    for (Rows r = t.rows; !r.exhausted(); r = r.rest())
+        for (const Item& it : r.first())
+            if (it.isCourse()) add(it.course, false);
+    Courses work(t.prev.begin(), t.prev.end());
+    for (const Timing::Entry& x : within) work.push_back(x.c);
+    for (std::size_t w = 0; w < work.size(); ++w) {
+        if (work[w]->kind != CourseKind::Course && work[w]->kind != CourseKind::NullC) continue;
+        for (CourseRef f : nexts(*work[w]))
+            if (add(f, false)) work.push_back(f);
+    }
+    const DoneBits db = doneBits(memo.index(), t.done);
+    Timing timing(memo, t, db, *key0, t.termsLeft, false);
+    timing.run(within);
+    Courses out;
+    for (const Timing::Entry& x : within)
+        if (timing.earliest(x.in->number) == kNever) out.push_back(x.c);
+    return out;
 }
 
 }  // namespace zor

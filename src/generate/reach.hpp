@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -13,13 +14,16 @@
 namespace zor {
 
 // What one first-pass search remembers of the courses it meets: whether a
-// course is a priority and which priority sets accept it. Not shared between
-// threads.
+// course is a priority, which priority sets accept it, and in which terms it
+// is offered. Not shared between threads.
 class ReachMemo {
 public:
     explicit ReachMemo(const GenEnv& env);
     // Can the bound be asked at all (every priority set name has a limit)?
     bool usable() const { return usable_; }
+    // Are the terms left counted as well (the term names are distinct, so a
+    // term is a position in the sequence and a year)?
+    bool countsTerms() const { return terms_; }
     // The positions in the set limits of the priority set names, in order.
     const std::vector<std::size_t>& limits() const { return limits_; }
     struct Info {
@@ -27,25 +31,81 @@ public:
         std::uint32_t sets = 0;  // bit k: accepted by limits()[k]
         int number = -1;         // in the search's course numbering (-1: none)
         CourseBits listed;       // the numbers of what it lists as incompatible
+        // Remembered as asked. Per term from the memo's first term on: 0 not
+        // yet asked, 1 offered, -1 not.
+        mutable std::vector<signed char> offer;
+        // The requisite alternatives by course number: per alternative the
+        // count of its prerequisites, their numbers, the count of its
+        // co-requisites, their numbers; kAnyTime for a rule over the credit
+        // done, -1 for a course that has no number.
+        mutable std::vector<int> reqs;
+        mutable bool reqsKnown = false;
+        // How many requisites deep the course stands, by the alternative
+        // whose chain is shortest (-1: not yet known): the order in which
+        // terms are best counted.
+        mutable int depth = -1;
     };
+    static constexpr int kAnyTime = -2;
     const Info& of(const Course& c);
     CourseIndex& index() { return *index_; }
+    // The term as one number: its year times the number of term names plus
+    // its place among them; the term after it is the next number. Nothing
+    // for a name outside the sequence or a year too far out to count in.
+    std::optional<std::int64_t> termKey(const When& w) const;
+    // Is the catalogue course c offered in the term of number `key`: 1 or -1.
+    signed char offeredIn(const Course& c, std::int64_t key) const;
+    // Where the answers for the `count` terms from the one of number `key`
+    // on are remembered for the course whose info is `in` (0: not yet
+    // asked): the memo's, valid until the course's row grows (terms after
+    // it asked), or, for terms the memo does not keep, `spare`.
+    signed char* offerRow(const Info& in, std::int64_t key, std::int64_t count, std::vector<signed char>& spare);
+    // The requisites of c (whose info is `in`) by number (see Info::reqs).
+    const std::vector<int>& requisitesOf(const Course& c, const Info& in);
+    // The depth of c's chains of requisites (see Info::depth); a course
+    // met again within its own chain counts 0.
+    int depthOf(const Course& c, const Info& in);
+    // Room for the counting of terms, kept from one level to the next.
+    struct Scratch;
+    Scratch& scratch() { return *scratch_; }
 
 private:
     const HP* hp_;
     CourseIndex* index_;
     bool usable_ = false;
+    bool terms_ = false;
     std::vector<std::size_t> limits_;
     std::unordered_map<const Course*, Info> info_;
+    std::optional<std::int64_t> firstKey_;  // where the remembered offering terms start
+    std::shared_ptr<Scratch> scratch_;
 };
 
 // True only where no end node can be at or below the level of state t in the
 // first pass: a priority set's minimum or an outstanding commitment that the
-// courses still within reach cannot meet. Every priority course taken from t
-// on comes from the pool, the prescribed rows or the follow-on courses of
-// priority courses; it must pass the whole-term test, so it is compatible
-// with what is done and with every commitment still to be taken, and its
-// requisites hold over courses done or taken. False says nothing.
+// courses still within reach cannot meet, or, where the memo counts terms,
+// the degree's credit that the terms left cannot hold.
+//
+// Every priority course taken from t on comes from the pool, the prescribed
+// rows or the follow-on courses of priority courses; it must pass the
+// whole-term test, so it is compatible with what is done and with every
+// commitment still to be taken, and its requisites hold over courses done or
+// taken. Counting terms, a course is within reach only if it can be taken in
+// one of the terms the plan can still take: a chosen course in a term it is
+// offered in with its prerequisites done before, a prescribed one in its
+// row's term, a follow-on course in the term after the course that brings
+// it; so the chains of requisites among the priority courses and the terms
+// in which they are offered bound the earliest term of each. The plan takes
+// no term once its credit reaches the degree's, and every term adds at least
+// the minimum per term (less its placeholders) or completes the degree: the
+// terms left may be fewer than the maximum duration allows. False says
+// nothing.
 bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t);
+
+// The courses that no plan from state t can hold in the terms it has left,
+// in either pass: of the pool (here every course either pass may choose),
+// the courses of the rows and the follow-on courses of all these, those
+// whose earliest term, bounded as above with every catalogue course
+// followed, lies beyond the terms left. Empty where the memo does not count
+// terms. Pure but for the memo.
+Courses outOfTime(ReachMemo& memo, const TermState& t);
 
 }  // namespace zor

@@ -89,7 +89,7 @@ const Root::Memberships& Root::membershipsSlow(const Course& c) const {
     m.course = &c;
     const HP& hp = *env->hp;
     for (std::size_t l = 0; l < hp.setlims.size() && l < 64; ++l)
-        if (t2of4(hp.setlims[l])(c)) m.limits |= std::uint64_t{1} << l;
+        if (hp.setlims[l].pred(c)) m.limits |= std::uint64_t{1} << l;
     for (std::size_t g = 0; g < env->mutex0.size() && g < 64; ++g)
         if (env->mutex0[g].test(c)) m.groups |= std::uint64_t{1} << g;
     if (cached) {
@@ -194,7 +194,7 @@ void advanceIn(const Root& r, std::span<Credit> t, CourseSpan cs, CourseSpan exe
         if (!exempt.empty() && courseElem(*c, exempt)) continue;
         if (!r.masks) {
             for (std::size_t i = 0; i < t.size(); ++i)
-                if (t2of4(lims[i])(*c)) t[i] = addCredit(t[i], credit(*c));
+                if (lims[i].pred(*c)) t[i] = addCredit(t[i], credit(*c));
             continue;
         }
         std::uint64_t bits = r.membershipsOf(*c).limits;

@@ -14,7 +14,7 @@ namespace zor::gen {
 inline void advanceBy(Totals& t, const std::vector<SetLimit>& lims, const Course& c) {
     if (t.size() > lims.size()) t.resize(lims.size());
     for (std::size_t i = 0; i < t.size(); ++i)
-        if (t2of4(lims[i])(c)) t[i] = addCredit(t[i], credit(c));
+        if (lims[i].pred(c)) t[i] = addCredit(t[i], credit(c));
 }
 
 inline Totals advance(Totals t, const std::vector<SetLimit>& lims, CourseSpan cs) {

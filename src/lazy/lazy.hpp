@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "lazy/pool.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/error.hpp"
 #include "platform/interrupt.hpp"
 
 namespace zor {

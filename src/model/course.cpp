@@ -1,10 +1,12 @@
 // Courses: construction, field access, equality, ordering and display;
-// requisite-item display; the order test over a list; membership tests with
-// remembered answers; the arena that keeps run-time course values alive.
+// requisite-item display; membership tests with remembered answers; the
+// arena that keeps run-time course values alive.
+#include "model/course.hpp"
+
 #include <deque>
 #include <map>
 
-#include "model/Zor_Lib.hpp"
+#include "model/error.hpp"
 
 namespace zor {
 
@@ -205,20 +207,6 @@ std::string pcItemListShow(const std::vector<PCitem>& is) {
         s += pcItemShow(is[i]);
     }
     return s + "]";
-}
-
-// ---- order within a list ----
-
-bool monot(const std::vector<std::string>& list, const std::string& a, const std::string& b) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == a) {
-            for (std::size_t j = i; j < list.size(); ++j)
-                if (list[j] == b) return true;
-            return false;
-        }
-        if (list[i] == b) return false;
-    }
-    return false;
 }
 
 }  // namespace zor

@@ -1,5 +1,5 @@
 // Small readers of the program-definition record.
-#include "model/Zor_Lib.hpp"
+#include "model/hp.hpp"
 
 namespace zor {
 

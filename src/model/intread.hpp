@@ -2,6 +2,20 @@
 // (placeholder credits, start-up answers, option values) is read here, so no
 // reading ever wraps around: a value outside the signed 64-bit range is no
 // number at all.
+//
+// What counts as white space (at the start, around parentheses, after '-'):
+// - placeholder credits (readNullCredit: prescribed items of configurations,
+//   the plan search and the configuration report alike): blank, tab, line
+//   feed, vertical tab, form feed, carriage return and every Unicode space
+//   separator (no-break space, U+1680, U+2000 to U+200A, U+202F, U+205F,
+//   U+3000), the names being UTF-8;
+// - start-up answers (year, duration, credit) and the values of -y, -d, -m
+//   (readAnswerInt, readIntPrefix): the six ASCII white space characters only;
+//   a console answer is read as bytes, not decoded.
+// The numbers of a configuration script (#block credits, #totalfrom limits,
+// line directives) are runs of ASCII digits taken by the lexer through
+// accumulateDigits; the white space between them and other tokens is the
+// lexer's own, the same set as a placeholder's.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +51,7 @@ struct IntRead {
     std::size_t end = 0;
 };
 
-// The integer reading rule: leading white space; any number of '(' each
+// The integer reading rule, with ASCII white space: leading white space; any number of '(' each
 // followed by optional white space; an optional '-' and optional white space
 // (no '+'); a literal 0x/0X hex, 0o/0O octal, else decimal; a decimal literal
 // followed by '.'+digit or e/E[+-]digit is a fraction and no number; every '('
@@ -45,7 +59,8 @@ struct IntRead {
 std::optional<IntRead> readIntPrefix(std::string_view s);
 
 // The credit of a placeholder element: the text after "NULL" read by the
-// integer reading rule; nothing means "no credit value in NULL schema element".
+// integer reading rule, every Unicode space separator counting as white space;
+// nothing means "no credit value in NULL schema element".
 std::optional<std::int64_t> readNullCredit(std::string_view afterNull);
 
 // The number at the start of a start-up answer, or of the text glued to -y, -d

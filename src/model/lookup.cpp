@@ -1,6 +1,8 @@
 // Lookups by exact name in the symbol table, the name-fragment test and the
 // resolution of one configuration element.
-#include "model/Zor_Lib.hpp"
+#include "model/lookup.hpp"
+
+#include "model/error.hpp"
 #include "model/intread.hpp"
 
 namespace zor {

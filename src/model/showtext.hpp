@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/credit.hpp"
 
 namespace zor {
 

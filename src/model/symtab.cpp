@@ -1,9 +1,11 @@
 // The symbol table: insertion into the persistent, unbalanced search tree,
 // its display and the listing of the visible sets.
-#include "model/Zor_Lib.hpp"
+#include "model/symtab.hpp"
 
 #include <ostream>
 #include <sstream>
+
+#include "model/error.hpp"
 
 namespace zor {
 

@@ -62,11 +62,6 @@ Plants Level::list() const {
     });
 }
 
-Level Level::of(const Plants& l) {
-    if (l.empty()) return Level{};
-    return Level{Plants(), l.head(), l.tail()};
-}
-
 NavResult emptyLevel(PrintRef printFile, SearchDefault searchDefault) {
     return NavResult{Level{}, DPX::Dok, std::move(printFile), std::move(searchDefault)};
 }
@@ -128,10 +123,28 @@ private:
     std::size_t depth_;
 };
 
-// The dispatch of a node to its view (dispatch.cpp).
 }  // namespace
 
+// The dispatch of a node to its view (dispatch.cpp).
 NavStep dpxEntry(const NavState& s);
+
+namespace {
+
+// A state dispatched to its view. Input that ends while the view runs ends
+// the navigation with this state's print file; an end already told by a
+// level below passes unchanged.
+NavStep enterView(const NavState& s) {
+    try {
+        return dpxEntry(s);
+    } catch (const NavEndOfInput&) {
+        throw;
+    } catch (const platform::EndOfInput&) {
+        if (!s.printFile) throw;
+        throw NavEndOfInput(*s.printFile);
+    }
+}
+
+}  // namespace
 
 void installHandler(Recovery recover) {
     Chain& c = chain();
@@ -151,7 +164,7 @@ NavResult runNav(NavStep step) {
                 switch (step.v.index()) {
                     case 0: {
                         NavState s = std::move(std::get<0>(step.v));
-                        step = dpxEntry(s);
+                        step = enterView(s);
                         break;
                     }
                     case 1: return std::move(std::get<1>(step.v));

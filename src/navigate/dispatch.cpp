@@ -17,8 +17,6 @@ NavViews& navViews() {
     return v;
 }
 
-void viewMissing() { throw ZorError("illformed Plant in dpx"); }
-
 std::vector<Courses> planSoFar(const NavState& s, CourseSpan sel) {
     std::vector<Courses> rows;
     for (List<Selection> p = s.path; !p.empty(); p = p.tail()) rows.push_back(p.head().list());

@@ -8,19 +8,14 @@
 #include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
 #include "navigate/viewcmd.hpp"
+#include "navigate/viewio.hpp"
 #include "navigate/views.hpp"
-#include "platform/console.hpp"
 
 namespace zor {
 
+using namespace viewio;
+
 namespace {
-
-std::ostream& out() { return platform::out(); }
-void flush() { platform::out().flush(); }
-
-bool option(const NavState& s, Options o) { return s.isSet()(o); }
-
-using Loop = ViewAt;
 
 // ---- display ----
 
@@ -32,24 +27,24 @@ void showNode(const NavState& s) {
     if (s.reqValid) flush();
 }
 
-// ---- moves ----
+// ---- commands ----
 
 // The level below returned; P and S are now the ones it handed back.
 NavStep downReturn(const NavState& s, NavResult r) {
-    Loop l{s, r.printFile, r.searchDefault};
+    ViewAt v{s, r.printFile, r.searchDefault};
     if (r.outcome == DPX::Dok) {
-        if (!r.level.empty()) return enterAt(l, navnode::withChildren(s.node, r.level.list()), s.lefts, s.rights);
+        if (!r.level.empty()) return enterAt(v, navnode::withChildren(s.node, r.level.list()), s.lefts, s.rights);
         // The level below is empty: this node goes too, without a word.
-        if (!s.rights.empty()) return enterAt(l, s.rights.head(), s.lefts, s.rights.tail());
-        if (!s.lefts.empty()) return enterAt(l, s.lefts.head(), s.lefts.tail(), Plants());
-        return NavStep::result(emptyLevel(l.p, l.d));
+        if (!s.rights.empty()) return enterAt(v, s.rights.head(), s.lefts, s.rights.tail());
+        if (!s.lefts.empty()) return enterAt(v, s.lefts.head(), s.lefts.tail(), Plants());
+        return NavStep::result(emptyLevel(v.p, v.d));
     }
     Level rebuilt{s.lefts, navnode::withChildren(s.node, r.level.list()), s.rights};
-    return NavStep::result(NavResult{rebuilt, r.outcome, l.p, l.d});
+    return NavStep::result(NavResult{rebuilt, r.outcome, v.p, v.d});
 }
 
-Outcome down(const Loop& l) {
-    const NavState& s = l.s;
+CommandResult down(const ViewAt& v) {
+    const NavState& s = v.s;
     out() << "down ...";
     flush();
     const Plants& kids = navnode::children(s.node);
@@ -58,40 +53,16 @@ Outcome down(const Loop& l) {
         // reported and the user stays at the node.
         out() << "message: " << navnode::label(s.node) << '\n';
         out() << "empty Plant list in dpx below semester: " << courseListShow(navnode::selection(s.node));
-        return redisplay(l);
+        return redisplay(v);
     }
-    NavState below = s.at(kids.head(), Plants(), kids.tail()).with(l.p, l.d);
+    NavState below = s.at(kids.head(), Plants(), kids.tail()).with(v.p, v.d);
     below.path = List<Selection>::cons(navnode::selection(s.node), s.path);
     below.termsHere = s.termsHere.tail();
     return downReturn(s, dpx(std::move(below)));
 }
 
-Outcome left(const Loop& l) {
-    if (Outcome o = stepLeft(l)) return o;
-    out() << "before ... NO MORE - that was the start";
-    return redisplay(l);
-}
-
-Outcome reshow(const Loop& l) {
-    out() << "... redisplaying ...";
-    return enterSame(l);
-}
-
-Outcome right(const Loop& l) {
-    return stepRight(l, RightTexts{"after ", "... suspending search for any more to right",
-                                   "... NO MORE - that was the end - redisplaying ...", "... "});
-}
-
-Outcome up(const Loop& l) {
-    if (Outcome o = stepUp(l, "above ...")) return o;
-    out() << "above ... NO MORE - that was the top";
-    return redisplay(l);
-}
-
-// ---- commands ----
-
-Outcome count(const Loop& l) {
-    const NavState& s = l.s;
+CommandResult count(const ViewAt& v) {
+    const NavState& s = v.s;
     if (!option(s, Options::Debug)) {
         out() << "eh? ...";
         return std::nullopt;
@@ -103,61 +74,33 @@ Outcome count(const Loop& l) {
     return std::nullopt;
 }
 
-Outcome print(const Loop& l) {
-    return printIncomplete(l, l.s.node, PlanRows{PlanForm::Normal, planSoFar(l.s, navnode::selection(l.s.node))});
+CommandResult print(const ViewAt& v) {
+    return printIncomplete(v, v.s.node, PlanRows{PlanForm::Normal, planSoFar(v.s, navnode::selection(v.s.node))});
 }
 
-Outcome dump(const Loop& l) {
-    dplant(out(), 0, Courses{}, l.s.node);
-    out() << '\n';
-    return std::nullopt;
-}
+constexpr ViewKey<ViewAt> keys[] = {
+    {'2', down},
+    {'5', {"... redisplaying ...", Back::Again}},
+    {'c', count},
+    {'f', print},
+};
 
-Outcome expunge(const Loop& l) {
-    const NavState& s = l.s;
-    if (s.reqValid) {
-        out() << "can't expunge required valid plan ... redisplaying ...";
-        return enterSame(l);
-    }
-    if (!confirmExpunge(s)) {
-        out() << "... not expunging";
-        return redisplay(l);
-    }
-    out() << " ... expunging ...";
-    NavState off = s.with(l.p, l.d);
-    off.reqValid = false;
-    return expungeNode(off);
-}
+constexpr ViewTable<ViewAt> table{
+    ViewTexts{
+        .refused = "can't expunge required valid plan ... redisplaying ...",
+        .declined = {"... not expunging", Back::Redisplay},
+    },
+    keys,
+    "468" "79\\/" "hkpqsx",
+};
 
-Outcome command(char key, const Loop& l) {
-    switch (key) {
-        case '2': return down(l);
-        case '4': return left(l);
-        case '5': return reshow(l);
-        case '6': return right(l);
-        case '8': return up(l);
-        case '7':
-        case '9':
-        case '\\':
-        case '/': return pluggedKey(key, l);
-        case 'c': return count(l);
-        case 'f': return print(l);
-        case 'h': navViews().help(); return std::nullopt;
-        case 'k': return finishView(l, "kill ...", DPX::Dkill);
-        case 'p': return dump(l);
-        case 'q': return finishView(l, "quit ...", DPX::Dquit);
-        case 's': showConfiguration(l.s); return std::nullopt;
-        case 'x': return expunge(l);
-        default: out() << "eh? ..."; return std::nullopt;
-    }
+// The command loop at the node of s with the given print-file state and
+// default search string; returns the step that ends the view.
+NavStep dpxInteriorLoop(const NavState& s, PrintRef printFile, SearchDefault searchDefault) {
+    return viewLoop(ViewAt{s, std::move(printFile), std::move(searchDefault)}, table);
 }
 
 }  // namespace
-
-NavStep dpxInteriorLoop(const NavState& s, PrintRef printFile, SearchDefault searchDefault) {
-    const Loop l{s, std::move(printFile), std::move(searchDefault)};
-    return commandLoop(s, keepsScreen, [&l](char key) { return command(key, l); });
-}
 
 NavStep dpxInteriorShow(const NavState& s) {
     showNode(s);

@@ -14,8 +14,4 @@ NavStep dpxInteriorShow(const NavState& s);
 // node and runs the loop, or drops it in favour of a sibling.
 NavStep dpxInteriorSearch(const NavState& s);
 
-// The command loop at the node of s with the given print-file state and
-// default search string; returns the step that ends the view.
-NavStep dpxInteriorLoop(const NavState& s, PrintRef printFile, SearchDefault searchDefault);
-
 }  // namespace zor

@@ -34,11 +34,16 @@
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
 #include "model/Zor_Lib.hpp"
+#include "platform/console.hpp"
 
 namespace zor {
 
-// What a navigation tells its caller.
-enum class DPX { Dok, Dquit, Dkill };
+// The navigator's outcome: what a navigation tells its caller.
+enum class DPX {
+    Dok,    // the level is done with: rebuild the parent from it (or drop the parent when it is empty)
+    Dquit,  // stop navigating; the main loop starts a new pass
+    Dkill,  // stop navigating; the run ends
+};
 
 // The print-file state and the default search string travel with every
 // state and result; both are held behind shared handles so that copying a
@@ -46,31 +51,32 @@ enum class DPX { Dok, Dquit, Dkill };
 using PrintRef = std::shared_ptr<const PrintFileState>;
 using SearchDefault = std::shared_ptr<const std::string>;  // null: no default
 
+// The handles of a print-file state and of a search string (none: null).
 PrintRef printRef(PrintFileState p);
 SearchDefault searchDefaultOf(std::optional<std::string> s);
 
 // The values of a navigation that no move changes, shared by every state.
 struct NavFixed {
     std::shared_ptr<const HP> hp;  // the search's definition record
-    Symtree symtab;
-    IsSet isSet;
-    Courses rulePriors;  // prior courses less block exemptions, then the block entries
-    List<When> terms;    // every term from the start term on, without end
-    std::string confText;
+    Symtree symtab;                // the symbol table, for the search commands
+    IsSet isSet;                   // the option predicate
+    Courses rulePriors;            // prior courses less block exemptions, then the block entries
+    List<When> terms;              // every term from the start term on, without end
+    std::string confText;          // the chosen configuration's description ('s', print file)
 };
 
 // The navigator's state. Values, never updated in place: a move builds a new
 // state around the same shared lists.
 struct NavState {
-    bool reqValid = true;
+    bool reqValid = true;     // validity testing: only nodes with a valid plan below are shown
     std::shared_ptr<const NavFixed> fixed;
     List<When> termsHere;     // the terms from the current level's term on
     Plant node;               // the current node
     List<Selection> path;     // the selections of the levels above, nearest first
     Plants lefts;             // left siblings, nearest first, all produced
     Plants rights;            // right siblings, nearest first, produced on demand
-    PrintRef printFile;
-    SearchDefault searchDefault;
+    PrintRef printFile;       // the study-plan print file's state
+    SearchDefault searchDefault;  // the default search string
 
     const HP& hp() const { return *fixed->hp; }
     const Symtree& symtab() const { return fixed->symtab; }
@@ -104,10 +110,10 @@ struct Level {
     // Left siblings reversed, the node, the right siblings; built when first
     // examined, never forcing the right siblings.
     Plants list() const;
-    // The level of a list (forces its first cell).
-    static Level of(const Plants& l);
 };
 
+// What a level hands its caller: the level as it stands, the outcome, and
+// the print-file state and default search string at the end.
 struct NavResult {
     Level level;
     DPX outcome = DPX::Dok;
@@ -117,6 +123,16 @@ struct NavResult {
 
 // The result that reports a level that has lost its last node.
 NavResult emptyLevel(PrintRef printFile, SearchDefault searchDefault);
+
+// The end of input met while a view ran: an end of input that also carries
+// the print-file state the navigation held at that read (the state the view
+// was entered with, which every question of a view runs with). The innermost
+// level turns platform::EndOfInput into it; the levels above and the driver
+// pass it on unchanged, so the main loop ends with that state.
+struct NavEndOfInput : platform::EndOfInput {
+    PrintFileState printFile;
+    explicit NavEndOfInput(PrintFileState p) : printFile(std::move(p)) {}
+};
 
 // One step of a level: enter a state (dispatch it to its view), return the
 // level's result, or run a piece of code inside the level (a recovery, or a

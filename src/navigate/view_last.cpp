@@ -5,7 +5,8 @@
 //
 // The texts here look like the interior view's but are not the same: the
 // refusal, the decline and the interrupted move right word things
-// differently, a decline always shows the node again, and 'c' counts one plan.
+// differently, a decline always shows the node again, a key without a
+// command does so under Windows, and 'c' counts one plan.
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,21 +17,18 @@
 #include "navigate/expunge.hpp"
 #include "navigate/nodes.hpp"
 #include "navigate/viewcmd.hpp"
+#include "navigate/viewio.hpp"
 #include "navigate/views.hpp"
-#include "platform/console.hpp"
 
 namespace zor {
 
+using namespace viewio;
+
 namespace {
-
-std::ostream& out() { return platform::out(); }
-void flush() { platform::out().flush(); }
-
-bool option(const NavState& s, Options o) { return s.isSet()(o); }
 
 // What every cycle of the loop works with: the state of the arrival and the
 // loop's two values, and the node's parts.
-struct Loop : ViewAt {
+struct LastAt : ViewAt {
     const LastPeriodNode& n;
 };
 
@@ -59,40 +57,9 @@ void setLines(std::ostream& os, const HP& hp, const SetCredits& sc) {
           sc);
 }
 
-// ---- moves ----
-
-Outcome down(const Loop& l) {
-    out() << "below ... NO MORE - that was the bottom";
-    return redisplay(l);
-}
-
-Outcome left(const Loop& l) {
-    if (Outcome o = stepLeft(l)) return o;
-    out() << "before ... NO MORE - that was the start";
-    return redisplay(l);
-}
-
-Outcome reshow(const Loop& l) {
-    out() << "... redisplaying ...";
-    return enterSame(l);
-}
-
-// dpxLastRightBreak is the handler of the move: it shows this node again
-// as it is now.
-Outcome right(const Loop& l) {
-    return stepRight(l, RightTexts{"after ", "... aborting search for any more to right",
-                                   "... NO MORE - that was the end - redisplaying ...", "... "});
-}
-
-Outcome up(const Loop& l) {
-    if (Outcome o = stepUp(l, "above ...")) return o;
-    out() << "above ... NO MORE - that was the top";
-    return redisplay(l);
-}
-
 // ---- commands ----
 
-Outcome count(const Loop& l) {
+CommandResult count(const LastAt& l) {
     // Below a last period lies exactly one plan.
     if (option(l.s, Options::Debug)) out() << "Number of (valid) Study Plans below: ... 1\n";
     else out() << "eh? ...";
@@ -100,76 +67,47 @@ Outcome count(const Loop& l) {
 }
 
 // dpxLastPrint: the plan's block into the print file.
-Outcome print(const Loop& l) {
+CommandResult print(const LastAt& l) {
     const NavState& s = l.s;
-    if (option(s, Options::Windows)) platform::clearScreen();
-    std::optional<PrintOpened> opened = gethandle(s.confText(), *l.p);
     // A name under which no file can be created has been reported in one
     // line; the user stays at this node and may try another name.
-    if (!opened) return std::nullopt;
-    out() << "printing plan to " << opened->fileName << " ...";
-    std::ostream& h = *opened->handle;
-    if (option(s, Options::Debug)) h << navnode::label(s.node) << '\n';
-    h << "-----\nPlan:\n-----" << '\n';
-    osemsx(h, s.terms(), l.n.planSoFar, false);
-    flush();
-    const HP& hp = s.hp();
-    h << (printedComplete(s, l.n) ? "Complete: " : "Invalid: ") << outCred(hp, l.n.totalCredit)
-      << " total (incl. any prior study)\n";
-    setLines(h, hp, l.n.setCredits.get());
-    h << '\n';
-    h.flush();
-    out() << "... done";
-    return NavStep::enter(s.with(printRef(std::move(*opened)), l.d));
+    return printPlan(l, true, "... done", [&](std::ostream& h) {
+        if (option(s, Options::Debug)) h << navnode::label(s.node) << '\n';
+        h << "-----\nPlan:\n-----" << '\n';
+        osemsx(h, s.terms(), l.n.planSoFar, false);
+        flush();
+        const HP& hp = s.hp();
+        h << (printedComplete(s, l.n) ? "Complete: " : "Invalid: ") << outCred(hp, l.n.totalCredit)
+          << " total (incl. any prior study)\n";
+        setLines(h, hp, l.n.setCredits.get());
+        h << '\n';
+    });
 }
 
-// dpxLastExpunge.
-Outcome expunge(const Loop& l) {
-    const NavState& s = l.s;
-    if (s.reqValid) {
-        out() << "can't expunge a required valid plan, redisplaying ...";
-        return enterSame(l);
-    }
-    if (!confirmExpunge(s)) {
-        // Shown again in every mode, unlike the other ways back.
-        out() << "... not expunging, redisplaying ...";
-        return enterSame(l);
-    }
-    out() << " ... expunging ...";
-    NavState off = s.with(l.p, l.d);
-    off.reqValid = false;
-    // dpxLastExpungeBreak is the handler expungeNode installs.
-    return expungeNode(off);
-}
+// 'r', 'y' and (in debug mode) 'p' have no command here. dpxLastRightBreak
+// is the handler of '6': it shows this node again as it is now; the handler
+// of a confirmed expunge is dpxLastExpungeBreak.
+constexpr ViewKey<LastAt> keys[] = {
+    {'2', {"below ... NO MORE - that was the bottom", Back::Redisplay}},
+    {'5', {"... redisplaying ...", Back::Again}},
+    {'c', count},
+    {'f', print},
+};
 
-Outcome command(char key, const Loop& l) {
-    switch (key) {
-        case '2': return down(l);
-        case '4': return left(l);
-        case '5': return reshow(l);
-        case '6': return right(l);
-        case '8': return up(l);
-        case '7':
-        case '9':
-        case '\\':
-        case '/': return pluggedKey(key, l);
-        case 'c': return count(l);
-        case 'f': return print(l);
-        case 'h': navViews().help(); return std::nullopt;
-        case 'k': return finishView(l, "kill ...", DPX::Dkill);
-        case 'q': return finishView(l, "quit ...", DPX::Dquit);
-        case 's': showConfiguration(l.s); return std::nullopt;
-        case 'x': return expunge(l);
-        // 'r', 'y' and (in debug mode) 'p' have no command here.
-        default: out() << "eh? ..."; return redisplay(l);
-    }
-}
+constexpr ViewTable<LastAt> table{
+    ViewTexts{
+        .right = {.interrupted = "... aborting search for any more to right"},
+        .refused = "can't expunge a required valid plan, redisplaying ...",
+        .unknown = {"eh? ...", Back::Redisplay},
+    },
+    keys,
+    "468" "79\\/" "hkqsx",
+};
 
 // dpxLastLoop: prompts until a command ends the view. Nothing carries over
 // from one cycle to the next, so any number of cycles costs nothing.
 NavStep dpxLastLoop(const NavState& s, const LastPeriodNode& n, PrintRef printFile, SearchDefault searchDefault) {
-    const Loop l{{s, std::move(printFile), std::move(searchDefault)}, n};
-    return commandLoop(s, keepsScreen, [&l](char key) { return command(key, l); });
+    return viewLoop(LastAt{{s, std::move(printFile), std::move(searchDefault)}, n}, table);
 }
 
 }  // namespace

@@ -9,16 +9,16 @@
 #include "lazy/lazy.hpp"
 #include "model/Zor_Lib.hpp"
 #include "navigate/nodes.hpp"
+#include "navigate/viewio.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 
 namespace zor {
 
-namespace {
+using namespace viewio;
 
-std::ostream& out() { return platform::out(); }
-void flush() { platform::out().flush(); }
+namespace {
 
 using Kind = navnode::Kind;
 
@@ -172,7 +172,7 @@ std::optional<std::string> askFor(const char* side, const NavState& s, const Sea
         out() << " (no default set yet)";
     out() << " for (newline terminates):";
     std::string line = platform::readLine();
-    if (s.isSet()(Options::Windows)) platform::clearScreen();
+    if (option(s, Options::Windows)) platform::clearScreen();
     if (!line.empty()) return line;
     if (d) return *d;
     return std::nullopt;

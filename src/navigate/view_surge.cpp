@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "navigate/nodes.hpp"
+#include "navigate/viewio.hpp"
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
@@ -12,12 +13,11 @@
 
 namespace zor {
 
+using namespace viewio;
+
 namespace {
 
 using navnode::Kind;
-
-std::ostream& out() { return platform::out(); }
-void flush() { platform::out().flush(); }
 
 Credit selectionCredit(const Plant& p) {
     Credit sum = 0;
@@ -68,7 +68,7 @@ Credit candidateCredit(const Plant& c) {
 }
 
 void progress(const NavState& s, const char* text) {
-    if (s.isSet()(Options::Windows)) platform::clearScreen();
+    if (option(s, Options::Windows)) platform::clearScreen();
     out() << text;
     flush();
 }

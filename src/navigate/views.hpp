@@ -1,8 +1,7 @@
 // The views and commands that plug into the navigator's dispatch. The core
-// (dispatch.cpp, interior.cpp) calls each through the table navViews(),
+// (dispatch.cpp, viewcmd.cpp) calls each through the table navViews(),
 // whose entries start as the functions declared here; each function lives
-// in a file of its own (view_*.cpp) and, until its view is written, raises
-// the navigator's internal error "illformed Plant in dpx".
+// in a file of its own (view_*.cpp).
 //
 // Every entry returns a NavStep of the current level (nav.hpp): NavStep::enter to
 // show a node (the same or another), NavStep::result to end the level. A view
@@ -62,9 +61,9 @@ NavStep dpxBadLoop(const NavState& s, PrintRef printFile, SearchDefault searchDe
 // An empty line has been printed; s.node is the SPlant.
 NavStep dpxSuspShow(const NavState& s, const SuspendedNode& n);
 
-// ---- search and surge keys of the interior view ----
-// The state's fourteen values with the command loop's print-file state and
-// default search string.
+// ---- the search and surge keys of the views ----
+// The state, with the command loop's print-file state and default search
+// string in place of its own.
 NavStep searchl0(const NavState& s, PrintRef printFile, SearchDefault searchDefault);  // '\'
 NavStep searchr0(const NavState& s, PrintRef printFile, SearchDefault searchDefault);  // '/'
 NavStep surgel0(const NavState& s, PrintRef printFile, SearchDefault searchDefault);   // '7'
@@ -92,8 +91,5 @@ NavViews& navViews();
 
 // The plan so far of a state: the selections of `path` reversed, then sel.
 std::vector<Courses> planSoFar(const NavState& s, CourseSpan sel);
-
-// The internal error a slot raises while its view is not written.
-[[noreturn]] void viewMissing();
 
 }  // namespace zor

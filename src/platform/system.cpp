@@ -12,16 +12,32 @@ namespace zor::platform {
 namespace {
 
 // Output to a file descriptor that the buffer owns: written out on flush and
-// when full, closed on destruction.
+// when full, closed by close() or on destruction. The first failure's errno
+// is kept, so that the error can say why the file was not written.
 class FdBuf : public std::streambuf {
 public:
     explicit FdBuf(int fd) : fd_(fd) { setp(buf_, buf_ + sizeof buf_); }
     ~FdBuf() override {
-        sync();
-        ::close(fd_);
+        if (fd_ >= 0) {
+            sync();
+            ::close(fd_);
+        }
     }
     FdBuf(const FdBuf&) = delete;
     FdBuf& operator=(const FdBuf&) = delete;
+
+    // Writes out what is held and closes the descriptor; false when either
+    // failed. Every later write fails.
+    bool close() {
+        if (fd_ < 0) return failed(EBADF);
+        bool ok = writeOut();
+        // The descriptor is released even when close reports an error (also
+        // EINTR on this system): it must not be closed a second time.
+        if (::close(fd_) != 0) ok = failed(errno);
+        fd_ = -1;
+        return ok;
+    }
+    int firstError() const { return error_; }
 
 protected:
     int_type overflow(int_type ch) override {
@@ -35,22 +51,29 @@ protected:
     int sync() override { return writeOut() ? 0 : -1; }
 
 private:
+    bool failed(int err) {
+        if (error_ == 0) error_ = err;
+        return false;
+    }
     bool writeOut() {
         const char* p = pbase();
-        while (p < pptr()) {
+        bool ok = true;
+        if (fd_ < 0 && p < pptr()) ok = failed(EBADF);
+        while (ok && p < pptr()) {
             ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
             if (n < 0) {
                 if (errno == EINTR) continue;
-                setp(buf_, buf_ + sizeof buf_);  // drop what cannot be written
-                return false;
+                ok = failed(errno);  // what cannot be written is dropped
+                break;
             }
             p += n;
         }
         setp(buf_, buf_ + sizeof buf_);
-        return true;
+        return ok;
     }
 
     int fd_;
+    int error_ = 0;
     char buf_[4096];
 };
 
@@ -80,6 +103,11 @@ bool pathExists(const std::string& path) {
     // lstat: a dangling symbolic link is an entry too, and exclusive creation
     // would refuse it.
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool isExistingFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -113,6 +141,19 @@ std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const s
     return std::unique_ptr<std::ostream>(std::make_unique<FdStream>(fd));
 }
 
+std::string writeFailureReason(const std::ostream& os) {
+    const auto* buf = dynamic_cast<const FdBuf*>(os.rdbuf());
+    if (buf == nullptr || buf->firstError() == 0) return "";
+    return std::strerror(buf->firstError());
+}
+
+bool closeFile(std::ostream& os) {
+    auto* buf = dynamic_cast<FdBuf*>(os.rdbuf());
+    if (buf == nullptr) return static_cast<bool>(os.flush());
+    if (!buf->close()) os.setstate(std::ios::badbit);
+    return static_cast<bool>(os);
+}
+
 std::int64_t currentUtcYear() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -127,11 +168,15 @@ std::tm localNow() {
     return local;
 }
 
-void setProgramName(const std::string& argv0) {
-    std::string name = argv0.substr(argv0.find_last_of('/') + 1);  // npos + 1 == 0
-    const std::string exe = ".exe";
+std::string stripExe(const std::string& name) {
+    static const std::string exe = ".exe";
     if (name.size() >= exe.size() && name.compare(name.size() - exe.size(), exe.size(), exe) == 0)
-        name.erase(name.size() - exe.size());
+        return name.substr(0, name.size() - exe.size());
+    return name;
+}
+
+void setProgramName(const std::string& argv0) {
+    const std::string name = stripExe(argv0.substr(argv0.find_last_of('/') + 1));  // npos + 1 == 0
     // An empty name (no argv[0]) would make hidden files like ".dds"; keep the
     // built-in name then.
     if (!name.empty()) nameStore() = name;

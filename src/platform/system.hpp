@@ -6,6 +6,7 @@
 #include <ostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -16,6 +17,13 @@ namespace zor::platform {
 
 // Is there any entry (file, directory, ...) of that name?
 bool pathExists(const std::string& path);
+
+// The existence test of a file to read: an entry of that name that is not a
+// directory, a symbolic link judged by what it leads to. A relative name is
+// taken against the current directory; a name that cannot be examined counts
+// as absent. Unlike the rest, the name is examined only up to a NUL byte it
+// holds, as the configuration script reader examines it.
+bool isExistingFile(const std::string& path);
 
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
@@ -29,11 +37,33 @@ struct CreateError {
 // The stream flushes and closes the file when destroyed.
 std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const std::string& path);
 
+// The platform's input/output error: text that did not reach its file (a
+// full disk, a quota, a file-size limit). Its text names the file and, where
+// known, the cause.
+struct IoError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Why writing through a stream made by createExclusive failed, as the system
+// states it ("File too large"), for the first failure; empty when nothing
+// failed or the stream is of another kind.
+std::string writeFailureReason(const std::ostream& os);
+
+// Closes the file of a stream made by createExclusive now, after writing out
+// what the stream still holds; every later write to it fails. Any other
+// stream is flushed. Returns whether everything written to the stream, this
+// last part included, reached its file (a stream already failed gives false).
+bool closeFile(std::ostream& os);
+
 // Year of the current UTC date.
 std::int64_t currentUtcYear();
 
 // The current local date and time.
 std::tm localNow();
+
+// The name less a final ".exe" (exactly in lower case), else unchanged: the
+// stem of the program's default file names.
+std::string stripExe(const std::string& name);
 
 // The name the program was started under (as given in argv[0], directory
 // part removed), less a trailing ".exe".

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "model/Zor_Lib.hpp"
+#include "model/options.hpp"
 
 namespace zor {
 

@@ -9,16 +9,6 @@
 
 namespace zor {
 
-namespace {
-
-// Writes to a file surface as failures only through the stream's state; a
-// report that could not be written must not end the run as if it had been.
-void checkWritten(const std::ostream& os) {
-    if (!os) throw ZorError("could not write the information-only report file");
-}
-
-}  // namespace
-
 std::string showTexts(const std::vector<std::string>& texts) {
     std::string s = "[";
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -29,7 +19,7 @@ std::string showTexts(const std::vector<std::string>& texts) {
 }
 
 ReportHandle openReportFile(const IsSet& isSet, const std::string& stem) {
-    if (!isSet(Options::InfoOnly)) return nullptr;
+    if (!isSet(Options::InfoOnly)) return {};
     const std::string base = stem + ".txt";
     // The offer is tested before the prompt; a typed name after it is read.
     const std::uint64_t offeredCounter = freeCounter(base);
@@ -45,40 +35,43 @@ ReportHandle openReportFile(const IsSet& isSet, const std::string& stem) {
     os << "Saving info-only report to: " << file.name << '\n';
     os << localDateLine() << '\n';
     os << '\n' << kRule << '\n';
-    return std::move(file.handle);
+    return std::move(file);
 }
 
 std::vector<SetRef> visibleSets(const IsSet& isSet, const Symtree& symtab) { return outsetnams(isSet, symtab); }
 
 void reportBody(ReportHandle report, const HP& hp, const Symtree& symtab, const IsSet& isSet,
                 const std::vector<SetRef>& sets) {
-    if (!report) throw ZorError("no report file in reportBody");
-    std::ostream& os = *report;
-    checkWritten(os);
+    if (!report.handle) throw ZorError("no report file in reportBody");
+    std::ostream& os = *report.handle;
+    // Writes to a file fail only into the stream's state; a report that did
+    // not reach its file must not end the run as if it had. Checked between
+    // the sections, so that a full disk stops the report early.
+    const auto written = [&] { checkWritten(os, kInfoReportKind, report.name); };
+    written();  // the header, the help and the settings
 
     summaryHeading(os);
     os << "--------------------------------\n";
     dumpcourses(os, fmtCourseSummary, symtab);
-    checkWritten(os);
+    written();
 
     os << "\nNamed priority sets: " << showTexts(prionamed(hp)) << '\n';
 
     visibleSetListing(os, hp, sets);
-    checkWritten(os);
+    written();
 
     if (isSet(Options::Debug)) {
         os << "\nSymbol Table:\n";
         writeSymtree(os, symtab);
         os << '\n';
-        checkWritten(os);
+        written();
     }
 
     prioClosureReport(os, hp);
 
     // Closing is where buffered text reaches the file: check that it did.
-    os.flush();
-    checkWritten(os);
-    report.reset();
+    closeWritten(os, kInfoReportKind, report.name);
+    report.handle.reset();
 }
 
 }  // namespace zor

@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "display/printfile.hpp"
 #include "model/Zor_Lib.hpp"
 
 namespace zor {
 
-// The open report file. Null outside information-only mode.
-using ReportHandle = std::shared_ptr<std::ostream>;
+// The open report file: the name it was created under (the errors name it)
+// and its handle, which is null outside information-only mode.
+using ReportHandle = CreatedFile;
 
 // ---- the report file ----
 
-// Unless InfoOnly is set: null at once (no prompt, no file looked at).
+// Unless InfoOnly is set: a null handle at once (no prompt, no file looked at).
 // Otherwise offers `stem`.txt made unique at the prompt, reads one line (an
 // empty one keeps the offer, anything else is taken as typed and made
 // unique), creates the file exclusively and writes the four header lines;
@@ -84,9 +86,9 @@ void prioClosureReport(std::ostream& os, const HP& hp);
 
 // Everything after the help text and the settings report: the relationship
 // summary, the named priority sets, the visible set listing, the symbol table
-// in debug mode and the closure of priorities; then the file is flushed and
-// closed (pass the handle moved: it must be the last reference). Throws
-// ZorError when the file could not be written.
+// in debug mode and the closure of priorities; then the file is closed and
+// this reference to its handle let go. Throws platform::IoError naming the
+// file when anything written to it, from its header on, did not reach it.
 void reportBody(ReportHandle report, const HP& hp, const Symtree& symtab, const IsSet& isSet,
                 const std::vector<SetRef>& visibleSets);
 

@@ -1,8 +1,8 @@
 #include "reports/settings.hpp"
 
+#include "model/notation.hpp"
 #include "model/showtext.hpp"
-#include "driver/notation.hpp"
-#include "driver/options.hpp"
+#include "platform/system.hpp"
 
 namespace zor {
 
@@ -51,7 +51,7 @@ void printSettings(const IsSet& isSet, std::ostream& handle, const HP& hp,
     o << "\tcredit unit granularity (fixed preset): " << outCred(hp, hp.creditDelta) << '\n';
     o << "\tannual (calendar) study term sequence (fixed preset): " << showTextList(hp.semseq) << '\n';
     o << "\nDefault study plan printfile name (preset, but user-variable on first print): "
-      << stripExe(programName) << ".txt\n";
+      << platform::stripExe(programName) << ".txt\n";
     if (!disabled) o << "User-defined study plan schemata sourced from: " << scriptFileName << '\n';
     std::vector<std::string> names;
     names.reserve(visibleSets.size());

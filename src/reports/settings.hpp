@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/set.hpp"
 
 namespace zor {
 

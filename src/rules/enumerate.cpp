@@ -154,7 +154,7 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
     x.reach = x.block.get();
     x.credit = reinterpret_cast<Credit*>(x.reach + (n + 1));
     x.maxima = x.credit + n;
-    for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = t4of4(limits[l]);
+    for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = limits[l].maxC;
     x.masks = reinterpret_cast<std::uint64_t*>(x.maxima + x.nL);
     x.neverFrom = reinterpret_cast<std::uint32_t*>(x.masks + nMasks);
     x.nextVisit = x.neverFrom + (n + 1);
@@ -183,7 +183,7 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
                 lm = known.limitBits[i] & allL;
             } else {
                 for (std::size_t l = 0; l < x.nL; ++l)
-                    if (t2of4(limits[l])(c)) lm |= std::uint64_t{1} << l;
+                    if (limits[l].pred(c)) lm |= std::uint64_t{1} << l;
             }
             if (known.groupBits != nullptr) {
                 gm = known.groupBits[i] & allG;
@@ -194,7 +194,7 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
             x.masks[2 * i] = lm;
             x.masks[2 * i + 1] = gm;
         } else {
-            for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = t2of4(limits[l])(c);
+            for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = limits[l].pred(c);
             for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = counters[g].test(c);
         }
         x.neverFrom[i] = static_cast<std::uint32_t>(x.neverIdx.size());

@@ -18,7 +18,7 @@ Totals getsofars(const std::vector<SetLimit>& lims, const Courses& cs) {
     for (const SetLimit& l : lims) {
         Credit sum = 0;
         for (CourseRef c : cs)
-            if (t2of4(l)(*c)) sum = addCredit(sum, credit(*c));
+            if (l.pred(*c)) sum = addCredit(sum, credit(*c));
         out.push_back(sum);
     }
     return out;
@@ -28,7 +28,7 @@ Totals xsofarsP(const Totals& totals, const std::vector<SetLimit>& lims, const C
     const std::size_t n = std::min(totals.size(), lims.size());
     Totals out(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(n));
     for (std::size_t i = 0; i < n; ++i)
-        if (t2of4(lims[i])(c)) out[i] = addCredit(out[i], credit(c));
+        if (lims[i].pred(c)) out[i] = addCredit(out[i], credit(c));
     return out;
 }
 
@@ -42,7 +42,7 @@ bool xnowok(const std::vector<SetLimit>& lims, std::span<const Credit> totals) {
 bool xcouldok(const std::vector<SetLimit>& lims, std::span<const Credit> totals) {
     const std::size_t n = std::min(totals.size(), lims.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (totals[i] > t4of4(lims[i])) return false;
+        if (totals[i] > lims[i].maxC) return false;
     return true;
 }
 
@@ -50,8 +50,8 @@ bool xnextok(const Course& c, const std::vector<SetLimit>& lims, std::span<const
     // xcouldok of the advanced totals, without building them.
     const std::size_t n = std::min(totals.size(), lims.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const Credit t = t2of4(lims[i])(c) ? addCredit(totals[i], credit(c)) : totals[i];
-        if (t > t4of4(lims[i])) return false;
+        const Credit t = lims[i].pred(c) ? addCredit(totals[i], credit(c)) : totals[i];
+        if (t > lims[i].maxC) return false;
     }
     return true;
 }

@@ -109,7 +109,7 @@ TEST(Combine, SuperKnown) {
     HP none;
     HP named;
     named.defschname = "x";
-    const std::vector<std::string> seen = {"a", "b"};
+    const NamesSeen seen = {"a", "b"};
     EXPECT_TRUE(superKnown(none)(SchemaParent::Absent(), {}));
     EXPECT_FALSE(superKnown(none)(SchemaParent::Default(), seen));
     EXPECT_TRUE(superKnown(named)(SchemaParent::Default(), {}));

@@ -347,6 +347,8 @@ TEST(Prelkustall, PlaceholdersAndTableEntries) {
     support::expectZorError([&] { prelkustall("Null6", t, arena); }, "can't find Null6 in lkustall");
     EXPECT_EQ(arena.size(), 3u);  // the placeholders go with their owner
     EXPECT_EQ(keptCourseCount(), kept);
+    // A Unicode space separator (here the figure space) before the credit is a blank.
+    EXPECT_EQ(credit(*std::get<CourseRef>(prelkustall("NULL\u2007(0x10)", t, arena))), 16);
 }
 
 TEST(Nwvisible, PatternsCoursesAndSetsByMode) {

@@ -17,12 +17,12 @@ using cfgtest::P;
 using cfgtest::Sch;
 
 // The result of a parse: the records, or the failure's text.
-struct Outcome {
+struct Parsed {
     std::optional<std::vector<Schema>> schemas;
     std::string error;
 };
 
-Outcome parse(bool power, const std::string& text, const std::string& file = "s.dds") {
+Parsed parse(bool power, const std::string& text, const std::string& file = "s.dds") {
     try {
         return {power ? powerParse(text, 1, file) : schemaParse(text, 1, file), {}};
     } catch (const SchemaParseError& e) {
@@ -89,7 +89,7 @@ TEST(Parser, SamplesInBothDialects) {
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.what);
         for (bool power : {false, true}) {
-            const Outcome o = parse(power, s.text);
+            const Parsed o = parse(power, s.text);
             ASSERT_TRUE(o.schemas) << o.error;
             EXPECT_EQ(describe(*o.schemas), describe(s.want));
         }
@@ -121,10 +121,10 @@ TEST(Parser, SetLimitSamples) {
     };
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.what);
-        const Outcome p = parse(true, s.text);
+        const Parsed p = parse(true, s.text);
         ASSERT_TRUE(p.schemas) << p.error;
         EXPECT_EQ(describe(*p.schemas), describe(s.want));
-        const Outcome o = parse(false, s.text);
+        const Parsed o = parse(false, s.text);
         EXPECT_FALSE(o.schemas);
     }
 }
@@ -139,7 +139,7 @@ struct ErrorCase {
 void runErrors(bool power, const std::vector<ErrorCase>& cases) {
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome o = parse(power, c.text);
+        const Parsed o = parse(power, c.text);
         EXPECT_FALSE(o.schemas);
         EXPECT_EQ(o.error, parseErrorText(c.file, c.line));
     }
@@ -313,7 +313,7 @@ TEST(Parser, WhatMayFollowEachPosition) {
                     std::find(r.allowed.begin(), r.allowed.end(), t.name) != r.allowed.end();
                 // The end of the text stands on line 2 too.
                 const std::string text = std::string(r.after) + "\n" + (*t.text ? t.text + std::string("\n\n") : "");
-                const Outcome o = parse(power, text);
+                const Parsed o = parse(power, text);
                 const bool rejectedHere = !o.schemas && o.error == parseErrorText("s.dds", 2);
                 EXPECT_EQ(!rejectedHere, allowed) << o.error;
             }
@@ -325,7 +325,7 @@ TEST(Parser, WhatMayFollowEachPosition) {
 TEST(Parser, DialectsAgreeWithoutLimits) {
     for (const ErrorCase& c : kCommonErrors) {
         SCOPED_TRACE(c.what);
-        const Outcome o = parse(false, c.text), p = parse(true, c.text);
+        const Parsed o = parse(false, c.text), p = parse(true, c.text);
         EXPECT_EQ(o.error, p.error);
     }
 }
@@ -345,7 +345,7 @@ TEST(Parser, ErrorMessageShowsTheFileName) {
              {"tab\there", "\"tab\\there\""},
          }) {
         SCOPED_TRACE(c.file);
-        const Outcome o = parse(false, "x", c.file);
+        const Parsed o = parse(false, "x", c.file);
         EXPECT_EQ(o.error, "fatal parse error: " + c.shown + "; line: 1\n");
         try {
             schemaParse("\n\nx", 1, c.file);

@@ -79,6 +79,9 @@ TEST(Checkschema, PlaceholdersAndPrescribedItems) {
         {"NULL9223372036854775807", false}, {"NULL-9223372036854775808", false},
         {"NULL9223372036854775808", true},  {"NULL18446744073709551622", true},
         {"NULL0x10000000000000006", true},
+        // Unicode space separators before the credit are blanks; other invisible characters are not.
+        {"NULL\u00a0" "12", false}, {"NULL\u3000(\u2009-3\u202f)", false}, {"NULL\u200b" "12", true},
+        {"NULL\u2028" "12", true},
         {"A", false},         {"Pub", false},      {"Hid", true},       {"a", true},         {"A ", true},
         {"", true},
     };

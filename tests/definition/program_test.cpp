@@ -53,7 +53,7 @@ TEST(ProgramHP, SetLimitsAndMutualExclusions) {
         for (CourseRef c : programCatalogue()) EXPECT_EQ(l.pred(*c), zorSet(want[i].set)(*c));
         EXPECT_TRUE(l.pred(*block(l.name, 2)));
     }
-    EXPECT_EQ(t4of4(hp.setlims[2]), kUnlimited);
+    EXPECT_EQ(hp.setlims[2].maxC, kUnlimited);
     // Mutual exclusions: 9, 10, 12, 11, 143, 149, in this order.
     const int order[] = {9, 10, 12, 11, 143, 149};
     ASSERT_EQ(hp.mutexsets.size(), 6u);

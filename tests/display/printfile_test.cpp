@@ -3,13 +3,19 @@
 
 #include <filesystem>
 #include <cctype>
+#include <cstdio>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <sys/stat.h>
 
 #include "display/display_support.hpp"
 #include "display/printfile.hpp"
 #include "platform/child.hpp"
+#include "platform/system.hpp"
 #include "support/date_shape.hpp"
+#include "support/errors.hpp"
+#include "support/file_limit.hpp"
 
 namespace zor {
 namespace {
@@ -120,6 +126,70 @@ TEST(DateLine, Form) {
     EXPECT_FALSE(looksLikeDateLine("2019-3-05 09:41:27 CET"));
 }
 
+// ---- checked writing ----
+
+// A stream whose file refuses every byte, like a full disk.
+struct FullBuf : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+// A stream that takes text but cannot write it out: only its flush fails.
+struct UnflushableBuf : std::stringbuf {
+    int sync() override { return -1; }
+};
+
+// The text of the input/output error that f raises, or "no error".
+template <class F>
+std::string ioErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const platform::IoError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(CheckedWriting, AFailedWriteIsAnErrorThatNamesTheFile) {
+    FullBuf full;
+    std::ostream refused(&full);
+    refused << "lost";
+    EXPECT_EQ(ioErrorOf([&] { checkWritten(refused, kPrintFileKind, "p.txt"); }),
+              "could not write study plan report file: p.txt");
+    EXPECT_EQ(ioErrorOf([&] { closeWritten(refused, kInfoReportKind, "r.txt"); }),
+              "could not write info-only report file: r.txt");
+    // Text taken but not written out: the flush that fails is found too.
+    UnflushableBuf held;
+    std::ostream unflushed(&held);
+    unflushed << "held";
+    EXPECT_TRUE(unflushed.good());
+    EXPECT_EQ(ioErrorOf([&] { checkWritten(unflushed, kPrintFileKind, "q.txt"); }),
+              "could not write study plan report file: q.txt");
+
+    std::stringbuf text;
+    std::ostream fine(&text);
+    fine << "kept";
+    EXPECT_EQ(ioErrorOf([&] { checkWritten(fine, kPrintFileKind, "p.txt"); }), "no error");
+    EXPECT_EQ(ioErrorOf([&] { closeWritten(fine, kPrintFileKind, "p.txt"); }), "no error");
+    EXPECT_EQ(text.str(), "kept");
+}
+
+TEST(CheckedWriting, APrintRunsItsWritesThenTheCheck) {
+    auto text = std::make_shared<std::ostringstream>();
+    const PrintOpened open{"p.txt", text, true};
+    printInto(open, [](std::ostream& h) { h << "block\n"; });
+    EXPECT_EQ(text->str(), "block\n");
+
+    FullBuf full;
+    const PrintOpened refused{"full.txt", std::make_shared<std::ostream>(&full), true};
+    bool wrote = false;
+    EXPECT_EQ(ioErrorOf([&] { printInto(refused, [&](std::ostream& h) { wrote = true, h << "block\n"; }); }),
+              "could not write study plan report file: full.txt");
+    EXPECT_TRUE(wrote);
+
+    support::expectZorError([] { printInto(PrintOpened{"gone.txt", nullptr, true}, [](std::ostream&) {}); },
+                            "print file used after closing in printInto");
+}
+
 class PrintFile : public TempDirTest {};
 
 const std::string kRule42(42, '=');
@@ -165,6 +235,8 @@ TEST_F(PrintFile, HeaderOnceThenRenewalOncePerPass) {
     ASSERT_FALSE(std::get<PrintOpened>(st).configWritten);
     auto next = gethandle("CONF TWO\nline 2", st);
     ASSERT_TRUE(next && next->configWritten);
+    EXPECT_EQ(next->fileName, "prog(2).txt");  // the renewed file itself, not a new one
+    EXPECT_EQ(next->handle, open->handle);
     auto third = gethandle("CONF TWO\nline 2", *next);
     ASSERT_TRUE(third);
     const std::string renewed = header + kRule42 + "\nCONF TWO\nline 2\n";
@@ -271,6 +343,66 @@ TEST_F(PrintFile, EndOfInputAtTheQuestionCreatesNothing) {
     EXPECT_THROW(gethandle("C", PrintUnopened{"prog"}), platform::EndOfInput);
     EXPECT_TRUE(fs::is_empty("."));
 }
+
+// Every write of the print file through a real file that cannot grow past a
+// limit (as on a full disk): the header, a print, the renewal of a later
+// pass and the close. Each in a child, since the limit is the process's.
+TEST_F(PrintFile, EveryWritePastAFileSizeLimitIsAnErrorNamingTheFile) {
+    const std::string tooLarge = "could not write study plan report file: prog.txt (File too large)";
+    struct Case {
+        const char* what;
+        std::string error;  // of the step after the limit
+        bool cut;           // the file is cut off at the limit (else: as before the step)
+    };
+    const Case cases[] = {
+        {"header", tooLarge, true},
+        {"print", tooLarge, false},
+        {"renewal", tooLarge, false},
+        {"close", tooLarge, false},
+        {"nothing past the limit", "no error", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("prog.txt");
+        const std::string what = c.what;
+        auto r = platform::testing::runChild([&] {
+            Console con("\n");
+            if (what == "header") {
+                if (!support::limitFileSize(10)) return 2;
+                std::printf("%s", ioErrorOf([] { gethandle("CONF", PrintUnopened{"prog"}); }).c_str());
+                return 0;
+            }
+            PrintFileState st = *gethandle("CONF", PrintUnopened{"prog"});
+            const std::uintmax_t size = fs::file_size("prog.txt");
+            if (!support::limitFileSize(what == "nothing past the limit" ? size + 100 : size)) return 2;
+            std::string error;
+            if (what == "print") {
+                error = ioErrorOf([&] { printInto(std::get<PrintOpened>(st), [](std::ostream& h) { h << "plan\n"; }); });
+            } else if (what == "renewal") {
+                error = ioErrorOf([&] { gethandle("CONF TWO", renewPass(st)); });
+            } else {
+                *std::get<PrintOpened>(st).handle << "plan\n";  // left for the close to write out
+                error = ioErrorOf([&] { closePrintFile(st); });
+            }
+            std::printf("%s;%ju", error.c_str(), size);
+            return 0;
+        });
+        ASSERT_EQ(r.exitCode, 0);
+        const std::string file = slurp("prog.txt");
+        if (c.cut) {
+            EXPECT_EQ(r.output, c.error);
+            EXPECT_EQ(file, std::string("Saving study plan reports to: prog.txt\n").substr(0, 10));
+            continue;
+        }
+        const std::size_t semi = r.output.rfind(';');
+        ASSERT_NE(semi, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.substr(0, semi), c.error);
+        const std::size_t before = std::stoul(r.output.substr(semi + 1));
+        EXPECT_EQ(withoutDate(file.substr(0, before)), "Saving study plan reports to: prog.txt\n<date>\n\n" + kRule42 + "\nCONF\n");
+        EXPECT_EQ(file.substr(before), c.error == "no error" ? "plan\n" : "");
+    }
+}
+
 
 }  // namespace
 }  // namespace zor

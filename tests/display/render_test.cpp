@@ -1,5 +1,5 @@
 // Tree text, node count, per-term listing and debug dump over hand-built
-// plan trees, with the worked examples as golden texts.
+// plan trees, each checked against its whole expected text.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,15 +49,16 @@ const CourseRef XY101 = course("XY101");
 const CourseRef XY102 = course("XY102");
 const CourseRef XY103 = course("XY103");
 
-// The worked example of the tree text.
-Plant workedTree() {
+// One tree with every kind of node: a valid interior node over a valid child
+// with an end, a dead end, and a suspension whose inside is never produced.
+Plant everyKindTree() {
     Plant inner = interior(true, "", {XY102}, {endp(24, {{"A", 16}})});
     Plant hidden = interior(true, "", {XY103}, forbidden());
     return interior(true, "", {XY101, dummyOf(8)}, {inner, bad("no room"), susp(hidden)});
 }
 
-TEST(PlantShow, WorkedExample) {
-    EXPECT_EQ(plantShow(workedTree()),
+TEST(PlantShow, EveryKindOfNodeInOneTree) {
+    EXPECT_EQ(plantShow(everyKindTree()),
               "\n"
               "Validated Plan <>[[XY101],[Unspecified: 8]]\n"
               "\tValidated Plan <>[[XY102]]\n"
@@ -134,9 +135,9 @@ TEST(NumPlants, Table) {
         {"childless valid plant", Plants::fromVector({interior(true, "", {})}), 1, 1},
         {"childless invalid plant", Plants::fromVector({interior(false, "", {})}), 1, 0},
         {"valid root over an invalid chain of six", Plants::fromVector({validRoot}), 7, 1},
-        {"worked example", Plants::fromVector({workedTree()}), 3, 3},
-        {"list sums", Plants::fromVector({workedTree(), validRoot, susp(validRoot)}), 11, 5},
-        {"order does not matter", Plants::fromVector({susp(validRoot), validRoot, workedTree()}), 11, 5},
+        {"every kind of node in one tree", Plants::fromVector({everyKindTree()}), 3, 3},
+        {"list sums", Plants::fromVector({everyKindTree(), validRoot, susp(validRoot)}), 11, 5},
+        {"order does not matter", Plants::fromVector({susp(validRoot), validRoot, everyKindTree()}), 11, 5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numplants(false, 0, c.trees), c.all) << c.what;
@@ -144,7 +145,7 @@ TEST(NumPlants, Table) {
         EXPECT_EQ(numplants(false, 10, c.trees), c.all + 10) << c.what;
     }
     EXPECT_EQ(numplant(false, 5, validRoot), 12u);
-    EXPECT_EQ(numplant(true, 0, workedTree()), 3u);
+    EXPECT_EQ(numplant(true, 0, everyKindTree()), 3u);
 }
 
 TEST(NumPlants, ProducesOnlyWhatTheFlagNeeds) {
@@ -177,7 +178,7 @@ TEST(Osems, Listing) {
     const Case cases[] = {
         {"no rows", {}, false, ""},
         {"no rows, suspended", {}, true, "SUSPENDED\n"},
-        {"worked example", {{XY101, XY102}, {}}, false, "2020/T1: [XY101] [XY102] \n2020/T2: \n"},
+        {"two courses, then an empty term", {{XY101, XY102}, {}}, false, "2020/T1: [XY101] [XY102] \n2020/T2: \n"},
         {"suspended keeps the trailing blank", {{XY101}}, true, "2020/T1: [XY101] \nSUSPENDED\n"},
         {"every course kind", {{}, {}, {dummyOf(8), nul, block}},
          false,
@@ -242,9 +243,9 @@ Dumped dump(bool validOnly, const Plant& tree, bool windows = false) {
     return d;
 }
 
-TEST(Dplanc, WorkedExampleAndForms) {
-    Plant example = interior(false, "label", {XY101}, {interior(false, "", {XY102, XY103}, {endp(9, {})})});
-    EXPECT_EQ(dump(false, example).text, "[[XY101]]\n[[XY102],[XY103]]\nElective []\n\n");
+TEST(Dplanc, OnePathAndForms) {
+    Plant path = interior(false, "label", {XY101}, {interior(false, "", {XY102, XY103}, {endp(9, {})})});
+    EXPECT_EQ(dump(false, path).text, "[[XY101]]\n[[XY102],[XY103]]\nElective []\n\n");
     EXPECT_EQ(dump(false, endp(9, {{"A", 16}})).text, "Elective [(\"A\",16)]\n\n");
     EXPECT_EQ(dump(false, interior(false, "", {XY101})).text, "");
     EXPECT_EQ(dump(false, interior(false, "", {}, {bad("why\nnot")})).text, "[]\nBadPlant why\nnot\n\n");

@@ -58,10 +58,12 @@ struct Args {
     PrintFileState printFile = PrintUnopened{"plans"};
 };
 
-struct Outcome {
+// A driver call run against a scripted console: what it wrote, and what it
+// returned or raised.
+struct DriverRun {
     std::string out;
     std::string err;
-    std::optional<PlanOutcome> result;
+    std::optional<PassResult> result;
     std::optional<std::string> error;  // a ZorError's text
     bool interrupted = false;          // a UserInterrupt came out
     bool endOfInput = false;
@@ -82,8 +84,8 @@ private:
 };
 
 template <class F>
-Outcome capture(const std::string& input, F body) {
-    Outcome o;
+DriverRun capture(const std::string& input, F body) {
+    DriverRun o;
     ErrCapture err;
     {
         support::Console console(input);
@@ -103,7 +105,7 @@ Outcome capture(const std::string& input, F body) {
     return o;
 }
 
-inline Outcome runDriver(const HP& hp, const Symtree& tab, const Args& a, const std::string& input = "") {
+inline DriverRun runDriver(const HP& hp, const Symtree& tab, const Args& a, const std::string& input = "") {
     const IsSet isSet = options(a.on);
     return capture(input, [&] {
         return smplansH(hp, isSet, tab, a.rows, a.priors, a.blocks, a.confText, a.printFile, a.start, a.somewheres,

@@ -408,5 +408,48 @@ TEST_F(E2E, EachPassReadsTheScriptAfresh) {
     EXPECT_EQ(p.wait(), 0);
 }
 
+TEST_F(E2E, EndOfInputInDebugModeAfterARecoveryTellsTheStateItRolledBackTo) {
+    // A print at the first plan opens the file; each CTRL-C then walks back
+    // one arrival handler: the first returns to the state after the print,
+    // the second to the one before it. Input then ends at the search prompt.
+    struct Case {
+        int presses;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {1, "Right: trevanic.txt; True\n"},
+        {2, "Left: trevanic\n"},
+    };
+    for (const Case& c : cases) {
+        testing::PtyProgram p(kAdvanced, {"-g", "-ts1", "-y2019"}, dir_, "trevanic");
+        ASSERT_TRUE(p.started());
+        ASSERT_TRUE(p.waitFor("anything else for no): "));
+        p.type("y\n");
+        ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
+        p.type("\n");
+        ASSERT_TRUE(p.waitFor("Next? "));
+        p.type("f");
+        ASSERT_TRUE(p.waitFor("or newline to retain)? "));
+        p.type("\n");
+        ASSERT_TRUE(p.waitFor("... done"));
+        ASSERT_TRUE(p.waitFor("Next? "));
+        for (int i = 0; i < c.presses; ++i) {
+            p.ctrlC();
+            ASSERT_TRUE(p.waitFor(" search for valid study plan suspended ...")) << c.presses;
+            ASSERT_TRUE(p.waitFor("Next? ")) << c.presses;
+        }
+        p.type("/");
+        ASSERT_TRUE(p.waitFor("for (newline terminates):"));
+        p.ctrlD();
+        EXPECT_EQ(p.wait(), 0) << c.presses;
+        const std::string tail = "for (newline terminates):" + c.line + "Flushing ...\n";
+        const std::string screen = p.screen();
+        ASSERT_GE(screen.size(), tail.size()) << screen;
+        EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << c.presses;
+        EXPECT_EQ(screen.find("Error:"), std::string::npos) << screen;
+        std::remove((dir_ + "/trevanic.txt").c_str());
+    }
+}
+
 }  // namespace
 }  // namespace zor

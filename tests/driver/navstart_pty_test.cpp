@@ -48,7 +48,7 @@ NavigateContext context() {
     return ctx;
 }
 
-std::string summary(const PlanOutcome& r) {
+std::string summary(const PassResult& r) {
     const auto* u = std::get_if<PrintUnopened>(&r.second);
     return std::string("result ") + dpxName(r.first) + " " + (u ? u->stem : "opened");
 }

@@ -40,8 +40,8 @@ TEST(NavigationStart, StartingBeforeTheGeneratorRuns) {
         });
         std::set<Options> on;
         if (windows) on.insert(Options::Windows);
-        Outcome o = capture("typed and ignored\nrest\n", [&] {
-            PlanOutcome r = navigatePlans(context(on), true, trees);
+        DriverRun o = capture("typed and ignored\nrest\n", [&] {
+            PassResult r = navigatePlans(context(on), true, trees);
             // The pause read exactly one line.
             EXPECT_EQ(platform::readLine(), windows ? "rest" : "typed and ignored");
             return r;
@@ -57,7 +57,7 @@ TEST(NavigationStart, StartingBeforeTheGeneratorRuns) {
 
 TEST(NavigationStart, InterruptWhileSeekingTheFirstTree) {
     const Plants trees = Plants::lazy([]() -> Step<Plant> { throw platform::UserInterrupt{}; });
-    Outcome o = capture("", [&] { return navigatePlans(context({}), true, trees); });
+    DriverRun o = capture("", [&] { return navigatePlans(context({}), true, trees); });
     ASSERT_TRUE(o.result);
     EXPECT_EQ(o.out, "Starting ...");
     EXPECT_EQ(o.err, " initial search for valid study plan aborted ...\n");
@@ -70,14 +70,14 @@ TEST(NavigationStart, InterruptWhileSeekingTheFirstTree) {
 TEST(NavigationStart, PauseIsOutsideTheHandlers) {
     const Plants trees;
     {
-        Outcome o = capture("", [&] { return navigatePlans(context({Options::Windows}), true, trees); });
+        DriverRun o = capture("", [&] { return navigatePlans(context({Options::Windows}), true, trees); });
         EXPECT_TRUE(o.endOfInput);
         EXPECT_EQ(o.out, "windows mode - enter newline when ready to proceed");
     }
     {
         platform::clearInterrupts();
         platform::recordPress();
-        Outcome o = capture("line\n", [&] { return navigatePlans(context({Options::Windows}), true, trees); });
+        DriverRun o = capture("line\n", [&] { return navigatePlans(context({Options::Windows}), true, trees); });
         platform::clearInterrupts();
         EXPECT_TRUE(o.interrupted);
         EXPECT_EQ(o.out, "windows mode - enter newline when ready to proceed");
@@ -95,7 +95,7 @@ TEST(EmptyTree, FromTheEntry) {
         Args a;
         if (windows) a.on = {Options::Windows};
         a.printFile = PrintUnopened{"kept"};
-        Outcome o = runDriver(s.d.hp, s.tab, a, "\n");
+        DriverRun o = runDriver(s.d.hp, s.tab, a, "\n");
         ASSERT_TRUE(o.result) << (o.error ? *o.error : "");
         EXPECT_EQ(o.out, std::string("Maximum duration (allowing for any prior credit): 0\n\n") +
                              (windows ? "windows mode - enter newline when ready to proceed" : "") + "Starting ...");
@@ -121,7 +121,7 @@ TEST(EmptyTree, InterruptAtEveryPoll) {
         platform::clearInterrupts();
         platform::throwAtPoll(k);
         const std::uint64_t before = platform::pollsSoFar();
-        Outcome o = runDriver(s.d.hp, s.tab, a);
+        DriverRun o = runDriver(s.d.hp, s.tab, a);
         const bool fired = platform::pollsSoFar() - before >= k;
         platform::throwAtPoll(0);
         EXPECT_EQ(o.out, "Maximum duration (allowing for any prior credit): 0\n\nStarting ...");
@@ -259,7 +259,7 @@ TEST(FirstSearch, HandlersInTurn) {
         NavigateContext ctx = context(c.on);
         ctx.searchHP = std::make_shared<const HP>(programHP());
         const std::vector<std::string>& want = c.seen;
-        Outcome o = capture("", [&] { return navigatePlans(ctx, true, trees); });
+        DriverRun o = capture("", [&] { return navigatePlans(ctx, true, trees); });
         platform::clearInterrupts();
         EXPECT_EQ(views.seen, want);
         EXPECT_EQ(o.out, c.out);
@@ -303,7 +303,7 @@ TEST_F(FirstSearchPrint, RestartForgetsAFileOpenedBefore) {
     NavigateContext ctx = context({});
     ctx.printFile = PrintUnopened{"given"};
     ctx.searchHP = std::make_shared<const HP>(programHP());
-    Outcome o = capture("f\n2", [&] { return navigatePlans(ctx, false, trees); });
+    DriverRun o = capture("f\n2", [&] { return navigatePlans(ctx, false, trees); });
     ASSERT_TRUE(o.result) << (o.error ? *o.error : "") << o.out;
     ASSERT_EQ(views.seen.size(), 1u);
     EXPECT_EQ(views.seen[0], "susp 3 lefts 0 rights 0 path 0 unopened given");
@@ -320,7 +320,7 @@ TEST_F(FirstSearchPrint, KillAndQuitCarryTheNavigatorsPrintFile) {
         Small sm;
         Args a;
         a.printFile = PrintUnopened{keys[2] == 'k' ? "killed" : "quitted"};
-        Outcome o = runDriver(sm.d.hp, sm.tab, a, keys);
+        DriverRun o = runDriver(sm.d.hp, sm.tab, a, keys);
         ASSERT_TRUE(o.result) << (o.error ? *o.error : "") << o.out;
         EXPECT_EQ(o.result->first, keys[2] == 'k' ? DPX::Dkill : DPX::Dquit);
         const auto* opened = std::get_if<PrintOpened>(&o.result->second);
@@ -345,7 +345,7 @@ TEST(FirstPrompt, ByHandConfigurationGolden) {
         HP hp = programHP();
         hp.semstart = "s1";
         a.printFile = PrintUnopened{"trevanic"};
-        Outcome o = runDriver(hp, programSymtab(), a, windows ? "typed\nq" : "q");
+        DriverRun o = runDriver(hp, programSymtab(), a, windows ? "typed\nq" : "q");
         ASSERT_TRUE(o.result) << (o.error ? *o.error : "");
         EXPECT_EQ(o.out, std::string("Maximum duration (allowing for any prior credit): 11\n\n") +
                              (windows ? "windows mode - enter newline when ready to proceed" : "") +
@@ -379,12 +379,12 @@ TEST(FirstPrompt, InterruptAtEveryPollThenRetry) {
     auto run = [&](std::uint64_t k) {
         platform::clearInterrupts();
         platform::throwAtPoll(k);
-        Outcome o = runDriver(s.d.hp, s.tab, a, "q");
+        DriverRun o = runDriver(s.d.hp, s.tab, a, "q");
         platform::throwAtPoll(0);
         platform::clearInterrupts();
         return o;
     };
-    const Outcome plain = run(0);
+    const DriverRun plain = run(0);
     ASSERT_TRUE(plain.result);
     const std::string prompt = "\n2019/s1: [P] [A] \n[more below]\n\nNext? ... quit ...";
     ASSERT_EQ(plain.out, "Maximum duration (allowing for any prior credit): 2\n\nStarting ...\n" + prompt);
@@ -393,7 +393,7 @@ TEST(FirstPrompt, InterruptAtEveryPollThenRetry) {
         SCOPED_TRACE(k);
         retried = 0;
         const std::uint64_t before = platform::pollsSoFar();
-        Outcome o = run(k);
+        DriverRun o = run(k);
         const bool fired = platform::pollsSoFar() - before >= k;
         if (!fired) break;
         if (o.interrupted) continue;  // the very last poll, after every handler
@@ -447,7 +447,7 @@ TEST(FirstPrompt, NavigatedListsBySelectorRow) {
         Args a;
         a.on = c.on;
         a.start.wyr = c.year;
-        Outcome o = runDriver(sm.d.hp, sm.tab, a, "q");
+        DriverRun o = runDriver(sm.d.hp, sm.tab, a, "q");
         ASSERT_TRUE(o.result) << (o.error ? *o.error : "");
         EXPECT_EQ(o.out, c.out);
         EXPECT_EQ(o.result->first, DPX::Dquit);

@@ -182,13 +182,5 @@ TEST(Getopts, FaultsSurfaceOnlyWhenTheOptionsAreFirstConsulted) {
     EXPECT_THROW(parse({"-v", "-zz"}, kAdvanced).isSet(Options::PowerUser), ZorError);
 }
 
-TEST(StripExe, OnlyAFinalLowerCaseExe) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"plan.exe", "plan"}, {"plan", "plan"},         {"plan.EXE", "plan.EXE"}, {"plan.exe.bak", "plan.exe.bak"},
-        {".exe", ""},         {"exe", "exe"},           {"", ""},                 {"a.exe.exe", "a.exe"},
-    };
-    for (const auto& [in, want] : cases) EXPECT_EQ(stripExe(in), want) << in;
-}
-
 }  // namespace
 }  // namespace zor

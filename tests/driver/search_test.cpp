@@ -163,7 +163,7 @@ TEST(RunTimeCourses, ManySearchesLeaveTheRunLongStoreFlat) {
         std::weak_ptr<CourseArena> arena = in.courses;
         Search s(std::move(in));
         Env env = searchEnv(s, isSet);
-        Plants roots = validTrees(s, env, secondPassTrees(s, env, start, firstPassTrees(s, env, start)));
+        Plants roots = validTrees(s, env, start, secondPassTrees(s, env, start, firstPassTrees(s, env, start)));
         // Force the first plan's first terms: placeholders, blocks and
         // reserved credit all take part.
         Plants level = roots;

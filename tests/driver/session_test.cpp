@@ -1,10 +1,18 @@
 // The main loop's own values: the names the dialog offers, and the search
 // inputs built from a chosen configuration (prior courses, block credit, the
-// definition carrying the configuration's set limits).
+// definition carrying the configuration's set limits); and a CTRL-C pressed
+// while the loop ends at the end of input.
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+#include <streambuf>
 
 #include "definition/definition.hpp"
 #include "driver/session.hpp"
+#include "driver/startup.hpp"
+#include "platform/system.hpp"
+#include "support/run_program.hpp"
 
 namespace zor {
 namespace {
@@ -101,6 +109,64 @@ TEST(MainLoop, OfferedNames) {
     EXPECT_EQ(offeredNames(hp, builtins, {a, b}), withScript);
     hp.exclusives = std::vector<std::string>{"standard"};
     EXPECT_EQ(offeredNames(hp, builtins, {b, a}), (std::vector<std::string>{"standard", "B", "A"}));
+}
+
+// Passes everything written on to another buffer, and once the text `at`
+// has gone through, CTRL-C is pressed (the signal raised in the process).
+class PressAfter : public std::streambuf {
+public:
+    PressAfter(std::streambuf* to, std::string at) : to_(to), at_(std::move(at)) {}
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return c;
+        const char ch = static_cast<char>(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const std::streamsize written = to_->sputn(s, n);
+        if (!pressed_) {
+            seen_.append(s, static_cast<std::size_t>(n));
+            if (seen_.find(at_) != std::string::npos) {
+                pressed_ = true;
+                std::raise(SIGINT);
+            }
+        }
+        return written;
+    }
+    int sync() override { return to_->pubsync(); }
+
+private:
+    std::streambuf* to_;
+    std::string at_;
+    std::string seen_;
+    bool pressed_ = false;
+};
+
+TEST(MainLoop, ACtrlCWhileTheEndOfInputIsToldTakesEffectAfterItAtTheTop) {
+    // Debug mode, input ending at the dialog's question and at the first
+    // plan's prompt; CTRL-C arrives as the print-file state's line goes out.
+    // The two lines are written whole, then the press ends the run through
+    // the top-level report, whose wait meets the end of input: a failure status.
+    for (const std::string input : {"y\n", "y\n\n"}) {
+        testing::ProgramRun r = testing::runWithInput(
+            [] {
+                platform::setProgramName("trevanic");
+                PressAfter press(std::cout.rdbuf(), "Left: ");
+                std::streambuf* saved = std::cout.rdbuf(&press);
+                ProgramParts p{[]() -> const Symtree& { return programSymtab(); },
+                               []() -> const std::vector<Schema>& { return builtinSchemas(); },
+                               []() -> const HP& { return programHP(); }};
+                const int code = execute(p, {"-g", "-ts1", "-y2019"}, true, false);
+                std::cout.rdbuf(saved);
+                return code;
+            },
+            input);
+        const std::string tail = "Left: trevanic\nFlushing ...\n\n\nError: user interrupt\nenter newline to quit\n";
+        ASSERT_GE(r.out.size(), tail.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << input;
+        EXPECT_EQ(r.exitCode, 1) << input;
+    }
 }
 
 }  // namespace

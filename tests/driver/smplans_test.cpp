@@ -92,7 +92,7 @@ TEST(RunSelector, PicksListAndConsumerWithoutForcing) {
     auto consumer = [&](const char* name) {
         return PlanConsumer([&seen, name](bool v, Plants) {
             seen = std::string(name) + (v ? "+" : "-");
-            return PlanOutcome{DPX::Dkill, PrintUnopened{"x"}};
+            return PassResult{DPX::Dkill, PrintUnopened{"x"}};
         });
     };
     const std::pair<std::int64_t, std::string> cases[] = {
@@ -101,7 +101,7 @@ TEST(RunSelector, PicksListAndConsumerWithoutForcing) {
     };
     for (const auto& [year, want] : cases) {
         made.clear();
-        PlanOutcome r = pickRun(options({Options::Debug}), When{"s1", year}, consumer("count"), consumer("dump"),
+        PassResult r = pickRun(options({Options::Debug}), When{"s1", year}, consumer("count"), consumer("dump"),
                                 consumer("nav"), source("first"), source("second"), source("valid"));
         EXPECT_EQ(seen + made, want) << year;
         EXPECT_EQ(r.first, DPX::Dkill);
@@ -124,7 +124,7 @@ TEST(DebugConsumers, CountsOfEachListAsGoldenText) {
         a.on = {Options::Debug};
         a.start.wyr = year;
         a.printFile = PrintUnopened{"kept"};
-        Outcome o = runDriver(s.d.hp, s.tab, a, "anything at all\n");
+        DriverRun o = runDriver(s.d.hp, s.tab, a, "anything at all\n");
         ASSERT_TRUE(o.result) << year;
         EXPECT_EQ(o.out, kDebugLines + kDuration2 + kPause + "Number of (V)Plants: ... " + count + "\n") << year;
         EXPECT_EQ(o.result->first, DPX::Dquit);
@@ -138,7 +138,7 @@ TEST(DebugConsumers, DumpOfValidatedTreesAsGoldenText) {
     Args a;
     a.on = {Options::Debug};
     a.start.wyr = 121;
-    Outcome o = runDriver(s.d.hp, s.tab, a, "\n");
+    DriverRun o = runDriver(s.d.hp, s.tab, a, "\n");
     ASSERT_TRUE(o.result);
     EXPECT_EQ(o.out, kDebugLines + kDuration2 + kPause +
                          "[[P],[A]]\n[[C]]\nElective []\n\n"
@@ -153,7 +153,7 @@ TEST(DebugConsumers, DumpOfConvertedFirstPassShowsDeadEnds) {
     Args a;
     a.on = {Options::Debug};
     a.start.wyr = 1;
-    Outcome o = runDriver(s.d.hp, s.tab, a, "\n");
+    DriverRun o = runDriver(s.d.hp, s.tab, a, "\n");
     ASSERT_TRUE(o.result);
     EXPECT_EQ(o.out, kDebugLines + kDuration2 + kPause +
                          "[[P],[Unspecified: 2]]\n[[Unspecified: 4]]\nElective [(\"#somewheres\",0)]\n\n"
@@ -165,13 +165,13 @@ TEST(DebugConsumers, DumpOfConvertedFirstPassShowsDeadEnds) {
 
 TEST(DebugConsumers, EmptyListsAndEndOfInputAtThePause) {
     {
-        Outcome o = capture("\n", [] { return countPlans(PrintUnopened{"p"}, true, Plants()); });
+        DriverRun o = capture("\n", [] { return countPlans(PrintUnopened{"p"}, true, Plants()); });
         EXPECT_EQ(o.out, kPause + "Number of (V)Plants: ... 0\n");
         ASSERT_TRUE(o.result);
         EXPECT_EQ(o.result->first, DPX::Dquit);
     }
     {
-        Outcome o = capture("\n", [] { return dumpPlans(options({}), PrintUnopened{"p"}, false, Plants()); });
+        DriverRun o = capture("\n", [] { return dumpPlans(options({}), PrintUnopened{"p"}, false, Plants()); });
         EXPECT_EQ(o.out, kPause);
         ASSERT_TRUE(o.result);
     }
@@ -180,7 +180,7 @@ TEST(DebugConsumers, EmptyListsAndEndOfInputAtThePause) {
     Args a;
     a.on = {Options::Debug};
     a.start.wyr = 10;
-    Outcome o = runDriver(s.d.hp, s.tab, a, "");
+    DriverRun o = runDriver(s.d.hp, s.tab, a, "");
     EXPECT_TRUE(o.endOfInput);
     EXPECT_EQ(o.out, kDebugLines + kDuration2 + kPause);
 }
@@ -189,7 +189,7 @@ TEST(DebugConsumers, EmptyListsAndEndOfInputAtThePause) {
 // count (no handler there) leaves the label written and escapes.
 TEST(DebugConsumers, CountLabelFlushedBeforeTheWalk) {
     Plants trees = Plants::lazy([]() -> Step<Plant> { throw platform::UserInterrupt{}; });
-    Outcome o = capture("\n", [&] { return countPlans(PrintUnopened{"p"}, false, trees); });
+    DriverRun o = capture("\n", [&] { return countPlans(PrintUnopened{"p"}, false, trees); });
     EXPECT_TRUE(o.interrupted);
     EXPECT_EQ(o.out, kPause + "Number of (V)Plants: ... ");
 }
@@ -211,7 +211,7 @@ TEST(DebugConsumers, CountLetsGoOfCountedNodes) {
             return Step<Plant>::of(p, from(i + 1));
         });
     };
-    Outcome o = capture("\n", [&] { return countPlans(PrintUnopened{"p"}, false, from(0)); });
+    DriverRun o = capture("\n", [&] { return countPlans(PrintUnopened{"p"}, false, from(0)); });
     EXPECT_EQ(o.out, kPause + "Number of (V)Plants: ... 100\n");
     EXPECT_EQ(*alive, 0);
 }
@@ -235,7 +235,7 @@ TEST(DebugLines, ListNotationUsesTheSharedEscaper) {
     a.start.wyr = 10;
     a.priors = {odd};
     a.blocks = {blk};
-    Outcome o = runDriver(s.d.hp, s.tab, a, "\n");
+    DriverRun o = runDriver(s.d.hp, s.tab, a, "\n");
     ASSERT_TRUE(o.result);
     EXPECT_NE(o.out.find("rulePriors: [\"Q\\\"\\\\\\233\",\"Blk\"]\n"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("ruleCommitments: [\"Q\\\"\\\\\\233\",\"Blk\"]\n"), std::string::npos) << o.out;
@@ -253,7 +253,7 @@ TEST(DebugLines, CommitmentsInOrder) {
     a.priors = {s.B};
     a.somewheres = {"B", "P"};  // B is prior study: only in lines 3 and 4
     a.rows = {{SchemaItem::Name("X")}};
-    Outcome o = runDriver(s.d.hp, s.tab, a, "\n");
+    DriverRun o = runDriver(s.d.hp, s.tab, a, "\n");
     ASSERT_TRUE(o.result) << o.out << (o.error ? *o.error : "");
     EXPECT_EQ(o.out.substr(0, o.out.find("Maximum")),
               "prioverse: [\"P\"]\nsecoverse: [\"A\",\"C\"]\nrulePriors: [\"B\"]\n"
@@ -268,7 +268,7 @@ TEST(DebugLines, LookupFailureAfterTheFirstLabel) {
     Args a;
     a.on = {Options::Debug};
     a.somewheres = {"NOPE"};
-    Outcome o = runDriver(s.d.hp, s.tab, a);
+    DriverRun o = runDriver(s.d.hp, s.tab, a);
     ASSERT_TRUE(o.error);
     EXPECT_EQ(*o.error, "can't find NOPE in lkust");
     EXPECT_EQ(o.out, "prioverse: ");
@@ -328,7 +328,7 @@ TEST(Conflicts, FatalWithExactlyTheFindingsAndNothingAfter) {
             Args a;
             if (debug) a.on = {Options::Debug};
             c.setup(s, X, Y, a);
-            Outcome o = runDriver(s.d.hp, s.tab, a);
+            DriverRun o = runDriver(s.d.hp, s.tab, a);
             ASSERT_TRUE(o.error);
             EXPECT_EQ(*o.error, c.message);
             // Nothing of the search is written but, in debug mode, the six lines.
@@ -363,7 +363,7 @@ TEST(MaximumDuration, LineWithItsSign) {
         a.on = {Options::Debug};
         a.start.wyr = 10;
         for (const auto& n : c.priors) a.priors.push_back(lkustc(n, s.tab));
-        Outcome o = runDriver(s.d.hp, s.tab, a, "\n");
+        DriverRun o = runDriver(s.d.hp, s.tab, a, "\n");
         ASSERT_TRUE(o.result);
         EXPECT_NE(o.out.find("genCommitments: []\nMaximum duration (allowing for any prior credit): " + c.line +
                              "\n\nEnter newline"),
@@ -377,7 +377,7 @@ TEST(RunSelector, InvalidYearAfterTheDurationLine) {
     Args a;
     a.on = {Options::Debug};
     a.start.wyr = 999;
-    Outcome o = runDriver(s.d.hp, s.tab, a);
+    DriverRun o = runDriver(s.d.hp, s.tab, a);
     ASSERT_TRUE(o.error);
     EXPECT_EQ(*o.error, "invalid year");
     EXPECT_EQ(o.out, kDebugLines + kDuration2);

@@ -14,6 +14,7 @@
 #include "driver/startup.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+#include "platform/system.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -68,8 +69,8 @@ const std::string kYearPrompt = "default start year: 2026 - newline to accept, o
 
 TEST(StartValues, DerivedValues) {
     const HP& hp = programHP();
-    EXPECT_EQ(defaultScriptName(stripExe("plan.exe")), "plan.dds");
-    EXPECT_EQ(defaultScriptName(stripExe("plan")), "plan.dds");
+    EXPECT_EQ(defaultScriptName(platform::stripExe("plan.exe")), "plan.dds");
+    EXPECT_EQ(defaultScriptName(platform::stripExe("plan")), "plan.dds");
     StartValues none;
     EXPECT_EQ(scriptFileName(none, "plan.dds"), "plan.dds");  // whether or not it exists
     EXPECT_EQ(startTerm(none, hp), "s1");
@@ -235,9 +236,6 @@ TEST(StartPrompts, ScriptFile) {
               prompt + msg + prompt + msg + prompt + "=> '" + file + "'");
     EXPECT_EQ(transcript(ask(kAdvanced), "\n"), prompt + "=> ''");  // the default need not exist
     EXPECT_EQ(transcript(ask(kBasic), ""), "=> ''");
-    EXPECT_TRUE(isExistingFile(file));
-    EXPECT_FALSE(isExistingFile(dir));
-    EXPECT_FALSE(isExistingFile(dir + "/none"));
     std::remove(file.c_str());
     ::rmdir(dir.c_str());
 }
@@ -287,6 +285,8 @@ TEST(TopLevel, FailureTexts) {
     EXPECT_EQ(text(platform::UserInterrupt{}), "user interrupt");
     EXPECT_EQ(text(ZorError("can't find x in lkust")), "can't find x in lkust");
     EXPECT_EQ(text(SchemaParseError("a.dds", 3)), "user error (fatal parse error: \"a.dds\"; line: 3\n)");
+    EXPECT_EQ(text(platform::IoError("could not write study plan report file: p.txt (File too large)")),
+              "could not write study plan report file: p.txt (File too large)");
 }
 
 TEST(TopLevel, TheDefinitionIsBuiltUnderTheHandler) {

@@ -115,9 +115,11 @@ TEST_F(Transcript, BasicModeOnATerminal) {
 }
 
 TEST_F(Transcript, CtrlCDuringTheFirstSearchOnATerminal) {
-    // The advanced build started without arguments: with a maximum duration
-    // of 7 terms no plan can reach the total credit, so the first search runs
-    // until it is interrupted.
+    // The advanced build started without arguments: a maximum duration of 7
+    // terms with 6 credit units of prior study. The terms can hold the
+    // credit still needed, but not the core's two-term course, whose first
+    // half needs 48 credit units done; the search knows that rule only by
+    // its answers, so the first search runs until it is interrupted.
     testing::PtyProgram p(kBinDir + "/trevanic_advanced", {}, dir_, "trevanic");
     ASSERT_TRUE(p.started());
     const tcflag_t mode = ICANON | ECHO;
@@ -138,6 +140,10 @@ TEST_F(Transcript, CtrlCDuringTheFirstSearchOnATerminal) {
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(p.waitFor("(newline or 'y' for yes, anything else for no): "));
         p.type("\n");
+    }
+    for (const char* prior : {"DECO1400\n", "DECO2101\n", "DATA2002\n"}) {
+        ASSERT_TRUE(p.waitFor("(newline to terminate): "));
+        p.type(prior);
     }
     ASSERT_TRUE(p.waitFor("(newline to terminate): "));
     p.type("\n");

@@ -77,7 +77,8 @@ Trace walkTrace(const Config& c, bool debug, std::uint64_t limit) {
     const IsSet isSet = [debug](Options o) { return o == Options::Windows || (debug && o == Options::Debug); };
     const Env env = searchEnv(search, isSet);
     const When start{"s1", 2019};
-    Plants roots = validTrees(search, env, secondPassTrees(search, env, start, firstPassTrees(search, env, start)));
+    Plants roots =
+        validTrees(search, env, start, secondPassTrees(search, env, start, firstPassTrees(search, env, start)));
 
     Trace t;
     std::vector<Plants> stack{roots};
@@ -187,7 +188,8 @@ struct DeliveredSearch {
         search = std::make_unique<Search>(std::move(in));
         env = searchEnv(*search, [](Options o) { return o == Options::Windows; });
         const When start{"s1", 2019};
-        roots = validTrees(*search, env, secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
+        roots = validTrees(*search, env, start,
+                           secondPassTrees(*search, env, start, firstPassTrees(*search, env, start)));
     }
 };
 

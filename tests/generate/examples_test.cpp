@@ -1,5 +1,6 @@
-// The worked examples and edge cases of the term enumerations, the level
-// preparation, validation, conversion, pruning and the small helpers.
+// Cases small enough to follow by hand, and edge cases, of the term
+// enumerations, the level preparation, validation, conversion, pruning and the
+// small helpers.
 #include "gen_support.hpp"
 
 namespace zor::gentest {
@@ -38,7 +39,7 @@ struct Choices : ::testing::Test {
     }
 };
 
-TEST_F(Choices, WorkedExampleTargetsEightAndSix) {
+TEST_F(Choices, ThreeCoursesUnderTargetsEightAndSix) {
     EXPECT_EQ(showChoices(g1semsH(d.hp, args(2))),
               "([P,Q,R],0)([P,R],2)([Q,R],2)([P,Q],2)([P,R],0)([Q,R],0)([R],2)");
     EXPECT_EQ(showChoices(g1semsH(d.hp, args(4))),
@@ -86,7 +87,7 @@ struct Fillings : ::testing::Test {
     }
 };
 
-TEST_F(Fillings, WorkedExamples) {
+TEST_F(Fillings, CommittedCourseWithEveryPoolChoiceThatFillsTheAllowance) {
     CourseRef P = d.course("P", 2), Q = d.course("Q", 2), R = d.course("R", 2), Q4 = d.course("Q4", 4);
     EXPECT_EQ(showSels(run(4, {P, Q, R})), "[K,P,Q][K,P,R][K,Q,R]");
     EXPECT_EQ(showSels(run(2, {P, Q4, R})), "[K,P][K,R]");
@@ -140,7 +141,7 @@ struct LevelPrep : ::testing::Test {
     }
 };
 
-TEST_F(LevelPrep, WorkedExampleRowCoursesFollowOnsAndPatterns) {
+TEST_F(LevelPrep, RowCoursesFollowOnsAndPatterns) {
     d.hp.totalC = 64;
     CourseRef K2 = d.course("K2", 2);
     CourseRef Pv = d.course("P", 2, {}, {}, {K2});

@@ -86,6 +86,56 @@ TEST(IntRead, NullCreditTable) {
         readNullCredit);
 }
 
+// The blanks before a placeholder's credit (and around its parentheses and
+// after its minus sign) are every Unicode space separator as well as ASCII
+// white space; the names are UTF-8.
+TEST(IntRead, NullCreditSkipsUnicodeSpaceSeparators) {
+    struct Row {
+        const char* shows;
+        std::string text;
+        std::optional<std::int64_t> want;
+    };
+    const std::vector<Row> rows = {
+        {"no-break space U+00A0", "\u00a0" "6", 6},
+        {"ogham space mark U+1680", "\u1680" "6", 6},
+        {"en quad U+2000", "\u2000" "6", 6},
+        {"em quad U+2001", "\u2001" "6", 6},
+        {"en space U+2002", "\u2002" "6", 6},
+        {"em space U+2003", "\u2003" "6", 6},
+        {"three-per-em space U+2004", "\u2004" "6", 6},
+        {"four-per-em space U+2005", "\u2005" "6", 6},
+        {"six-per-em space U+2006", "\u2006" "6", 6},
+        {"figure space U+2007", "\u2007" "6", 6},
+        {"punctuation space U+2008", "\u2008" "6", 6},
+        {"thin space U+2009", "\u2009" "6", 6},
+        {"hair space U+200A", "\u200a" "6", 6},
+        {"narrow no-break space U+202F", "\u202f" "6", 6},
+        {"medium mathematical space U+205F", "\u205f" "6", 6},
+        {"ideographic space U+3000", "\u3000" "6", 6},
+        {"mixed with ASCII blanks", " \u00a0\t\u3000\r\n\v\f\u2009 12", 12},
+        {"inside parentheses and after the minus", "\u00a0(\u2003-\u202f" "6\u3000)", -6},
+        {"with a hexadecimal literal", "\u00a0" "0x1F", 31},
+        {"after the number: ignored text", "6\u00a0" "7", 6},
+        {"alone: no number", "\u00a0\u3000", std::nullopt},
+        {"before a plus sign: still no number", "\u00a0+6", std::nullopt},
+        {"before a fraction: still no number", "\u2000" "6.5", std::nullopt},
+        {"zero-width space U+200B is no space separator", "\u200b" "6", std::nullopt},
+        {"word joiner U+2060 is no space separator", "\u2060" "6", std::nullopt},
+        {"zero-width no-break space U+FEFF is no space separator", "\ufeff" "6", std::nullopt},
+        {"Mongolian vowel separator U+180E is no space separator", "\u180e" "6", std::nullopt},
+        {"line separator U+2028 is no space separator", "\u2028" "6", std::nullopt},
+        {"paragraph separator U+2029 is no space separator", "\u2029" "6", std::nullopt},
+        {"next line U+0085 is no space separator", "\u0085" "6", std::nullopt},
+        {"a lone byte A0 (no UTF-8 sequence) is no space", "\xa0" "6", std::nullopt},
+        {"a truncated no-break space is no space", "\xc2" "6", std::nullopt},
+        {"an overlong no-break space is no space", "\xe0\x82\xa0" "6", std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.shows);
+        EXPECT_EQ(readNullCredit(r.text), r.want);
+    }
+}
+
 // Start-up answers and the values glued to -y, -d and -m.
 TEST(IntRead, AnswerTable) {
     runTable(
@@ -114,6 +164,10 @@ TEST(IntRead, AnswerTable) {
             {"abc", std::nullopt},
             {"99999999999999999999", std::nullopt},
             {"-9223372036854775808", INT64_MIN},
+            // Only ASCII white space is skipped here: an answer is bytes.
+            {"\u00a0" "12", std::nullopt},
+            {"\u3000" "12", std::nullopt},
+            {"(\u00a0" "12)", std::nullopt},
         },
         readAnswerInt);
 }

@@ -135,6 +135,10 @@ TEST(Prelkust, NamesPatternsAndPlaceholders) {
     EXPECT_TRUE(cterms(*p1)("anything", -5));
     EXPECT_FALSE(courseEq(p1, p2));
     EXPECT_FALSE(lkustx("NULL6", tb.t).has_value());
+    // A Unicode space separator before the credit is a blank, as in the checks.
+    EXPECT_EQ(credit(*std::get<CourseRef>(prelkust(SchemaItem::Name("NULL\u00a0" "7"), tb.t))), 7);
+    expectZorError([&] { prelkust(SchemaItem::Name("NULL\u200b" "7"), tb.t); },
+                   "no credit value in NULL schema element");
 
     // Resolved for one owner, a placeholder lives in the owner's arena, not in
     // the run-long store.
@@ -208,8 +212,6 @@ TEST(HpReaders, OutCredAndPrionamed) {
     s.schname = "Conf";
     s.schpriors = {"x"};
     EXPECT_EQ(schname(s), "Conf");
-    std::optional<std::string> v = "text";
-    EXPECT_EQ(ndn(v), "text");
 }
 
 }  // namespace

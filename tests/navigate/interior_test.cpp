@@ -393,5 +393,35 @@ TEST_F(InteriorPrint, EndOfInputAtTheNamePromptPassesThrough) {
     EXPECT_TRUE(r.endOfInput);
 }
 
+TEST_F(InteriorPrint, TheEndOfInputCarriesThePrintFileStateOfTheViewItEndsIn) {
+    // The state the innermost view runs with, whatever the levels above it
+    // hold: a file opened below is told from below, and from above once the
+    // level below has handed it up.
+    struct Case {
+        std::string keys;
+        bool open;
+    };
+    const std::vector<Case> cases = {
+        {"", false},      // the first prompt
+        {"f", false},     // the name question: nothing is open yet
+        {"f\n", true},    // the prompt after the print
+        {"2f\n", true},   // below, the level above still holding the state before the print
+        {"2f\n8", true},  // back above, with the state the level below returned
+        {"2f\n86", true},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        NavRun r = runPiped(setupOf([&] { return f.trees(); }), c.keys);
+        ASSERT_TRUE(r.endedWith) << c.keys;
+        if (c.open) {
+            ASSERT_TRUE(std::holds_alternative<PrintOpened>(*r.endedWith)) << c.keys;
+            EXPECT_TRUE(std::get<PrintOpened>(*r.endedWith).configWritten) << c.keys;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<PrintUnopened>(*r.endedWith)) << c.keys;
+            EXPECT_EQ(std::get<PrintUnopened>(*r.endedWith).stem, "trevanic") << c.keys;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zor

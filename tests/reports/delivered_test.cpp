@@ -23,7 +23,7 @@ std::string golden(const std::string& name) {
 std::string body(bool debug, bool power) {
     IsSet isSet = [=](Options o) { return (o == Options::Debug && debug) || (o == Options::PowerUser && power); };
     std::stringbuf file;
-    reportBody(std::make_shared<std::ostream>(&file), programHP(), programSymtab(), isSet,
+    reportBody(ReportHandle{"report.txt", std::make_shared<std::ostream>(&file)}, programHP(), programSymtab(), isSet,
                visibleSets(isSet, programSymtab()));
     return file.str();
 }

@@ -9,6 +9,7 @@
 
 #include "display/display_support.hpp"
 #include "support/date_shape.hpp"
+#include "support/file_limit.hpp"
 #include "support/run_program.hpp"
 
 namespace zor {
@@ -167,6 +168,46 @@ TEST_F(InfoOnlyRun, NoFileUnderTheNameEndsTheRunWithTheTopLevelReport) {
     // Nothing was created, and the file in the way is untouched.
     EXPECT_FALSE(fs::exists("prog.txt"));
     EXPECT_EQ(readFile("plain"), "old");
+}
+
+// A report that does not fit (a file-size limit, as a full disk would set
+// one): wherever the limit falls, in the header, the help, the body or the
+// last part that only the close writes out, the run ends with the error that
+// names the file and a failure status, never as if the report were written.
+TEST_F(InfoOnlyRun, AReportThatDoesNotFitEndsTheRunWithTheErrorNamingTheFile) {
+    touch("prog.txt", "kept");
+    const std::vector<std::string> args = {"-i", "-y2019"};
+    ProgramRun whole = run(args, "y\n\n");
+    ASSERT_EQ(whole.exitCode, 0);
+    const std::uintmax_t size = fs::file_size("prog(1).txt");
+    fs::remove("prog(1).txt");
+    struct Case {
+        const char* where;
+        std::uintmax_t limit;
+    };
+    // The date line's length varies by up to ten characters from run to run;
+    // the closure report at the end is longer than twenty.
+    const Case cases[] = {
+        {"header", 10},
+        {"help", 200},
+        {"body", size / 2},
+        {"close", size - 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ProgramRun r = runProgram(kAdvanced, args, "y\n\n\n", fs::current_path().string(), 30, "prog",
+                                  [&] { support::limitFileSize(c.limit); });
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(endsWith(r.out, prompt("prog(1).txt") +
+                                        "\n\nError: could not write info-only report file: prog(1).txt (File too "
+                                        "large)\nenter newline to quit\n"))
+            << r.out;
+        EXPECT_EQ(fs::file_size("prog(1).txt"), c.limit);
+        EXPECT_EQ(readFile("prog.txt"), "kept");
+        fs::remove("prog(1).txt");
+    }
 }
 
 TEST_F(InfoOnlyRun, EndOfInputAtTheNamePromptIsReportedAtTheTop) {

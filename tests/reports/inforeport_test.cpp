@@ -6,6 +6,7 @@
 #include <streambuf>
 
 #include "model/model_support.hpp"
+#include "platform/system.hpp"
 #include "reports/infoonly.hpp"
 #include "reports/info_fixture.hpp"
 
@@ -35,8 +36,8 @@ TEST(ReportBody, FixtureWholeTextWithDebugAndPowerUserOnAndOff) {
             if (power) on.push_back(Options::PowerUser);
             IsSet isSet = [on](Options o) { return std::find(on.begin(), on.end(), o) != on.end(); };
             std::stringbuf file;  // outlives the handle, like the file on disk
-            ReportHandle handle = std::make_shared<std::ostream>(&file);
-            std::weak_ptr<std::ostream> watch = handle;
+            ReportHandle handle{"report.txt", std::make_shared<std::ostream>(&file)};
+            std::weak_ptr<std::ostream> watch = handle.handle;
             reportBody(std::move(handle), f.hp, f.symtab, isSet, visibleSets(isSet, f.symtab));
             // The body closes the report: the reference it was given was the last one.
             EXPECT_TRUE(watch.expired());
@@ -50,13 +51,17 @@ struct FullBuf : std::streambuf {
     int_type overflow(int_type) override { return traits_type::eof(); }
 };
 
-TEST(ReportBody, AFailedWriteIsAnErrorNotASuccess) {
+TEST(ReportBody, AFailedWriteIsAnErrorNamingTheFileNotASuccess) {
     InfoFixture f;
     FullBuf full;
-    auto os = std::make_shared<std::ostream>(&full);
+    ReportHandle report{"out(1).txt", std::make_shared<std::ostream>(&full)};
     IsSet none = opts({});
-    expectZorError([&] { reportBody(os, f.hp, f.symtab, none, visibleSets(none, f.symtab)); },
-                   "could not write the information-only report file");
+    try {
+        reportBody(report, f.hp, f.symtab, none, visibleSets(none, f.symtab));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::IoError& e) {
+        EXPECT_EQ(std::string(e.what()), "could not write info-only report file: out(1).txt");
+    }
 }
 
 TEST(ReportBody, NamedPriorityLineWithoutSetsAndWithQuotedNames) {
@@ -65,7 +70,7 @@ TEST(ReportBody, NamedPriorityLineWithoutSetsAndWithQuotedNames) {
     f.hp.universe.clear();
     IsSet none = opts({});
     auto text = std::make_shared<std::ostringstream>();
-    ReportHandle h = text;
+    ReportHandle h{"report.txt", text};
     reportBody(h, f.hp, Nsym, none, {});
     EXPECT_EQ(text->str(),
               "Course/Unit Relationship Summary\n--------------------------------\n"
@@ -77,7 +82,7 @@ TEST(ReportBody, NamedPriorityLineWithoutSetsAndWithQuotedNames) {
     f.hp.priorities = {SymbolRef{odd.set}};
     Symtree t = inpst(odd, Nsym);
     auto text2 = std::make_shared<std::ostringstream>();
-    h = text2;
+    h.handle = text2;
     IsSet debug = opts({Options::Debug});
     reportBody(h, f.hp, t, debug, visibleSets(debug, t));
     const std::string s = text2->str();
@@ -166,7 +171,7 @@ TEST(VisibleSetListing, MembersInNameOrderWithinTheUniverseOnly) {
 
 // ---- closure of priorities ----
 
-TEST(PrioClosure, TheWorkedExampleGivesOneLine) {
+TEST(PrioClosure, UnprioritisedRequisitesOfAPriorityGiveOneLine) {
     InfoFixture f;
     // Only P, A and D are priorities: one line for P's first alternative.
     f.hp.priorities = {SymbolRef{f.P}, SymbolRef{f.A}, SymbolRef{f.D}};

@@ -34,15 +34,17 @@ std::string prompt(const std::string& offer) {
 class ReportFile : public testing_display::TempDirTest {
 protected:
     // Opens with the given answer, writes a marker and closes; returns the
-    // console output.
+    // console output. The name the handle carries is kept in made_.
     std::string open(const std::string& stem, const std::string& answer) {
         Console console(answer);
         ReportHandle h = openReportFile(infoOnly, stem);
-        EXPECT_TRUE(h);
-        if (h) *h << "marker\n";
-        h.reset();
+        EXPECT_TRUE(h.handle);
+        if (h.handle) *h.handle << "marker\n";
+        h.handle.reset();
+        made_ = h.name;
         return console.output();
     }
+    std::string made_;
     void expectReport(const std::string& name) {
         ASSERT_TRUE(fs::is_regular_file(name)) << name;
         auto ls = lines(slurp(name));
@@ -57,7 +59,7 @@ protected:
 
 TEST_F(ReportFile, WithoutInfoOnlyNothingHappens) {
     Console console("typed\n");
-    EXPECT_EQ(openReportFile([](Options) { return false; }, "prog"), nullptr);
+    EXPECT_EQ(openReportFile([](Options) { return false; }, "prog").handle, nullptr);
     EXPECT_EQ(console.output(), "");
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
     EXPECT_EQ(platform::readLine(), "typed");  // the answer was not read
@@ -91,6 +93,7 @@ TEST_F(ReportFile, NamingCases) {
         for (const auto& d : c.dirs) fs::create_directory(d);
         EXPECT_EQ(open(c.stem, c.answer), prompt(c.offer));
         expectReport(c.made);
+        EXPECT_EQ(made_, c.made);  // the name that the errors give
         // Nothing that existed was touched.
         for (const auto& f : c.files) EXPECT_EQ(slurp(f), "keep " + f);
         for (const auto& d : c.dirs) EXPECT_TRUE(fs::is_directory(d));

@@ -95,7 +95,8 @@ TEST(CourseBits, SelokAgreesWithTheScanByNameOnRandomLists) {
             return out;
         };
         for (int k = 0; k < 3; ++k) {
-            const std::string name = "C" + std::to_string(pick(n));
+            std::string name = "C";
+            name += std::to_string(pick(n));  // an append, as above
             all.push_back(w.cat(name, 2, someOf(cat, 2)));
             all.push_back(w.keep(makeCourse(name, name, 2, someOf(cat, 2), {}, support::everyTerm(), std::nullopt,
                                             std::nullopt, {}, {})));

@@ -7,6 +7,7 @@
 //   run.errors   // standard error alone
 //   run.result   // the NavResult, when the navigation returned
 //   run.error    // the message of an internal error that ended it
+//   run.ioError  // the text of an input/output error that left the navigator
 //   run.endOfInput, run.interruptEscaped
 //
 // CTRL-C at the k-th poll: runPiped(setup, keys, PollAt::fromStart(k)) arms
@@ -51,6 +52,7 @@
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+#include "platform/system.hpp"
 #include "support/small_stack.hpp"
 
 namespace zor::navtest {
@@ -98,7 +100,7 @@ inline Plants deliveredTrees(const IsSet& isSet, bool validated = true) {
     const When start{"s1", 2019};
     // The generators take copies of the search's values at their roots.
     Plants trees = secondPassTrees(search, env, start, firstPassTrees(search, env, start));
-    return validated ? validTrees(search, env, trees) : trees;
+    return validated ? validTrees(search, env, start, trees) : trees;
 }
 
 inline NavSetup deliveredSetup(std::set<Options> options) {
@@ -186,8 +188,10 @@ struct NavRun {
     std::string output;
     std::string errors;
     std::optional<NavResult> result;
-    std::string error;  // the internal error's message
+    std::string error;    // the internal error's message
+    std::string ioError;  // the input/output error's text (a file not written)
     bool endOfInput = false;
+    std::optional<PrintFileState> endedWith;  // the print-file state an end of input in a view carried
     bool interruptEscaped = false;  // no handler of the navigator took it
     std::uint64_t polls = 0;
 };
@@ -222,12 +226,17 @@ inline NavRun runOnce(const NavSetup& setup, const std::string& keys, std::uint6
             if (throwAt != 0) platform::throwAtPoll(throwAt);
             try {
                 run.result = dpx(std::move(s));
+            } catch (const NavEndOfInput& e) {
+                run.endOfInput = true;
+                run.endedWith = e.printFile;
             } catch (const platform::EndOfInput&) {
                 run.endOfInput = true;
             } catch (const platform::UserInterrupt&) {
                 run.interruptEscaped = true;
             } catch (const ZorError& e) {
                 run.error = e.what();
+            } catch (const platform::IoError& e) {
+                run.ioError = e.what();
             }
             run.polls = platform::pollsSoFar() - p0;
             platform::clearInterrupts();

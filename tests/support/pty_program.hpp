@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <poll.h>
 #include <pty.h>
@@ -20,13 +21,16 @@ namespace zor::testing {
 
 class PtyProgram {
 public:
+    // inChild, when given, runs in the child just before the program starts
+    // (for limits and signal dispositions that the program inherits).
     PtyProgram(const std::string& path, const std::vector<std::string>& args, const std::string& dir,
-               const std::string& argv0) {
+               const std::string& argv0, const std::function<void()>& inChild = nullptr) {
         std::vector<std::string> all{argv0};
         all.insert(all.end(), args.begin(), args.end());
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+            if (inChild) inChild();
             std::vector<char*> argv;
             for (std::string& a : all) argv.push_back(a.data());
             argv.push_back(nullptr);

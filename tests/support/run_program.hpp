@@ -10,6 +10,7 @@
 #include <functional>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -103,25 +104,48 @@ inline ProgramRun forkWithPipes(const std::function<void()>& body, const std::st
     return r;
 }
 
+// In the child: enters `dir` (when not empty) and runs the program there.
+inline void execIn(const std::string& dir, const std::string& path, const std::vector<std::string>& args,
+                   const std::string& argv0) {
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+    std::vector<std::string> all;
+    all.push_back(argv0.empty() ? path.substr(path.find_last_of('/') + 1) : argv0);
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
+}
+
 }  // namespace run_detail
 
 // Runs the program at `path` with the arguments (argv[0] is the path's last
 // component unless argv0 is given), in the working directory `dir` when not
-// empty, with `input` on standard input (closed after it).
+// empty, with `input` on standard input (closed after it). inChild, when
+// given, runs in the child just before the program starts (for limits and
+// signal dispositions that the program inherits).
 inline ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args, const std::string& input,
-                             const std::string& dir = "", int seconds = 30, const std::string& argv0 = "") {
+                             const std::string& dir = "", int seconds = 30, const std::string& argv0 = "",
+                             const std::function<void()>& inChild = nullptr) {
     return run_detail::forkWithPipes(
         [&] {
-            if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
-            std::vector<std::string> all;
-            all.push_back(argv0.empty() ? path.substr(path.find_last_of('/') + 1) : argv0);
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (std::string& a : all) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(path.c_str(), argv.data());
+            if (inChild) inChild();
+            run_detail::execIn(dir, path, args, argv0);
         },
         input, seconds);
+}
+
+// As runProgram, with the program's main stack limited to `stackBytes` (the
+// stack size limit, which the program inherits), so that a test can show
+// that a run's stack use does not grow with its input: a program that
+// recursed per element would die of a segmentation fault.
+inline ProgramRun runProgramOnSmallStack(std::size_t stackBytes, const std::string& path,
+                                         const std::vector<std::string>& args, const std::string& input,
+                                         const std::string& dir, int seconds, const std::string& argv0) {
+    return runProgram(path, args, input, dir, seconds, argv0, [stackBytes] {
+        const rlimit limit{stackBytes, stackBytes};
+        if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(125);
+    });
 }
 
 // Runs body in a forked child whose standard input is `input` over a pipe;

@@ -1,6 +1,8 @@
-// Unicode general categories, as far as the configuration language tells
-// them apart, independent of any locale. The data is generated from the
-// Unicode character database (tools/gen_unicode_categories.py).
+// Unicode general categories, as far as the program tells them apart (the
+// character classes of the configuration language, and the space separators
+// skipped before a placeholder's credit), independent of any locale. The data
+// is generated from the Unicode character database
+// (tools/gen_unicode_categories.py).
 #pragma once
 
 #include <cstddef>
@@ -8,7 +10,7 @@
 
 namespace zor {
 
-// Every category the lexer does not tell apart (controls, punctuation,
+// Every category the program does not tell apart (controls, punctuation,
 // symbols, separators other than Zs, unassigned code points) is Other.
 enum class UniCat : std::uint8_t { Other, Lu, Ll, Lt, Lm, Lo, Mn, Mc, Me, Nd, Nl, No, Zs };
 

@@ -1,4 +1,4 @@
-#include "driver/notation.hpp"
+#include "model/notation.hpp"
 
 #include "model/showtext.hpp"
 

@@ -1,4 +1,4 @@
-// Strict UTF-8 decoding for the configuration script.
+// Strict UTF-8 decoding, for the configuration script and the names it holds.
 #pragma once
 
 #include <cstddef>

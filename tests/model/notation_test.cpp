@@ -2,7 +2,7 @@
 // "Schemata: " above all: a configuration as the tuple of its eight parts.
 #include <gtest/gtest.h>
 
-#include "driver/notation.hpp"
+#include "model/notation.hpp"
 
 namespace zor {
 namespace {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/schema.hpp"
+#include "model/when.hpp"
 
 namespace zor {
 

@@ -1,4 +1,4 @@
-#include "config/unicat.hpp"
+#include "model/unicat.hpp"
 
 #include <algorithm>
 

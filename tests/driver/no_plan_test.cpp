@@ -1,0 +1,196 @@
+// Searches of the delivered definition without any valid plan answer
+// without walking their trees: a course prescribed too late for the courses
+// that need it, a maximum duration too short for the degree, a set limit
+// out of reach. Each answers after a bounded number of nodes (no clock is
+// read); and the two things validation is given for it, the set limits as
+// credit demands and the courses that can still be added in time, change no
+// tree.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "definition/definition.hpp"
+#include "driver/search.hpp"
+#include "driver/session.hpp"
+#include "rules/demands.hpp"
+#include "rules/rules.hpp"
+#include "support/courses.hpp"
+
+namespace zor {
+namespace {
+
+const When kStart{"s1", 2019};
+const IsSet kIsSet = [](Options o) { return o == Options::Windows; };
+
+// One configuration of the delivered definition, as the main loop hands it
+// to a search (prior study, prescribed rows, set limits, the -d option).
+struct Case {
+    std::string name;
+    std::vector<std::string> priors;
+    std::vector<std::vector<SchemaItem>> rows;
+    std::vector<SchemaLimit> limits;
+    std::optional<std::int64_t> duration;
+};
+
+std::vector<std::vector<SchemaItem>> prescribedAt(std::size_t period, const std::string& course) {
+    std::vector<std::vector<SchemaItem>> rows(period);
+    rows.back().push_back(SchemaItem::Name(course));
+    return rows;
+}
+
+struct Searched {
+    std::unique_ptr<Search> search;
+    Env env;
+    Plants second;
+    explicit Searched(const Case& c) {
+        HP hp = limitedHP(programHP(), programSymtab(), c.limits);
+        hp.semstart = "s1";
+        if (c.duration) hp.duration = c.duration;
+        SearchInputs in;
+        in.hp = std::make_shared<const HP>(std::move(hp));
+        in.symtab = programSymtab();
+        for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
+        in.rows = c.rows;
+        search = std::make_unique<Search>(std::move(in));
+        env = searchEnv(*search, kIsSet);
+        second = secondPassTrees(*search, env, kStart, firstPassTrees(*search, env, kStart));
+    }
+    Plants valid() const { return validTrees(*search, env, kStart, second); }
+};
+
+std::uint64_t nodesMade() {
+    const GenStats& s = genStats();
+    return s.pplants + s.plants + s.vplants;
+}
+
+TEST(NoPlan, EachFamilyAnswersWithinABoundedNumberOfNodes) {
+    const std::vector<Case> cases = {
+        {"COMP1100 in study period 10", {}, prescribedAt(10, "COMP1100"), {}, {}},
+        {"COMP1100 in study period 8", {}, prescribedAt(8, "COMP1100"), {}, {}},
+        {"ELEC1601 in study period 10", {}, prescribedAt(10, "ELEC1601"), {}, {}},
+        {"DATA1001 in study period 11", {}, prescribedAt(11, "DATA1001"), {}, {}},
+        {"duration 4", {"Mathematics"}, {}, {}, 4},
+        {"duration 7", {"Mathematics"}, {}, {}, 7},
+        {"Applications at least 1000", {}, {}, {SchemaLimit{zorSetName(14), 1000, std::nullopt}}, {}},
+        {"Applications at least 12", {"Mathematics"}, {}, {SchemaLimit{zorSetName(14), 12, std::nullopt}}, {}},
+        {"Automation at least 24", {"Mathematics"}, {}, {SchemaLimit{zorSetName(15), 24, std::nullopt}}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t n0 = nodesMade();
+        const std::uint64_t e0 = genStats().early;
+        Searched run(c);
+        std::size_t roots = 0, valid = 0;
+        for (Plants l = run.valid(); !l.empty(); l = l.tail(), ++roots) valid += validFlag(l.head()) ? 1 : 0;
+        EXPECT_EQ(valid, 0u) << c.name;
+        // Every root is decided without its children: none at all, or each
+        // decided early.
+        EXPECT_EQ(genStats().early - e0, roots) << c.name;
+        EXPECT_LT(nodesMade() - n0, 200000u) << c.name;
+    }
+}
+
+// The set limits as demands: those the rule already implies are left out,
+// the others added, and the rule asks them too.
+TEST(NoPlan, SetLimitsAsDemands) {
+    support::CourseStore store;
+    CourseRef a = store.course("A", 2), b = store.course("B", 4), c = store.course("C", 2);
+    const CoursePred s = support::memberByCourseEq({a, b}), t = support::memberByCourseEq({b, c});
+    HP hp;
+    hp.demands = std::vector<CreditDemand>{CreditDemand{"S", s, Relation::AtLeast, 4},
+                                           CreditDemand{"T", t, Relation::Equal, 4}};
+    hp.valid = [ds = *hp.demands](const Courses& cs) { return meetsDemands(ds, cs); };
+    const auto base = std::make_shared<const HP>(hp);
+    struct Row {
+        const char* what;
+        std::vector<SetLimit> limits;
+        std::vector<Relation> added;  // the relations of the demands added, in order
+    };
+    const std::vector<Row> rows = {
+        {"no limits", {}, {}},
+        {"implied by an at-least demand", {SetLimit{"S", s, 2, kUnlimited}}, {}},
+        {"implied by an equal demand", {SetLimit{"T", t, 4, 4}, SetLimit{"T", t, 0, 6}}, {}},
+        {"a larger minimum", {SetLimit{"S", s, 6, kUnlimited}}, {Relation::AtLeast}},
+        {"a maximum beside an at-least demand", {SetLimit{"S", s, 0, 6}}, {Relation::AtMost}},
+        {"both, on a set without demand", {SetLimit{"U", t, 2, 4}}, {Relation::AtLeast, Relation::AtMost}},
+        {"a minimum of 0", {SetLimit{"U", t, 0, kUnlimited}}, {}},
+    };
+    const std::vector<Courses> lists = {{}, {a}, {b}, {a, b}, {b, c}, {a, b, c}, {a, b, c, c}};
+    for (const Row& r : rows) {
+        const std::shared_ptr<const HP> out = withLimitDemands(base, r.limits);
+        if (r.added.empty()) {
+            EXPECT_EQ(out, base) << r.what;
+            continue;
+        }
+        ASSERT_EQ(out->demands->size(), 2 + r.added.size()) << r.what;
+        std::vector<CreditDemand> more(out->demands->begin() + 2, out->demands->end());
+        for (std::size_t i = 0; i < r.added.size(); ++i) EXPECT_EQ(more[i].rel, r.added[i]) << r.what;
+        for (const Courses& cs : lists)
+            EXPECT_EQ(out->valid(cs), hp.valid(cs) && meetsDemands(more, cs)) << r.what;
+    }
+    // A definition whose rule is no list of demands is given back as it is.
+    HP plain = hp;
+    plain.demands.reset();
+    const auto p = std::make_shared<const HP>(plain);
+    EXPECT_EQ(withLimitDemands(p, {SetLimit{"S", s, 6, kUnlimited}}), p);
+}
+
+// The first `count` valid plans, depth first, as text.
+void firstPlans(const Plants& level, std::string path, std::size_t& left, std::string& out) {
+    for (Plants l = level; !l.empty() && left > 0; l = l.tail()) {
+        const Plant& p = l.head();
+        if (!validFlag(p)) continue;
+        if (const auto* n = std::get_if<PlantI>(&p->v)) {
+            std::string here = path + "[";
+            for (CourseRef c : n->selection) here += nameof(*c) + " ";
+            firstPlans(n->children, here + "]", left, out);
+        } else {
+            out += path + "\n";
+            --left;
+        }
+    }
+}
+
+// The courses out of time leave the addable courses, and the validated
+// trees are the same with them and without.
+TEST(NoPlan, CoursesOutOfTimeChangeNoTree) {
+    const std::vector<Case> cases = {
+        {"standard", {"Mathematics", "Media"}, {}, {}, {}},
+        {"ISYS2120 in study period 9", {}, prescribedAt(9, "ISYS2120"), {}, {}},
+        {"DATA1001 in study period 7", {}, prescribedAt(7, "DATA1001"), {}, {}},
+        {"MATH1061 in study period 6", {}, prescribedAt(6, "MATH1061"), {}, {}},
+        {"Applications at least 4", {"Mathematics"}, {}, {SchemaLimit{zorSetName(14), 4, std::nullopt}}, {}},
+    };
+    std::size_t removed = 0;
+    for (const Case& c : cases) {
+        Searched run(c);
+        const Addable all = addableOf(*run.search);
+        const Addable inTime = addableInTime(*run.search, run.env, kStart);
+        removed += all.courses.size() - inTime.courses.size();
+        for (CourseRef x : inTime.courses) EXPECT_TRUE(courseElem(*x, all.courses)) << c.name;
+        auto venv = std::make_shared<const ValidEnv>(run.env, programSymtab(), all);
+        const Plants plain = vplantsH(venv, 0, run.search->rulePriors(), run.second);
+        std::string with, without;
+        std::size_t left = 300;
+        firstPlans(run.valid(), "", left, with);
+        EXPECT_EQ(left, 0u) << c.name;
+        left = 300;
+        firstPlans(plain, "", left, without);
+        EXPECT_EQ(with, without) << c.name;
+    }
+    EXPECT_GT(removed, 0u);
+}
+
+// A course prescribed too late takes the courses that need it out of what
+// can be added: STAT2011 needs DATA1001 done and comes in spring only.
+TEST(NoPlan, ALateCourseTakesItsDependantsOutOfTime) {
+    Searched run({"DATA1001 in study period 11", {}, prescribedAt(11, "DATA1001"), {}, {}});
+    const CourseRef stat = lkustc("STAT2011", programSymtab());
+    EXPECT_TRUE(courseElem(*stat, addableOf(*run.search).courses));
+    EXPECT_FALSE(courseElem(*stat, addableInTime(*run.search, run.env, kStart).courses));
+    Searched early({"DATA1001 in study period 2", {}, prescribedAt(2, "DATA1001"), {}, {}});
+    EXPECT_TRUE(courseElem(*stat, addableInTime(*early.search, early.env, kStart).courses));
+}
+
+}  // namespace
+}  // namespace zor
