@@ -147,7 +147,11 @@ struct WideLevel {
     Roots r;
     WideLevel() {
         Courses others;
-        for (int i = 0; i < 28; ++i) others.push_back(d.course("C" + std::to_string(i), 2));
+        for (int i = 0; i < 28; ++i) {
+            std::string name = "C";
+            name += std::to_string(i);  // an append: "C" + ... trips a false -Wrestrict in Release builds
+            others.push_back(d.course(name, 2));
+        }
         d.hp.universe = others;
         d.hp.creditPerSem = 8;
         d.hp.minCPS = 8;
