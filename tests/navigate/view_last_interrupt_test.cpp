@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "navigate/last_support.hpp"
+#include "navigate/view_last_support.hpp"
 #include "support/nav_counting.hpp"
 #include "support/tempdir.hpp"
 
