@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "navigate/view_last_support.hpp"
-#include "support/nav_counting.hpp"
+#include "support/nav_trees.hpp"
 #include "support/tempdir.hpp"
 
 namespace zor {

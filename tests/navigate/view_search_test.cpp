@@ -34,11 +34,11 @@ Plant node(CourseRef c, bool valid = true) { return interior(valid, "", {c}, {ba
 struct Row {
     CourseRef l2 = course("AB100"), l1 = course("XAB10"), c = course("CC100"), r1 = course("AAB20"),
               r2 = course("QQ300"), r3 = course("XAB30"), r4 = named("LN", "LONGNAME");
-    std::shared_ptr<int> produced = std::make_shared<int>(0);
+    std::shared_ptr<ProductionCount> produced = std::make_shared<ProductionCount>();
     bool l1Valid = true, r3Valid = true;
     Plants trees() {
-        *produced = 0;
-        Plants rights = countedList({node(r1), node(r2), node(r3, r3Valid), node(r4)}, produced);
+        *produced = {};
+        Plants rights = countingList({node(r1), node(r2), node(r3, r3Valid), node(r4)}, 0, produced);
         return Plants::cons(node(l2), Plants::cons(node(l1, l1Valid), Plants::cons(node(c), rights)));
     }
     NavSetup setup(bool reqValid = false) {
@@ -87,7 +87,7 @@ TEST(SiblingSearch, MatchTestAndOutcomes) {
         NavRun r = runPiped(f.setup(), c.keys + "q");
         EXPECT_EQ(r.error, "") << c.keys;
         ASSERT_TRUE(r.result) << c.keys;
-        EXPECT_EQ(*f.produced, c.produced) << c.keys;
+        EXPECT_EQ(f.produced->started, c.produced) << c.keys;
         EXPECT_EQ(r.output, C + kPrompt + "... " + c.text + shown({{c.shown}}) + kPrompt + "... quit ...") << c.keys;
         EXPECT_EQ(levelNames(*r.result), kAll) << c.keys;
         const bool nulled = c.keys.size() == 2;
@@ -122,7 +122,7 @@ TEST(SiblingSearch, InvalidCandidatesArePrunedFromTheLevel) {
         NavRun r = runPiped(f.setup(true), "\\AB\nq");
         EXPECT_EQ(r.output, C + kPrompt + "... " + prompt("left") + "searching left for AB ... found ..." +
                                 shown({{"AB100"}}) + kPrompt + "... quit ...");
-        EXPECT_EQ(*f.produced, 0);  // a leftward search produces no right sibling
+        EXPECT_EQ(f.produced->started, 0);  // a leftward search produces no right sibling
         EXPECT_EQ(levelNames(*r.result), (Names{"AB100", "CC100", "AAB20", "QQ300", "XAB30", "LONGNAME"}));
     }
     {
