@@ -52,6 +52,7 @@
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/system.hpp"
+#include "support/occurrences.hpp"
 #include "support/scripted_console.hpp"
 #include "support/small_stack.hpp"
 
@@ -215,12 +216,6 @@ struct PtyRun {
     std::string report;  // the child's summary: "result <outcome> <level size>", "error <msg>", "end of input", "interrupt escaped"
 };
 
-inline std::size_t occurrences(const std::string& hay, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
-
 // Appends whatever fd shows within ms; false at end of file or error.
 inline bool readFor(int fd, std::string& text, int ms) {
     pollfd p{fd, POLLIN, 0};
@@ -296,7 +291,7 @@ inline PtyRun runPtyChild(const std::function<std::string()>& body, const std::v
     std::map<std::string, std::size_t> seen;
     auto until = [&](const std::string& text, std::size_t want) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (occurrences(out.screen, text) < want) {
+        while (support::occurrences(out.screen, text) < want) {
             if (std::chrono::steady_clock::now() >= deadline || !readFor(master, out.screen, 20)) return false;
         }
         return true;
