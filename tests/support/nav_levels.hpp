@@ -1,6 +1,6 @@
 // Levels for navigator tests: a start anywhere in the first level, the
 // names of a level's nodes (as a list or as one line), the expected display
-// of a suspended node, and a stand-in for the suspended view. The lists that
+// of a suspended node, and stand-ins for the suspended view. The lists that
 // count their production are in nav_trees.hpp.
 #pragma once
 
@@ -95,6 +95,18 @@ struct MarkedSuspendedView {
             return NavStep::result(NavResult{Level{s.lefts, s.node, s.rights}, DPX::Dquit, s.printFile, s.searchDefault});
         };
         guard.views().help = [] { platform::out() << "<help>"; };
+    }
+};
+
+// The suspended view replaced by one that marks the node and retries it at
+// once (its 'r'), so that a run goes on to the node's display.
+struct RetryingSuspendedView {
+    NavViewsGuard guard;
+    RetryingSuspendedView() {
+        guard.views().suspShow = [](const NavState& s, const SuspendedNode& n) {
+            platform::out() << "<suspended " << courseListShow(n.planSoFar.back()) << ">";
+            return NavStep::enter(s.at(n.inner, s.lefts, s.rights));
+        };
     }
 };
 
