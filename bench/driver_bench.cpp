@@ -21,11 +21,11 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
-#include <unistd.h>
 
 #include "definition/definition.hpp"
 #include "driver/smplans.hpp"
 #include "platform/console.hpp"
+#include "support/scripted_console.hpp"
 
 #include "bench_support.hpp"
 
@@ -69,38 +69,6 @@ private:
     }
 };
 
-// Standard input from a file holding the keys, the console into a string.
-class Console {
-public:
-    explicit Console(const std::string& keys) {
-        std::FILE* f = std::tmpfile();
-        if (!f || std::fwrite(keys.data(), 1, keys.size(), f) != keys.size()) std::abort();
-        std::fflush(f);
-        std::rewind(f);
-        savedIn_ = ::dup(0);
-        ::dup2(::fileno(f), 0);
-        std::fclose(f);
-        ::lseek(0, 0, SEEK_SET);
-        platform::resetInputBuffer();
-        savedOut_ = platform::out().rdbuf(&buf_);
-    }
-    ~Console() {
-        platform::out().rdbuf(savedOut_);
-        ::dup2(savedIn_, 0);
-        ::close(savedIn_);
-        platform::resetInputBuffer();
-    }
-    Console(const Console&) = delete;
-    Console& operator=(const Console&) = delete;
-    const std::string& text() const { return buf_.text; }
-    const std::optional<double>& promptAt() const { return buf_.promptAt; }
-
-private:
-    PromptClock buf_;
-    int savedIn_ = -1;
-    std::streambuf* savedOut_ = nullptr;
-};
-
 double genFirstPlan(const Config& c);
 
 void BM_GenFirstPlan(benchmark::State& st, Config c) {
@@ -112,12 +80,13 @@ double entryToPrompt(const HP& hp, const Symtree& tab, const Courses& priors) {
     const IsSet isSet = [](Options o) { return o == Options::Disabled; };
     double seconds = -1;
     {
-        Console console("q");
+        PromptClock clock;
+        support::ScriptedConsole console("q", &clock, nullptr);
         const double t0 = cpuNow();
         PassResult r = smplansH(hp, isSet, tab, {}, priors, {}, "configuration\n", PrintUnopened{"bench"},
                                  When{"s1", 2019}, {}, {});
         benchmark::DoNotOptimize(r.first);
-        if (console.promptAt()) seconds = *console.promptAt() - t0;
+        if (clock.promptAt) seconds = *clock.promptAt - t0;
     }
     settleHeap();
     return seconds;
@@ -210,7 +179,8 @@ void BM_CountPlans(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         {
-            Console console("\n");
+            PromptClock clock;
+            support::ScriptedConsole console("\n", &clock, nullptr);
             gHeapNow.store(0);
             gHeapPeak.store(0);
             gTrack.store(true);
@@ -221,7 +191,7 @@ void BM_CountPlans(benchmark::State& st) {
             seconds = std::chrono::duration<double>(Clock::now() - t0).count();
             gTrack.store(false);
             peak = gHeapPeak.load();
-            const std::string text = console.text();
+            const std::string text = clock.text;
             const std::string label = "Number of (V)Plants: ... ";
             nodes = std::stod(text.substr(text.find(label) + label.size()));
         }

@@ -13,12 +13,10 @@
 //               navigator then also expands the nodes it drops).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <cstdio>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -29,6 +27,7 @@
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+#include "support/scripted_console.hpp"
 
 #ifndef TREVANIC_FIRSTPLAN_ITERATIONS
 #define TREVANIC_FIRSTPLAN_ITERATIONS 41
@@ -50,33 +49,6 @@ protected:
         if (n >= 5 && std::char_traits<char>::compare(s, "Next?", 5) == 0) prompts.push_back(Clock::now());
         return n;
     }
-};
-
-// Standard input from a file holding the keys; standard output to a clock.
-class Scripted {
-public:
-    explicit Scripted(const std::string& keys) {
-        std::FILE* f = std::tmpfile();
-        std::fwrite(keys.data(), 1, keys.size(), f);
-        std::fflush(f);
-        savedIn_ = ::dup(0);
-        ::dup2(::fileno(f), 0);
-        ::lseek(0, 0, SEEK_SET);
-        std::fclose(f);
-        platform::resetInputBuffer();
-        savedOut_ = platform::out().rdbuf(&clock);
-    }
-    ~Scripted() {
-        platform::out().rdbuf(savedOut_);
-        ::dup2(savedIn_, 0);
-        ::close(savedIn_);
-        platform::resetInputBuffer();
-    }
-    PromptClock clock;
-
-private:
-    int savedIn_ = -1;
-    std::streambuf* savedOut_ = nullptr;
 };
 
 IsSet basic() {
@@ -108,14 +80,15 @@ struct Fresh {
 
 NavResult navigate(const Fresh& t, const std::string& keys, PromptClock** clock = nullptr,
                    std::vector<Clock::time_point>* prompts = nullptr) {
-    Scripted s(keys);
-    if (clock) *clock = &s.clock;
+    PromptClock promptClock;
+    support::ScriptedConsole console(keys, &promptClock, nullptr);
+    if (clock) *clock = &promptClock;
     NavResult r;
     try {
         r = dpx(navStart(true, t.fixed, t.roots, printRef(PrintUnopened{"bench"})));
     } catch (const platform::EndOfInput&) {
     }
-    if (prompts) *prompts = s.clock.prompts;
+    if (prompts) *prompts = promptClock.prompts;
     return r;
 }
 
@@ -211,7 +184,8 @@ void BM_FirstPlan(benchmark::State& st) {
     };
     std::function<void()> navRun = [&] {
         Fresh t;
-        Scripted s("2222222");
+        PromptClock clock;
+        support::ScriptedConsole console("2222222", &clock, nullptr);
         const auto t0 = Clock::now();
         dpx(navStart(true, t.fixed, t.roots, printRef(PrintUnopened{"bench"})));
         nav.push_back(msSince(t0));

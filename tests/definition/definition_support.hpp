@@ -1,9 +1,12 @@
-// Helpers shared by the definition tests: entries by name, block-credit and
-// placeholder values, and a term-by-term check of a hand-made plan.
+// Helpers shared by the definition tests: entries by name and by kind,
+// block-credit and placeholder values, and a term-by-term check of a
+// hand-made plan.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,35 @@
 #include "support/courses.hpp"
 
 namespace zor::testing {
+
+// The kinds of catalogue entry, told apart by their names alone.
+enum class Kind { Ordinary, FirstHalf, SecondHalf, Subject, Slot };
+
+// A course code: four capital letters, then four digits.
+inline bool isCode(const std::string& s) {
+    if (s.size() != 8) return false;
+    for (std::size_t i = 0; i < 8; ++i)
+        if (i < 4 ? !std::isupper(static_cast<unsigned char>(s[i])) : !std::isdigit(static_cast<unsigned char>(s[i])))
+            return false;
+    return true;
+}
+
+// Letters only, at least one.
+inline bool isWord(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); });
+}
+
+// The kind of an entry: a slot shows another name than its own; a
+// two-term course's halves end in A and B; a subject is a word.
+inline Kind kindOf(const Course& c) {
+    const std::string& n = nameof(c);
+    if (dispname(c) != n) return Kind::Slot;
+    if (isCode(n)) return Kind::Ordinary;
+    if (n.size() == 9 && isCode(n.substr(0, 8)) && n[8] == 'A') return Kind::FirstHalf;
+    if (n.size() == 9 && isCode(n.substr(0, 8)) && n[8] == 'B') return Kind::SecondHalf;
+    EXPECT_TRUE(isWord(n)) << n;
+    return Kind::Subject;
+}
 
 inline CourseRef byName(const std::string& name) {
     for (CourseRef c : programCatalogue())

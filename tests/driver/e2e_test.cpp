@@ -11,16 +11,25 @@
 #include <sys/stat.h>
 
 #include "definition/definition.hpp"
-#include "support/pty_program.hpp"
+#include "delivered_script.hpp"
 #include "driver/startup.hpp"
 #include "platform/system.hpp"
+#include "support/occurrences.hpp"
+#include "support/pty_program.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
 
+using support::occurrences;
 using testing::ProgramRun;
+using testing::Steps;
+using testing::kAccept;
+using testing::kDebug;
+using testing::kName;
+using testing::play;
+using testing::repeated;
 
 const std::string kBinDir = TREVANIC_TEST_BIN_DIR;
 const std::string kDelivered = kBinDir + "/trevanic";
@@ -41,11 +50,6 @@ const std::string kQuestion = "Signify acceptance in order to proceed ('y' for y
 std::string head() { return bannerText() + "\n" + warrantyDisclaimer + "\n" + kQuestion; }
 const std::string kBasicNotice = "\nBasic Mode - NB advanced functions disabled\n";
 const std::string kPowerNotice = "\nPOWER USER MODE - enter newline if authorised to continue, else abort with CTRL-C";
-std::size_t count(const std::string& hay, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
 std::string errorReport(const std::string& text) { return "\n\nError: " + text + "\nenter newline to quit\n"; }
 const std::string kEof = "<stdin>: hGetLine: end of file";
 
@@ -365,9 +369,9 @@ TEST_F(E2E, BlockCreditConfigurationPassAfterPass) {
     ProgramRun r = run(kAdvanced, {"-ts1", "-y2019"}, "y\nBlocked\n\n" "2q" "Blocked\n\n" "26k");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
-    EXPECT_EQ(count(r.out, "Block Credit ...\n... for Options: #4 from : COMP3420\n"), 2u);
-    EXPECT_EQ(count(r.out, "Maximum duration (allowing for any prior credit): 10\n"), 2u);
-    EXPECT_EQ(count(r.out, " ... quit ...\n"), 1u);
+    EXPECT_EQ(occurrences(r.out, "Block Credit ...\n... for Options: #4 from : COMP3420\n"), 2u);
+    EXPECT_EQ(occurrences(r.out, "Maximum duration (allowing for any prior credit): 10\n"), 2u);
+    EXPECT_EQ(occurrences(r.out, " ... quit ...\n"), 1u);
     EXPECT_NE(r.out.find(" ... kill ..."), std::string::npos);
 }
 
@@ -389,22 +393,23 @@ TEST_F(E2E, EachPassReadsTheScriptAfresh) {
     std::ofstream(dir_ + "/trevanic.dds") << "#newschema First #priors COMP1100\n";
     testing::PtyProgram p(kAdvanced, {"-ts1", "-y2019", "-c"}, dir_, "trevanic");
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(p.waitFor("anything else for no): "));
-    p.type("y\n");
-    ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
-    p.type("First\n");
-    ASSERT_TRUE(p.waitFor("Configuration ... First"));
-    ASSERT_TRUE(p.waitFor("Next? "));
+    const Steps first = {
+        {kAccept, "y\n"},
+        {"CTRL-C to abort)? ", "First\n"},
+        {"Configuration ... First", ""},
+        {"Next? ", ""},
+    };
+    ASSERT_TRUE(play(p, first));
     // Edited while the user navigates: the next pass offers the new one only.
     std::ofstream(dir_ + "/trevanic.dds", std::ios::trunc) << "#newschema Second #priors COMP1110\n";
-    p.type("q");
-    ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
-    p.type("First\n");
-    ASSERT_TRUE(p.waitFor("unknown Configuration \"First\" - try again - "));
-    p.type("Second\n");
-    ASSERT_TRUE(p.waitFor("Configuration ... Second"));
-    ASSERT_TRUE(p.waitFor("Next? "));
-    p.type("k");
+    const Steps second = {
+        {"", "q"},
+        {"CTRL-C to abort)? ", "First\n"},
+        {"unknown Configuration \"First\" - try again - ", "Second\n"},
+        {"Configuration ... Second", ""},
+        {"Next? ", "k"},
+    };
+    ASSERT_TRUE(play(p, second));
     EXPECT_EQ(p.wait(), 0);
 }
 
@@ -423,24 +428,18 @@ TEST_F(E2E, EndOfInputInDebugModeAfterARecoveryTellsTheStateItRolledBackTo) {
     for (const Case& c : cases) {
         testing::PtyProgram p(kAdvanced, {"-g", "-ts1", "-y2019"}, dir_, "trevanic");
         ASSERT_TRUE(p.started());
-        ASSERT_TRUE(p.waitFor("anything else for no): "));
-        p.type("y\n");
-        ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
-        p.type("\n");
-        ASSERT_TRUE(p.waitFor("Next? "));
-        p.type("f");
-        ASSERT_TRUE(p.waitFor("or newline to retain)? "));
-        p.type("\n");
-        ASSERT_TRUE(p.waitFor("... done"));
-        ASSERT_TRUE(p.waitFor("Next? "));
-        for (int i = 0; i < c.presses; ++i) {
-            p.ctrlC();
-            ASSERT_TRUE(p.waitFor(" search for valid study plan suspended ...")) << c.presses;
-            ASSERT_TRUE(p.waitFor("Next? ")) << c.presses;
-        }
-        p.type("/");
-        ASSERT_TRUE(p.waitFor("for (newline terminates):"));
-        p.ctrlD();
+        const Steps printed = {
+            {kAccept, "y\n"},
+            {"CTRL-C to abort)? ", "\n"},  // the default configuration
+            {kDebug, "f"},
+            {kName, "\n"},
+            {"... done", ""},
+            {kDebug, ""},
+        };
+        ASSERT_TRUE(play(p, printed));
+        const Steps interrupted = {{"", "\x03"}, {" search for valid study plan suspended ...", ""}, {kDebug, ""}};
+        ASSERT_TRUE(play(p, repeated(c.presses, interrupted))) << c.presses;
+        ASSERT_TRUE(play(p, {{"", "/"}, {"for (newline terminates):", "\x04"}}));
         EXPECT_EQ(p.wait(), 0) << c.presses;
         const std::string tail = "for (newline terminates):" + c.line + "Flushing ...\n";
         const std::string screen = p.screen();

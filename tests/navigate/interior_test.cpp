@@ -131,27 +131,17 @@ TEST(InteriorView, MovesThatForceNothing) {
 
 TEST(InteriorView, MovingRightProducesOneSiblingAtATime) {
     Fixture f;
-    auto produced = std::make_shared<int>(0);
+    auto produced = std::make_shared<ProductionCount>();
     auto trees = [&, produced] {
         std::vector<Plant> more{interior(false, "", {f.b}, {f.leafy(f.b1)}), interior(false, "", {f.c}, {f.leafy(f.c1)})};
-        struct Gen {
-            static Plants from(std::vector<Plant> more, std::shared_ptr<int> produced, std::size_t i) {
-                return Plants::lazy([more, produced, i]() -> Step<Plant> {
-                    if (i >= more.size()) return Step<Plant>::nil();
-                    ++*produced;
-                    return Step<Plant>::of(more[i], from(more, produced, i + 1));
-                });
-            }
-        };
-        auto from = [&](std::size_t i) { return Gen::from(more, produced, i); };
-        return Plants::cons(interior(false, "", {f.a}, {f.leafy(f.a1)}), from(0));
+        return Plants::cons(interior(false, "", {f.a}, {f.leafy(f.a1)}), countingList(more, 0, produced));
     };
-    *produced = 0;
+    *produced = {};
     NavRun r = runPiped(setupOf(trees), "6q");
-    EXPECT_EQ(*produced, 1);
-    *produced = 0;
+    EXPECT_EQ(produced->started, 1);
+    *produced = {};
     runPiped(setupOf(trees), "66q");
-    EXPECT_EQ(*produced, 2);
+    EXPECT_EQ(produced->started, 2);
 }
 
 TEST(InteriorView, AFlagIsComputedOnceWhateverTheMovesBackAndForth) {

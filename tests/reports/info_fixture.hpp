@@ -3,12 +3,21 @@
 // set, and a symbol table of a known shape.
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "model/Zor_Lib.hpp"
 
 namespace zor::testing_reports {
+
+// The options given switched on, all others off.
+inline IsSet opts(std::initializer_list<Options> on) {
+    std::vector<Options> set(on);
+    return [set](Options o) { return std::find(set.begin(), set.end(), o) != set.end(); };
+}
 
 inline TermPred always() {
     return [](const std::string&, std::int64_t) { return true; };

@@ -40,7 +40,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <streambuf>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -53,6 +52,8 @@
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/system.hpp"
+#include "support/occurrences.hpp"
+#include "support/scripted_console.hpp"
 #include "support/small_stack.hpp"
 
 namespace zor::navtest {
@@ -122,68 +123,6 @@ inline NavSetup unvalidatedSetup(std::set<Options> options) {
     return s;
 }
 
-// ---- capture ----
-
-// Appends everything written to one or two strings.
-class TapBuf : public std::streambuf {
-public:
-    TapBuf(std::string& a, std::string* b) : a_(a), b_(b) {}
-
-protected:
-    int overflow(int c) override {
-        if (c != EOF) {
-            a_.push_back(static_cast<char>(c));
-            if (b_) b_->push_back(static_cast<char>(c));
-        }
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        a_.append(s, static_cast<std::size_t>(n));
-        if (b_) b_->append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-private:
-    std::string& a_;
-    std::string* b_;
-};
-
-// Standard input from a file holding the keys (any length), and both output
-// streams captured, for the lifetime of the object.
-class ScriptedConsole {
-public:
-    explicit ScriptedConsole(const std::string& keys) : outTap_(output, nullptr), errTap_(output, &errors) {
-        std::FILE* f = std::tmpfile();
-        if (!f || std::fwrite(keys.data(), 1, keys.size(), f) != keys.size()) std::abort();
-        std::fflush(f);
-        std::rewind(f);
-        savedIn_ = ::dup(0);
-        ::dup2(::fileno(f), 0);
-        std::fclose(f);
-        ::lseek(0, 0, SEEK_SET);
-        platform::resetInputBuffer();
-        savedOut_ = platform::out().rdbuf(&outTap_);
-        savedErr_ = std::cerr.rdbuf(&errTap_);
-    }
-    ~ScriptedConsole() {
-        platform::out().rdbuf(savedOut_);
-        std::cerr.rdbuf(savedErr_);
-        ::dup2(savedIn_, 0);
-        ::close(savedIn_);
-        platform::resetInputBuffer();
-    }
-    ScriptedConsole(const ScriptedConsole&) = delete;
-    ScriptedConsole& operator=(const ScriptedConsole&) = delete;
-    std::string output;
-    std::string errors;
-
-private:
-    TapBuf outTap_, errTap_;
-    int savedIn_ = -1;
-    std::streambuf* savedOut_ = nullptr;
-    std::streambuf* savedErr_ = nullptr;
-};
-
 struct NavRun {
     std::string output;
     std::string errors;
@@ -216,7 +155,7 @@ inline void onStack(std::size_t bytes, const std::function<void()>& f) {
 inline NavRun runOnce(const NavSetup& setup, const std::string& keys, std::uint64_t throwAt) {
     NavRun run;
     {
-        ScriptedConsole console(keys);
+        support::ScriptedConsole console(keys);
         onStack(setup.stackBytes, [&]() {
             platform::clearInterrupts();
             Plants trees = setup.trees();
@@ -276,12 +215,6 @@ struct PtyRun {
     std::string screen;  // what the terminal showed
     std::string report;  // the child's summary: "result <outcome> <level size>", "error <msg>", "end of input", "interrupt escaped"
 };
-
-inline std::size_t occurrences(const std::string& hay, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
 
 // Appends whatever fd shows within ms; false at end of file or error.
 inline bool readFor(int fd, std::string& text, int ms) {
@@ -358,7 +291,7 @@ inline PtyRun runPtyChild(const std::function<std::string()>& body, const std::v
     std::map<std::string, std::size_t> seen;
     auto until = [&](const std::string& text, std::size_t want) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (occurrences(out.screen, text) < want) {
+        while (support::occurrences(out.screen, text) < want) {
             if (std::chrono::steady_clock::now() >= deadline || !readFor(master, out.screen, 20)) return false;
         }
         return true;

@@ -1,14 +1,21 @@
-// Levels for navigator tests: a start anywhere in the first level, the names
-// of a returned level, lists that count their production, and the expected
-// display of a suspended node.
+// Levels for navigator tests: a start anywhere in the first level, the
+// names of a level's nodes (as a list or as one line), the expected display
+// of a suspended node, and stand-ins for the suspended view. The lists that
+// count their production are in nav_trees.hpp.
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "generate/plant.hpp"
+#include "model/Zor_Lib.hpp"
+#include "navigate/nav.hpp"
 #include "navigate/nodes.hpp"
+#include "navigate/views.hpp"
+#include "platform/console.hpp"
+#include "support/nav_harness.hpp"
 #include "support/nav_trees.hpp"
 
 namespace zor::navtest {
@@ -43,19 +50,26 @@ inline std::vector<std::string> levelNames(const NavResult& r) {
     return out;
 }
 
-// A list of the given nodes that counts the cells produced.
-inline Plants countedList(std::vector<Plant> nodes, std::shared_ptr<int> produced, std::size_t from = 0) {
-    auto v = std::make_shared<const std::vector<Plant>>(std::move(nodes));
-    struct Gen {
-        static Plants at(std::shared_ptr<const std::vector<Plant>> v, std::size_t i, std::shared_ptr<int> n) {
-            return Plants::lazy([v, i, n]() -> Step<Plant> {
-                ++*n;
-                if (i >= v->size()) return Step<Plant>::nil();
-                return Step<Plant>::of((*v)[i], at(v, i + 1, n));
-            });
+// A plan node by its first course ("-" for an empty term), a dead end as
+// "!reason", an end node as "end", a suspended node as "~" and its inner name.
+inline std::string nodeName(const Plant& p) {
+    switch (navnode::kind(p)) {
+        case navnode::Kind::Interior: {
+            const Selection& sel = navnode::selection(p);
+            return sel.empty() ? "-" : nameof(*sel[0]);
         }
-    };
-    return Gen::at(v, from, std::move(produced));
+        case navnode::Kind::End: return "end";
+        case navnode::Kind::Bad: return "!" + navnode::reason(p);
+        case navnode::Kind::Suspended: return "~" + nodeName(navnode::wrapped(p));
+    }
+    return "?";
+}
+
+// The names of a level's nodes, left to right, separated by blanks.
+inline std::string levelOf(const Level& l) {
+    std::string t;
+    for (const Plant& p : l.list()) t += (t.empty() ? "" : " ") + nodeName(p);
+    return t;
 }
 
 // The suspended view's display after dpx's empty line (rows of names from
@@ -71,5 +85,29 @@ inline std::string suspShown(const std::vector<std::vector<std::string>>& rows, 
     }
     return s + "SUSPENDED\n";
 }
+
+// The suspended view replaced by a marker that ends the level.
+struct MarkedSuspendedView {
+    NavViewsGuard guard;
+    MarkedSuspendedView() {
+        guard.views().suspShow = [](const NavState& s, const SuspendedNode& n) {
+            platform::out() << "<suspended " << nodeName(n.inner) << ">";
+            return NavStep::result(NavResult{Level{s.lefts, s.node, s.rights}, DPX::Dquit, s.printFile, s.searchDefault});
+        };
+        guard.views().help = [] { platform::out() << "<help>"; };
+    }
+};
+
+// The suspended view replaced by one that marks the node and retries it at
+// once (its 'r'), so that a run goes on to the node's display.
+struct RetryingSuspendedView {
+    NavViewsGuard guard;
+    RetryingSuspendedView() {
+        guard.views().suspShow = [](const NavState& s, const SuspendedNode& n) {
+            platform::out() << "<suspended " << courseListShow(n.planSoFar.back()) << ">";
+            return NavStep::enter(s.at(n.inner, s.lefts, s.rights));
+        };
+    }
+};
 
 }  // namespace zor::navtest

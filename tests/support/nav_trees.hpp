@@ -1,6 +1,6 @@
 // Hand-built plan trees for navigator tests: nodes with ready or lazy
-// flags, lists that count or refuse their production, and a setup that
-// navigates them against the delivered definition's terms.
+// flags, lists that poll, count or refuse their production, and a setup
+// that navigates them against the delivered definition's terms.
 #pragma once
 
 #include <cstdint>
@@ -49,20 +49,39 @@ inline Lazy<bool> slowFlag(bool v, int polls) {
     });
 }
 
-// A list of the given nodes whose every cell polls n times before it is
-// produced (the lazy list itself polls once more).
-inline Plants slowList(std::vector<Plant> nodes, int polls, std::size_t from = 0) {
+// How much of a counting list has been produced: cell productions begun,
+// and cells produced to the end, so that a test can tell work taken up
+// again after an interrupt from work repeated. The end of the list counts
+// as a cell.
+struct ProductionCount {
+    int started = 0;   // cell productions begun (an interrupted one counts too)
+    int finished = 0;  // cells produced to the end
+};
+
+// The nodes from the from-th on as a list whose every cell polls `polls`
+// times before it is produced (the lazy list itself polls once more),
+// counting into `count` when one is given.
+inline Plants countingList(std::vector<Plant> nodes, int polls, std::shared_ptr<ProductionCount> count,
+                           std::size_t from = 0) {
     auto shared = std::make_shared<const std::vector<Plant>>(std::move(nodes));
     struct Gen {
-        static Plants at(std::shared_ptr<const std::vector<Plant>> v, std::size_t i, int polls) {
-            return Plants::lazy([v, i, polls]() -> Step<Plant> {
+        static Plants at(std::shared_ptr<const std::vector<Plant>> v, std::size_t i, int polls,
+                         std::shared_ptr<ProductionCount> c) {
+            return Plants::lazy([v, i, polls, c]() -> Step<Plant> {
+                if (c) ++c->started;
                 for (int k = 0; k < polls; ++k) platform::poll();
+                if (c) ++c->finished;
                 if (i >= v->size()) return Step<Plant>::nil();
-                return Step<Plant>::of((*v)[i], at(v, i + 1, polls));
+                return Step<Plant>::of((*v)[i], at(v, i + 1, polls, c));
             });
         }
     };
-    return Gen::at(shared, from, polls);
+    return Gen::at(shared, from, polls, std::move(count));
+}
+
+// The same list uncounted: only slow.
+inline Plants slowList(std::vector<Plant> nodes, int polls, std::size_t from = 0) {
+    return countingList(std::move(nodes), polls, nullptr, from);
 }
 
 // Navigation over hand-built trees with the delivered definition's terms.

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/occurrences.hpp"
+
 namespace zor::testing {
 
 class PtyProgram {
@@ -60,9 +62,9 @@ public:
     bool waitFor(const std::string& text, int seconds = 15) {
         std::size_t want = ++waits_[text];
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (count(text) < want) {
+        while (support::occurrences(screen_, text) < want) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
-            if (!readSome(20)) return count(text) >= want;
+            if (!readSome(20)) return support::occurrences(screen_, text) >= want;
         }
         return true;
     }
@@ -115,11 +117,6 @@ public:
     }
 
 private:
-    std::size_t count(const std::string& text) const {
-        std::size_t n = 0;
-        for (std::size_t at = screen_.find(text); at != std::string::npos; at = screen_.find(text, at + 1)) ++n;
-        return n;
-    }
     bool readSome(int ms) {
         pollfd p{master_, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0) return true;

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "delivered_script.hpp"
 #include "support/file_limit.hpp"
+#include "support/occurrences.hpp"
 #include "support/pty_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -21,52 +23,15 @@ namespace {
 
 const std::string kBinDir = TREVANIC_TEST_BIN_DIR;
 
-std::size_t count(const std::string& hay, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
-
-// Wait until the screen shows `waitFor` once more than before (nothing to
-// wait for when empty), then type `keys`.
-struct Step {
-    std::string waitFor;
-    std::string keys;
-};
-using Steps = std::vector<Step>;
-
-Steps operator+(Steps a, const Steps& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-::testing::AssertionResult play(testing::PtyProgram& p, const Steps& steps) {
-    for (const Step& s : steps) {
-        if (!s.waitFor.empty() && !p.waitFor(s.waitFor))
-            return ::testing::AssertionFailure() << "never shown: " << s.waitFor << "\n" << p.screen();
-        p.type(s.keys);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-const std::string kBasic = "Next? (type 'h' for help) ";
-const std::string kDebug = "Next? ";
-const std::string kName = "or newline to retain)? ";
-
-// The delivered program from the disclaimer to its first plan: the four
-// pre-university subjects, the given courses as prior study, the
-// windows-mode newline; it ends at the first prompt.
-Steps deliveredPass(const std::vector<std::string>& priors = {}) {
-    Steps s;
-    for (int i = 0; i < 4; ++i) s.push_back({"(newline or 'y' for yes, anything else for no): ", "\n"});
-    for (const std::string& c : priors) s.push_back({"(newline to terminate): ", c + "\n"});
-    s.push_back({"(newline to terminate): ", "\n"});
-    s.push_back({"windows mode - enter newline when ready to proceed", "\n"});
-    return s;
-}
-Steps delivered(const std::vector<std::string>& priors = {}) {
-    return Steps{{"anything else for no): ", "y\n"}} + deliveredPass(priors);
-}
+using support::occurrences;
+using testing::Steps;
+using testing::delivered;
+using testing::deliveredPass;
+using testing::kAccept;
+using testing::kBasic;
+using testing::kDebug;
+using testing::kName;
+using testing::play;
 
 // At the prompt: 'f', the default file name, the node shown again.
 Steps printOnce(const std::string& prompt) { return {{prompt, "f"}, {kName, "\n"}, {"... done", ""}}; }
@@ -104,7 +69,7 @@ TEST(FailedWrite, EveryPrintThatDoesNotFitEndsTheRunWithTheErrorAndNoDone) {
          {{"", "f"}}, true, 1},
         // 'f' at the dead end is no command; '8' goes up to the node above.
         {"dead end", true, deadEndArgs,
-         Steps{{"anything else for no): ", "y\n"}, {"CTRL-C to abort)? ", "\n"}, {kDebug, "2"},
+         Steps{{kAccept, "y\n"}, {"CTRL-C to abort)? ", "\n"}, {kDebug, "2"},
                {"BadPlant no valid sub-PPs", ""}, {kDebug, "f"}, {"eh? ...", ""}, {kDebug, "8"}} +
              printOnce(kDebug) + Steps{{kDebug, ""}},
          0, {{"", "f"}}, true, 1},
@@ -135,7 +100,7 @@ TEST(FailedWrite, EveryPrintThatDoesNotFitEndsTheRunWithTheErrorAndNoDone) {
         ASSERT_TRUE(play(p, c.before));
         if (std::string(c.path) == "dead end") {
             // Its 'f' asked for no file name.
-            EXPECT_EQ(count(p.screen(), kName), 1u);
+            EXPECT_EQ(occurrences(p.screen(), kName), 1u);
         }
         const std::string file = tmp.path(name);
         const std::string printed = support::readFile(file);
@@ -153,9 +118,9 @@ TEST(FailedWrite, EveryPrintThatDoesNotFitEndsTheRunWithTheErrorAndNoDone) {
 
         const std::string screen = p.screen();
         const std::string shown = screen.substr(mark);
-        EXPECT_EQ(count(shown, report), 1u) << shown;
+        EXPECT_EQ(occurrences(shown, report), 1u) << shown;
         EXPECT_EQ(shown.find("done"), std::string::npos) << shown;
-        EXPECT_EQ(count(screen, "printing plan to " + name + " ...... done"), c.prints) << screen;
+        EXPECT_EQ(occurrences(screen, "printing plan to " + name + " ...... done"), c.prints) << screen;
         if (c.printing) {
             EXPECT_NE(shown.find("printing plan to " + name + " ..." + report), std::string::npos) << shown;
         } else {

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "navigate/nav_support.hpp"
-#include "support/nav_trees.hpp"
+#include "support/nav_levels.hpp"
 #include "support/tempdir.hpp"
-#include "support/view_levels.hpp"
 
 namespace zor::navtest {
 namespace {

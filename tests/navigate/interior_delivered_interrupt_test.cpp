@@ -6,21 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "navigate/nav_support.hpp"
+#include "support/nav_levels.hpp"
 
 namespace zor {
 namespace {
 
 using namespace navtest;
-
-struct RetryingSuspendedView {
-    NavViewsGuard guard;
-    RetryingSuspendedView() {
-        guard.views().suspShow = [](const NavState& s, const SuspendedNode& n) {
-            platform::out() << "<suspended " << courseListShow(n.planSoFar.back()) << ">";
-            return NavStep::enter(s.at(n.inner, s.lefts, s.rights));
-        };
-    }
-};
 
 const std::string kSuspended = " search for valid study plan suspended ...";
 const std::string kRightBreak = "... suspending search for any more to right";
@@ -42,23 +33,6 @@ std::vector<std::uint64_t> spread(std::uint64_t n, std::uint64_t first, std::uin
     for (std::uint64_t k = 1; k <= n + 1; ++k)
         if (k <= first || k % stride == 0 || k + last > n + 1) ks.push_back(k);
     return ks;
-}
-
-NavSetup secondPass() {
-    NavSetup s = deliveredSetup({Options::Disabled});
-    s.reqValid = false;
-    s.trees = [] {
-        SearchInputs in;
-        HP hp = programHP();
-        hp.semstart = "s1";
-        in.hp = std::make_shared<const HP>(std::move(hp));
-        in.symtab = programSymtab();
-        Search search(std::move(in));
-        Env env = searchEnv(search, isSetOf({Options::Disabled}));
-        const When start{"s1", 2019};
-        return secondPassTrees(search, env, start, firstPassTrees(search, env, start));
-    };
-    return s;
 }
 
 TEST(DeliveredInterrupt, FirstArrival) {
@@ -132,7 +106,7 @@ TEST(DeliveredInterrupt, MoveRight) {
 }
 
 TEST(DeliveredInterrupt, EveryPollOfAnExpungesSearch) {
-    NavSetup setup = secondPass();
+    NavSetup setup = unvalidatedSetup({Options::Disabled});
     // At the second alternative: back to the first, with the second's right
     // siblings as they stand; a move right then reaches the third, as an
     // uninterrupted expunge does.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "navigate/last_support.hpp"
+#include "navigate/view_last_support.hpp"
 #include "support/nav_golden.hpp"
 #include "support/tempdir.hpp"
 

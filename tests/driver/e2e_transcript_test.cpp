@@ -10,7 +10,9 @@
 #include <sstream>
 #include <termios.h>
 
+#include "delivered_script.hpp"
 #include "platform/system.hpp"
+#include "support/occurrences.hpp"
 #include "support/pty_program.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
@@ -20,13 +22,18 @@ namespace {
 
 const std::string kBinDir = TREVANIC_TEST_BIN_DIR;
 
-std::size_t count(const std::string& hay, const std::string& needle) {
-    std::size_t n = 0;
-    for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-    return n;
-}
-
+using support::occurrences;
 using support::readFile;
+using testing::Steps;
+using testing::deliveredPass;
+using testing::kAccept;
+using testing::kBasic;
+using testing::kName;
+using testing::kTerminate;
+using testing::kWindows;
+using testing::kYesNo;
+using testing::play;
+using testing::repeated;
 
 // A fresh working folder per test, removed at the end.
 class Transcript : public ::testing::Test {
@@ -54,15 +61,15 @@ TEST_F(Transcript, BasicModeOverAPipe) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     const std::string& out = r.out;
-    EXPECT_EQ(count(out, kHeading + kDescription), 2u);
-    EXPECT_EQ(count(out, "Maximum duration (allowing for any prior credit): 11\n"), 2u);
-    EXPECT_EQ(count(out, "windows mode - enter newline when ready to proceedStarting ...\n"), 2u);
-    EXPECT_EQ(count(out, "Next? (type 'h' for help) "), 7u);
-    EXPECT_EQ(count(out, " ... down ...\n"), 2u);
+    EXPECT_EQ(occurrences(out, kHeading + kDescription), 2u);
+    EXPECT_EQ(occurrences(out, "Maximum duration (allowing for any prior credit): 11\n"), 2u);
+    EXPECT_EQ(occurrences(out, "windows mode - enter newline when ready to proceedStarting ...\n"), 2u);
+    EXPECT_EQ(occurrences(out, "Next? (type 'h' for help) "), 7u);
+    EXPECT_EQ(occurrences(out, " ... down ...\n"), 2u);
     // One name question for the whole run: the file stays open across passes.
-    EXPECT_EQ(count(out, kNamePrompt), 1u);
-    EXPECT_EQ(count(out, "printing plan to trevanic.txt ...... done\n"), 2u);
-    EXPECT_EQ(count(out, " ... quit ...\n"), 1u);
+    EXPECT_EQ(occurrences(out, kNamePrompt), 1u);
+    EXPECT_EQ(occurrences(out, "printing plan to trevanic.txt ...... done\n"), 2u);
+    EXPECT_EQ(occurrences(out, " ... quit ...\n"), 1u);
     const std::string kill = "Next? (type 'h' for help) ... kill ...";
     ASSERT_GE(out.size(), kill.size());
     EXPECT_EQ(out.substr(out.size() - kill.size()), kill);
@@ -71,9 +78,9 @@ TEST_F(Transcript, BasicModeOverAPipe) {
     // the rule and the second pass's description before its plan.
     const std::string file = readFile(dir_ + "/trevanic.txt");
     EXPECT_EQ(file.rfind("Saving study plan reports to: trevanic.txt\n", 0), 0u);
-    EXPECT_EQ(count(file, "==========================================\n" + kDescription), 2u);
-    EXPECT_EQ(count(file, "-----\nPlan:\n-----\n"), 2u);
-    EXPECT_EQ(count(file, kYear + "/s2: "), 2u);
+    EXPECT_EQ(occurrences(file, "==========================================\n" + kDescription), 2u);
+    EXPECT_EQ(occurrences(file, "-----\nPlan:\n-----\n"), 2u);
+    EXPECT_EQ(occurrences(file, kYear + "/s2: "), 2u);
     EXPECT_LT(file.find("-----\nPlan:\n-----\n"), file.rfind("=========================================="));
 }
 
@@ -82,32 +89,17 @@ TEST_F(Transcript, BasicModeOnATerminal) {
     ASSERT_TRUE(p.started());
     const tcflag_t mode = ICANON | ECHO;
     ASSERT_EQ(p.initialFlags() & mode, mode);
-    ASSERT_TRUE(p.waitFor("anything else for no): "));
-    p.type("y\n");
-    ASSERT_TRUE(p.waitFor("new start term from [\"s1\",\"s2\"]: "));
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("new start year: "));
-    p.type("\n");
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(p.waitFor("(newline or 'y' for yes, anything else for no): "));
-        p.type("\n");
-    }
-    ASSERT_TRUE(p.waitFor("(newline to terminate): "));
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("windows mode - enter newline when ready to proceed"));
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("Next? (type 'h' for help) "));
+    const Steps start = {
+        {kAccept, "y\n"},
+        {"new start term from [\"s1\",\"s2\"]: ", "\n"},
+        {"new start year: ", "\n"},
+    };
+    ASSERT_TRUE(play(p, start + deliveredPass() + Steps{{kBasic, ""}}));
     // Keys are read without echo and without Enter.
     EXPECT_TRUE(p.waitFlags(mode, 0));
-    p.type("2");
-    ASSERT_TRUE(p.waitFor("Next? (type 'h' for help) "));
-    p.type("f");
-    ASSERT_TRUE(p.waitFor("or newline to retain)? "));
+    ASSERT_TRUE(play(p, {{"", "2"}, {kBasic, "f"}, {kName, ""}}));
     EXPECT_TRUE(p.waitFlags(mode, mode));  // a line question: the terminal's own mode
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("... done"));
-    ASSERT_TRUE(p.waitFor("Next? (type 'h' for help) "));
-    p.type("k");
+    ASSERT_TRUE(play(p, {{"", "\n"}, {"... done", ""}, {kBasic, "k"}}));
     EXPECT_EQ(p.wait(), 0);
     EXPECT_EQ(p.localFlags() & mode, mode);
     EXPECT_NE(p.screen().find("... kill ..."), std::string::npos) << p.screen();
@@ -123,41 +115,30 @@ TEST_F(Transcript, CtrlCDuringTheFirstSearchOnATerminal) {
     testing::PtyProgram p(kBinDir + "/trevanic_advanced", {}, dir_, "trevanic");
     ASSERT_TRUE(p.started());
     const tcflag_t mode = ICANON | ECHO;
-    ASSERT_TRUE(p.waitFor("anything else for no): "));
-    p.type("y\n");
-    ASSERT_TRUE(p.waitFor("new config. filename: "));
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("new start term from [\"s1\",\"s2\"]: "));
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("new start year: "));
-    p.type("2019\n");
-    ASSERT_TRUE(p.waitFor("new duration: "));
-    p.type("7\n");
-    ASSERT_TRUE(p.waitFor("new min. credit: "));
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
-    p.type(" \n");  // no configuration: the by-hand questions
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(p.waitFor("(newline or 'y' for yes, anything else for no): "));
-        p.type("\n");
-    }
-    for (const char* prior : {"DECO1400\n", "DECO2101\n", "DATA2002\n"}) {
-        ASSERT_TRUE(p.waitFor("(newline to terminate): "));
-        p.type(prior);
-    }
-    ASSERT_TRUE(p.waitFor("(newline to terminate): "));
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("(newline to terminate): "));  // courses required in every plan
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("Maximum duration (allowing for any prior credit): 7"));
-    ASSERT_TRUE(p.waitFor("windows mode - enter newline when ready to proceed"));
-    p.type("\n");
-    ASSERT_TRUE(p.waitFor("Starting ..."));
+    const Steps start = {
+        {kAccept, "y\n"},
+        {"new config. filename: ", "\n"},
+        {"new start term from [\"s1\",\"s2\"]: ", "\n"},
+        {"new start year: ", "2019\n"},
+        {"new duration: ", "7\n"},
+        {"new min. credit: ", "\n"},
+        {"CTRL-C to abort)? ", " \n"},  // no configuration: the by-hand questions
+    };
+    const Steps priors = {
+        {kTerminate, "DECO1400\n"},
+        {kTerminate, "DECO2101\n"},
+        {kTerminate, "DATA2002\n"},
+        {kTerminate, "\n"},
+        {kTerminate, "\n"},  // courses required in every plan
+        {"Maximum duration (allowing for any prior credit): 7", ""},
+        {kWindows, "\n"},
+        {"Starting ...", ""},
+    };
+    ASSERT_TRUE(play(p, start + repeated(4, {{kYesNo, "\n"}}) + priors));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     p.ctrlC();
-    ASSERT_TRUE(p.waitFor(" initial search for valid study plan aborted ..."));
     // Back in the main loop: a new pass asks for the configuration again.
-    ASSERT_TRUE(p.waitFor("CTRL-C to abort)? "));
+    ASSERT_TRUE(play(p, {{" initial search for valid study plan aborted ...", ""}, {"CTRL-C to abort)? ", ""}}));
     EXPECT_EQ(p.localFlags() & mode, mode);
     p.ctrlD();  // the end of input at the dialog ends the run normally
     EXPECT_EQ(p.wait(), 0);
@@ -171,14 +152,8 @@ TEST_F(Transcript, CtrlCOutsideNavigationIsReportedAtTheTop) {
     for (const std::string& answer : {std::string(), std::string("y\n")}) {
         testing::PtyProgram p(kBinDir + "/trevanic", {}, dir_, "trevanic");
         ASSERT_TRUE(p.started());
-        ASSERT_TRUE(p.waitFor("anything else for no): "));
-        p.type(answer);
-        if (!answer.empty()) {
-            ASSERT_TRUE(p.waitFor("new start term from"));
-        }
-        p.ctrlC();
-        ASSERT_TRUE(p.waitFor("enter newline to quit"));
-        p.type("\n");
+        const std::string atTerm = answer.empty() ? "" : "new start term from";
+        ASSERT_TRUE(play(p, {{kAccept, answer}, {atTerm, "\x03"}, {"enter newline to quit", "\n"}}));
         EXPECT_EQ(p.wait(), 1);
         EXPECT_NE(p.screen().find("\n\nError: user interrupt\nenter newline to quit\n"), std::string::npos);
         EXPECT_EQ(p.localFlags() & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
@@ -188,10 +163,7 @@ TEST_F(Transcript, CtrlCOutsideNavigationIsReportedAtTheTop) {
 TEST_F(Transcript, CtrlCAtTheFinalPauseLeavesTheTerminalAsItWas) {
     testing::PtyProgram p(kBinDir + "/trevanic", {"-x"}, dir_, "trevanic");
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(p.waitFor("anything else for no): "));
-    p.type("y\n");
-    ASSERT_TRUE(p.waitFor("enter newline to quit"));
-    p.ctrlC();
+    ASSERT_TRUE(play(p, {{kAccept, "y\n"}, {"enter newline to quit", "\x03"}}));
     EXPECT_EQ(p.wait(), 1);
     EXPECT_EQ(p.localFlags() & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
     EXPECT_NE(p.screen().find("trevanic: user interrupt"), std::string::npos);

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "navigate/nav_support.hpp"
-#include "support/nav_trees.hpp"
-#include "support/view_levels.hpp"
+#include "support/nav_levels.hpp"
 
 namespace zor::navtest {
 namespace {
@@ -41,12 +40,12 @@ std::string sh(const std::string& name) { return shown({{name}}); }
 TEST(SurgeLeft, TheNearestLeftSiblingWithMoreCreditProducingNothing) {
     // Lefts L1 (6), L2 (18), L3 (24): L1 is passed, L2 found (not L3, which
     // carries more still); the right siblings are never produced.
-    auto produced = std::make_shared<int>(0);
+    auto produced = std::make_shared<ProductionCount>();
     NavSetup setup = at([] { return Plants::fromVector({node("LA100", 6), node("LB100", 18), node("LC100", 24)}); },
-                        [produced] { return countedList({node("RA100", 6)}, produced); });
+                        [produced] { return countingList({node("RA100", 6)}, 0, produced); });
     NavRun r = runPiped(setup, "7q");
     ASSERT_TRUE(r.result) << r.error;
-    EXPECT_EQ(*produced, 0);
+    EXPECT_EQ(produced->started, 0);
     EXPECT_EQ(r.output, kN + kPrompt + kLeft + kFound + sh("LB100") + kPrompt + kQuit);
     EXPECT_EQ(levelOf(r.result->level), "LC100 LB100 LA100 NN100 RA100");
 }
@@ -139,22 +138,22 @@ TEST(SurgeLeft, CtrlCAtEveryPoll) {
 }
 
 TEST(SurgeRight, TheNearestRightSiblingWithLessCreditProducingOneAtATime) {
-    auto produced = std::make_shared<int>(0);
+    auto produced = std::make_shared<ProductionCount>();
     NavSetup setup = at([] { return Plants::fromVector({node("LA100", 6)}); },
                         [produced] {
-                            return countedList({node("RA100", 12), node("RB100", 6), node("RC100", 0)}, produced);
+                            return countingList({node("RA100", 12), node("RB100", 6), node("RC100", 0)}, 0, produced);
                         });
     NavRun r = runPiped(setup, "9q");
     ASSERT_TRUE(r.result) << r.error;
-    EXPECT_EQ(*produced, 2);  // RA and RB; RC not produced
+    EXPECT_EQ(produced->started, 2);  // RA and RB; RC not produced
     EXPECT_EQ(r.output, kN + kPrompt + kRight + kFound + sh("RB100") + kPrompt + kQuit);
     EXPECT_EQ(levelOf(r.result->level), "LA100 NN100 RA100 RB100 RC100");
     // Nothing qualifies: every sibling is produced once, the end of the list too.
-    *produced = 0;
+    *produced = {};
     NavSetup none = at([] { return Plants(); },
-                       [produced] { return countedList({node("RA100", 12), endp(), bad("b"), node("RB100", 18)}, produced); });
+                       [produced] { return countingList({node("RA100", 12), endp(), bad("b"), node("RB100", 18)}, 0, produced); });
     NavRun n = runPiped(none, "9q");
-    EXPECT_EQ(*produced, 5);
+    EXPECT_EQ(produced->started, 5);
     EXPECT_EQ(n.output, kN + kPrompt + kRight + kNoRight + kN + kPrompt + kQuit);
     EXPECT_EQ(levelOf(n.result->level), "NN100 RA100 end !b RB100");
 }

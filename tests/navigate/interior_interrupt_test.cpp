@@ -7,6 +7,7 @@
 
 #include "display/render.hpp"
 #include "navigate/nav_support.hpp"
+#include "support/nav_levels.hpp"
 #include "support/tempdir.hpp"
 
 namespace zor {
@@ -14,26 +15,14 @@ namespace {
 
 using namespace navtest;
 
-// The suspended view as a stand-in until it lands: it marks the node and
-// retries it at once (its 'r'), so a run goes on to the node's display.
-struct RetryingSuspendedView {
-    NavViewsGuard guard;
-    RetryingSuspendedView() {
-        guard.views().suspShow = [](const NavState& s, const SuspendedNode& n) {
-            platform::out() << "<suspended " << courseListShow(n.planSoFar.back()) << ">";
-            return NavStep::enter(s.at(n.inner, s.lefts, s.rights));
-        };
-    }
-};
-
 std::string levelText(const NavResult& r) {
     std::string t;
     for (const Plant& p : r.level.list()) t += plantShow(p);
     return t;
 }
 
-// The names of the result's level.
-std::string levelNames(const NavResult& r) {
+// The first course of each node of the result's level, each followed by a blank.
+std::string firstNames(const NavResult& r) {
     std::string t;
     for (const Plant& p : r.level.list()) t += nameof(*std::get<PlantI>(p->v).selection[0]) + " ";
     return t;
@@ -92,7 +81,7 @@ TEST(NavInterrupt, EveryPollOfTheFirstArrival) {
         else if (k <= 15) want = kSuspended + "\n<suspended [[BB100]]>" + Bshown;
         else if (k == 16) want = "\n\n" + kSuspended + "\n<suspended [[BB100]]>" + Bshown;
         EXPECT_EQ(r.output, want);
-        EXPECT_EQ(levelNames(*r.result), "BB100 CC100 ");
+        EXPECT_EQ(firstNames(*r.result), "BB100 CC100 ");
         EXPECT_EQ(levelText(*r.result), levelText(*ref.result));
     }
 }
@@ -117,7 +106,7 @@ TEST(NavInterrupt, EveryPollOfAMoveRight) {
         else if (k <= 9) want = A + kPrompt + "... after ... " + kSuspended + "\n<suspended [[BB100]]>" + B;
         else want = A + kPrompt + "... after ... " + B;
         EXPECT_EQ(r.output, want + kPrompt + "... quit ...");
-        EXPECT_EQ(levelNames(*r.result), "AA100 BB100 CC100 ");
+        EXPECT_EQ(firstNames(*r.result), "AA100 BB100 CC100 ");
         // A further move right takes up the interrupted search and reaches
         // the same siblings; the level is the one an uninterrupted run has.
         NavRun again = runPiped(setup, "666q", PollAt::afterKeys("", k));
@@ -145,7 +134,7 @@ TEST(NavInterrupt, AMoveDownInterruptedBeforeTheChildsViewSuspendsTheParent) {
         NavRun r = runPiped(setup, "2q", PollAt::afterKeys("", k));
         ASSERT_TRUE(r.result) << k;
         EXPECT_EQ(r.output, A + kPrompt + "... down ..." + kSuspended + "\n<suspended [[AA100]]>" + A + kPrompt + "... quit ...") << k;
-        EXPECT_EQ(levelNames(*r.result), "AA100 BB100 ") << k;
+        EXPECT_EQ(firstNames(*r.result), "AA100 BB100 ") << k;
     }
 }
 
@@ -169,7 +158,7 @@ TEST(NavInterrupt, EveryPollOfAnExpungesSearch) {
         const std::string entered = k <= 3 ? "" : " expunged! ... after ...";
         EXPECT_EQ(r.output, asked + entered + kExpungeBreak + A + kPrompt + "... after ... " + C + kPrompt + "... quit ...");
         // B is gone either way, and the level is the uninterrupted one's.
-        EXPECT_EQ(levelNames(*r.result), "AA100 CC100 ");
+        EXPECT_EQ(firstNames(*r.result), "AA100 CC100 ");
         EXPECT_EQ(levelText(*r.result), levelText(*ref.result));
     }
     // Without a left sibling the recovery gives the empty level.
@@ -197,7 +186,7 @@ TEST(NavInterrupt, TheExpungesHandlerStaysInForceAtTheNodeReached) {
         ASSERT_TRUE(r.result) << k;
         const std::string tail = kExpungeBreak + shown({{"AA100"}}) + kPrompt + "... quit ...";
         EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail) << k;
-        EXPECT_EQ(levelNames(*r.result), "AA100 CC100 ") << k;
+        EXPECT_EQ(firstNames(*r.result), "AA100 CC100 ") << k;
     }
 }
 

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "navigate/nav_support.hpp"
-#include "support/nav_trees.hpp"
-#include "support/view_levels.hpp"
+#include "support/nav_levels.hpp"
 
 namespace zor::navtest {
 namespace {
@@ -97,24 +96,24 @@ TEST(DeadEndView, RefusalsAtTheEdgesAndTheMovesThroughTheLevel) {
     EXPECT_EQ(visited(m.output), (std::vector<std::string>{"EE100", "AA100"}));
     EXPECT_EQ(levelOf(m.result->level), "BB100 AA100 !why EE100 FF100");
     // Up from below the top: the level in order, nothing produced on the right.
-    auto produced = std::make_shared<int>(0);
-    NavSetup up = deadEndAt(lefts, [&, produced] { return countedList({t.E(), t.F()}, produced); }, {}, false, true);
+    auto produced = std::make_shared<ProductionCount>();
+    NavSetup up = deadEndAt(lefts, [&, produced] { return countingList({t.E(), t.F()}, 0, produced); }, {}, false, true);
     NavRun u = runPiped(up, "8");
     EXPECT_EQ(u.output, kBad + kPrompt + X + "above ...");
     ASSERT_TRUE(u.result);
     EXPECT_EQ(u.result->outcome, DPX::Dok);
-    EXPECT_EQ(*produced, 0);
+    EXPECT_EQ(produced->started, 0);
     EXPECT_EQ(levelOf(u.result->level), "BB100 AA100 !why EE100 FF100");
     // '4' and 'k' produce nothing on the right; '6' exactly the next one.
-    *produced = 0;
+    *produced = {};
     runPiped(up, "4k");
-    EXPECT_EQ(*produced, 0);
+    EXPECT_EQ(produced->started, 0);
     runPiped(up, "6k");
-    EXPECT_EQ(*produced, 1);
+    EXPECT_EQ(produced->started, 1);
     // '7' and '9' have no credit to start from at a dead end: nothing produced.
-    *produced = 0;
+    *produced = {};
     NavRun surge = runPiped(up, "79k");
-    EXPECT_EQ(*produced, 0);
+    EXPECT_EQ(produced->started, 0);
     EXPECT_EQ(surge.output, kBad + kPrompt + X + "surging left for  next largest ... surge left target not exists! ... "
                                                  "redisplaying ..." + kBad + kPrompt + X +
                                 "surging right for  next smallest ... surge right target not exists! ... redisplaying ..." +

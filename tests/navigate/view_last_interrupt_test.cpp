@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "navigate/last_support.hpp"
-#include "support/nav_counting.hpp"
+#include "navigate/view_last_support.hpp"
+#include "support/nav_trees.hpp"
 #include "support/tempdir.hpp"
 
 namespace zor {

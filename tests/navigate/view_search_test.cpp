@@ -4,6 +4,7 @@
 // with the recoveries of its four guards.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "navigate/nav_support.hpp"
@@ -34,11 +35,11 @@ Plant node(CourseRef c, bool valid = true) { return interior(valid, "", {c}, {ba
 struct Row {
     CourseRef l2 = course("AB100"), l1 = course("XAB10"), c = course("CC100"), r1 = course("AAB20"),
               r2 = course("QQ300"), r3 = course("XAB30"), r4 = named("LN", "LONGNAME");
-    std::shared_ptr<int> produced = std::make_shared<int>(0);
+    std::shared_ptr<ProductionCount> produced = std::make_shared<ProductionCount>();
     bool l1Valid = true, r3Valid = true;
     Plants trees() {
-        *produced = 0;
-        Plants rights = countedList({node(r1), node(r2), node(r3, r3Valid), node(r4)}, produced);
+        *produced = {};
+        Plants rights = countingList({node(r1), node(r2), node(r3, r3Valid), node(r4)}, 0, produced);
         return Plants::cons(node(l2), Plants::cons(node(l1, l1Valid), Plants::cons(node(c), rights)));
     }
     NavSetup setup(bool reqValid = false) {
@@ -55,6 +56,36 @@ const std::string C = shown({{"CC100"}});
 std::string prompt(const std::string& side, const std::string& def = "") {
     return "search " + side + (def.empty() ? " (no default set yet)" : " (default \"" + def + "\")") +
            " for (newline terminates):";
+}
+
+// How an interrupted search may end: the whole output and the level.
+struct Kind {
+    std::string output;
+    Names level;
+};
+using Kinds = std::map<std::string, Kind>;
+
+// CTRL-C at every poll after the from-th up to the to-th (counted from the
+// start) of a run of keys: every run returns and ends as one of the kinds,
+// its level that kind's; `check` looks further at each. Counts into seen
+// how often each kind came.
+void sweepPolls(const NavSetup& s, const std::string& keys, std::uint64_t from, std::uint64_t to, const Kinds& kinds,
+                std::map<std::string, int>& seen, const std::function<void(const NavRun&)>& check = nullptr) {
+    for (std::uint64_t k = from + 1; k <= to; ++k) {
+        SCOPED_TRACE(k);
+        NavRun r = runPiped(s, keys, PollAt::fromStart(k));
+        ASSERT_TRUE(r.result) << r.output;
+        bool known = false;
+        for (const auto& [name, kind] : kinds)
+            if (r.output == kind.output) {
+                known = true;
+                ++seen[name];
+                EXPECT_EQ(levelNames(*r.result), kind.level) << name;
+                if (check) check(r);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        EXPECT_TRUE(known) << r.output;
+    }
 }
 
 TEST(SiblingSearch, MatchTestAndOutcomes) {
@@ -87,7 +118,7 @@ TEST(SiblingSearch, MatchTestAndOutcomes) {
         NavRun r = runPiped(f.setup(), c.keys + "q");
         EXPECT_EQ(r.error, "") << c.keys;
         ASSERT_TRUE(r.result) << c.keys;
-        EXPECT_EQ(*f.produced, c.produced) << c.keys;
+        EXPECT_EQ(f.produced->started, c.produced) << c.keys;
         EXPECT_EQ(r.output, C + kPrompt + "... " + c.text + shown({{c.shown}}) + kPrompt + "... quit ...") << c.keys;
         EXPECT_EQ(levelNames(*r.result), kAll) << c.keys;
         const bool nulled = c.keys.size() == 2;
@@ -122,7 +153,7 @@ TEST(SiblingSearch, InvalidCandidatesArePrunedFromTheLevel) {
         NavRun r = runPiped(f.setup(true), "\\AB\nq");
         EXPECT_EQ(r.output, C + kPrompt + "... " + prompt("left") + "searching left for AB ... found ..." +
                                 shown({{"AB100"}}) + kPrompt + "... quit ...");
-        EXPECT_EQ(*f.produced, 0);  // a leftward search produces no right sibling
+        EXPECT_EQ(f.produced->started, 0);  // a leftward search produces no right sibling
         EXPECT_EQ(levelNames(*r.result), (Names{"AB100", "CC100", "AAB20", "QQ300", "XAB30", "LONGNAME"}));
     }
     {
@@ -176,11 +207,7 @@ TEST(SiblingSearchInterrupt, RightwardGuardsAtEveryPoll) {
     const std::string head = C + kPrompt + "... " + prompt("right") + "searching right for AB ... ";
     ASSERT_EQ(ref.output, head + "found ...!" + shown({{"XAB02"}}) + kPrompt + "... quit ...");
     const std::string tail = kPrompt + "... quit ...";
-    struct Kind {
-        std::string output;
-        Names level;
-    };
-    const std::map<std::string, Kind> kinds{
+    const Kinds kinds{
         {"whole-walk",
          {head + "search for string \"AB\" interrupted ... redisplaying original ..." + C + tail,
           {"CC100", "AAB20", "XAB01", "QQ300", "XAB02"}}},
@@ -197,22 +224,10 @@ TEST(SiblingSearchInterrupt, RightwardGuardsAtEveryPoll) {
     const std::uint64_t from = pollsAfter(s, "/"), to = pollsAfter(s, "/AB\n");
     ASSERT_GT(to, from);
     std::map<std::string, int> seen;
-    std::string order;
-    for (std::uint64_t k = from + 1; k <= to; ++k) {
-        SCOPED_TRACE(k);
-        NavRun r = runPiped(s, keys, PollAt::fromStart(k));
-        ASSERT_TRUE(r.result) << r.output;
-        bool known = false;
-        for (const auto& [name, kind] : kinds)
-            if (r.output == kind.output) {
-                known = true;
-                ++seen[name];
-                EXPECT_EQ(levelNames(*r.result), kind.level) << name;
-                ASSERT_NE(r.result->searchDefault, nullptr);
-                EXPECT_EQ(*r.result->searchDefault, "AB");
-            }
-        EXPECT_TRUE(known) << r.output;
-    }
+    ASSERT_NO_FATAL_FAILURE(sweepPolls(s, keys, from, to, kinds, seen, [](const NavRun& r) {
+        ASSERT_NE(r.result->searchDefault, nullptr);
+        EXPECT_EQ(*r.result->searchDefault, "AB");
+    }));
     for (const char* name : {"whole-walk", "first test", "post-prune", "second test"}) EXPECT_GT(seen[name], 0) << name;
 }
 
@@ -229,11 +244,7 @@ TEST(SiblingSearchInterrupt, LeftwardGuardsAtEveryPoll) {
     const std::string head = C + kPrompt + "... " + prompt("left") + "searching left for AB ... ";
     const std::string tail = kPrompt + "... quit ...";
     ASSERT_EQ(ref.output, head + "found ..." + shown({{"XAB02"}}) + tail);
-    struct Kind {
-        std::string output;
-        Names level;
-    };
-    const std::map<std::string, Kind> kinds{
+    const Kinds kinds{
         {"first test",
          {head + "found ...! but test for valid study plan suspended ..." + suspShown({{"XAB01"}}) + tail,
           {"XAB02", "S:XAB01", "CC100"}}},
@@ -248,19 +259,7 @@ TEST(SiblingSearchInterrupt, LeftwardGuardsAtEveryPoll) {
     };
     const std::uint64_t from = pollsAfter(s, "\\"), to = pollsAfter(s, "\\AB\n");
     std::map<std::string, int> seen;
-    for (std::uint64_t k = from + 1; k <= to; ++k) {
-        SCOPED_TRACE(k);
-        NavRun r = runPiped(s, keys, PollAt::fromStart(k));
-        ASSERT_TRUE(r.result) << r.output;
-        bool known = false;
-        for (const auto& [name, kind] : kinds)
-            if (r.output == kind.output) {
-                known = true;
-                ++seen[name];
-                EXPECT_EQ(levelNames(*r.result), kind.level) << name;
-            }
-        EXPECT_TRUE(known) << r.output;
-    }
+    ASSERT_NO_FATAL_FAILURE(sweepPolls(s, keys, from, to, kinds, seen));
     for (const char* name : {"first test", "second test", "outside"}) EXPECT_GT(seen[name], 0) << name;
 }
 
