@@ -40,6 +40,7 @@
 #include "generate/generate.hpp"
 #include "generate/noderec.hpp"
 #include "generate/stepping.hpp"
+#include "generate/tally.hpp"
 
 namespace zor::levels {
 
@@ -283,13 +284,6 @@ bool knownOver(const Level& l);
 Courses chainCourses(const PlantNode* link, bool validation);
 // courseElem(c, chainCourses(link, false)), without the list.
 bool chainHolds(const PlantNode* link, const Course& c);
-
-// (validate.cpp) The demands' totals: the bytes a level takes, the totals
-// at the roots and after more courses (false: they leave the narrow range,
-// and so go without totals).
-std::size_t tallySize(const Tally& t);
-bool tallyAtRoot(const Tally& t, unsigned char* out, CourseSpan courses);
-bool tallyAfter(const Tally& t, unsigned char* out, const unsigned char* above, CourseSpan courses);
 
 // (validate.cpp) The demands' totals below the node a validated level made
 // last, which its early decision worked out: a pure function of the level's

@@ -131,7 +131,7 @@ void Root::setUp() {
     }
     if (!poolBits) poolNumber.clear();
     levelBytes = sizeof(Level) + nTotals * sizeof(Credit) + 2 * Level::kBitWords * sizeof(std::uint64_t) +
-                 (venv && venv->tally ? tallySize(*venv->tally) : 0);
+                 (venv && venv->tally ? venv->tally->bytes : 0);
 }
 
 namespace {
@@ -465,7 +465,7 @@ LevelRef rootLevel(const Root& root) {
     Level::Derived& d = derivedOf(*l);
     d.pool = root.start.pool;
     d.projected = root.start.projected;
-    if (root.venv && root.venv->tally) l->tallied = tallyAtRoot(*root.venv->tally, l->tallyBytes(), root.vdone);
+    if (root.venv && root.venv->tally) l->tallied = root.venv->tally->fillBlock(l->tallyBytes(), nullptr, root.vdone);
     return out;
 }
 
@@ -493,7 +493,7 @@ Level* childLevelIn(void* mem, Level& p, const PlantNode* n) {
     if (!p.outstanding.empty()) l->outstanding = courseListDiff(p.outstanding, sel);
     if (r.venv && r.venv->tally) {
         // An empty term's totals are those above it.
-        const std::size_t bytes = tallySize(*r.venv->tally);
+        const std::size_t bytes = r.venv->tally->bytes;
         const BelowTally& known = lastBelow();
         if (sel.empty()) {
             std::copy(p.tallyBytes(), p.tallyBytes() + bytes, l->tallyBytes());
@@ -503,7 +503,7 @@ Level* childLevelIn(void* mem, Level& p, const PlantNode* n) {
             std::copy(known.bytes.begin(), known.bytes.end(), l->tallyBytes());
             l->tallied = known.fits;
         } else {
-            l->tallied = p.tallied && tallyAfter(*r.venv->tally, l->tallyBytes(), p.tallyBytes(), sel);
+            l->tallied = p.tallied && r.venv->tally->fillBlock(l->tallyBytes(), p.tallyBytes(), sel);
         }
     }
     return l;
