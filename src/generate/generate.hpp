@@ -146,7 +146,11 @@ struct G1Args {
     Env env;
     TermState st;
 };
+// g1plantsH, the first pass: the first-pass trees from the state of the
+// first term (priority courses and reserved credit per term), on demand.
 PPlants g1plantsH(G1Args a);
+// futilePP: is the first-pass node futile (no children, or one dead end
+// alone below it)?
 bool futilePP(const PPlant& p);
 
 // ---- second pass ----
@@ -160,6 +164,8 @@ struct G12Args {
     TermState st;
     PPlants level;  // the first-pass nodes of this term
 };
+// g12plants, the second pass: the plan trees that fill every reserve of the
+// first-pass nodes with concrete courses, on demand.
 Plants g12plants(G12Args a);
 
 // ---- validation ----
@@ -197,11 +203,16 @@ bool validFlag(const Plant& p);
 
 // ---- conversion and pruning of first-pass trees ----
 
+// pp2p, pp2ps: a first-pass node (or level) as a plan node, the reserve
+// as a Dummy of its credit and in the label.
 Plant pp2p(const IsSet& isSet, const When& start, const PPlant& p);
 Plants pp2ps(const IsSet& isSet, const When& start, const PPlants& ps);
 // The kept list of a level is held most recent first.
 bool okPP(const std::vector<PPlant>& keptNewestFirst, const PPlant& p);
+// lPP: the level less the alternatives an earlier kept one dominates
+// (longests mode).
 PPlants lPP(PPlants level);
+// pptrim: the node with lPP applied to every level below it.
 PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p);
 
 // ---- production counters (tests and benchmarks) ----

@@ -23,9 +23,9 @@ static_assert(static_cast<unsigned>(CellState::Cons) == 2 && static_cast<unsigne
 
 // One cell a record keeps: the head once produced, else what its production
 // needs. Its lifetime is managed by the record.
-union Cell {
-    Cell() : work(nullptr) {}
-    ~Cell() {}
+union RecordCell {
+    RecordCell() : work(nullptr) {}
+    ~RecordCell() {}
     Plant head;
     void* work;
 };
@@ -65,9 +65,9 @@ extern const KindOps* const kindTable[kKinds];
 inline const KindOps& opsOf(const PlantNode* p) noexcept { return *kindTable[p->kind]; }
 
 // Cell `which` of a record that keeps cells (see cellAddress).
-inline Cell* cellAt(const PlantNode* p, unsigned which) noexcept {
-    static_assert(sizeof(Cell) == sizeof(Plant) && alignof(Cell) == alignof(Plant));
-    return reinterpret_cast<Cell*>(const_cast<unsigned char*>(cellAddress(p, which)));
+inline RecordCell* cellAt(const PlantNode* p, unsigned which) noexcept {
+    static_assert(sizeof(RecordCell) == sizeof(Plant) && alignof(RecordCell) == alignof(Plant));
+    return reinterpret_cast<RecordCell*>(const_cast<unsigned char*>(cellAddress(p, which)));
 }
 
 // The word of a handle to cell `which` of `p` (counts nothing by itself).

@@ -61,7 +61,7 @@ const PlantNode* upOf(const PlantNode* p) { return static_cast<const NodeRec*>(p
 }  // namespace
 
 // What only a level that fills credit from the pool needs.
-struct Level::Derived : pool::Pooled {
+struct LevelGen::Derived : pool::Pooled {
     // The pool as positions of the first term's (Root::poolBits), or as a list.
     bool poolKnown = false;
     Root::PoolSet poolSet{};
@@ -75,7 +75,7 @@ struct Level::Derived : pool::Pooled {
     SettledRequisites settled;
 };
 
-const Courses& Level::KnownDone::list() const {
+const Courses& LevelGen::KnownDone::list() const {
     if (!made) made = chainCourses(level->link, false);
     return *made;
 }
@@ -130,7 +130,7 @@ void Root::setUp() {
         poolNumber.push_back(n);
     }
     if (!poolBits) poolNumber.clear();
-    levelBytes = sizeof(Level) + nTotals * sizeof(Credit) + 2 * Level::kBitWords * sizeof(std::uint64_t) +
+    levelBytes = sizeof(LevelGen) + nTotals * sizeof(Credit) + 2 * LevelGen::kBitWords * sizeof(std::uint64_t) +
                  (venv && venv->tally ? venv->tally->bytes : 0);
 }
 
@@ -252,22 +252,22 @@ Credit partitionShortfall(const Root& r, std::span<const Credit> totals) {
 
 }  // namespace
 
-Level::Level(const Root& r) : root(&r) { known.level = this; }
+LevelGen::LevelGen(const Root& r) : root(&r) { known.level = this; }
 
-Level::~Level() {
+LevelGen::~LevelGen() {
     if (link != nullptr) dropLink(link);
 }
 
-void retain(Level* l) noexcept {
+void retain(LevelGen* l) noexcept {
     if (l) ++l->refs;
 }
 
-void release(Level* l) noexcept {
+void release(LevelGen* l) noexcept {
     // Iteratively: a level may hold the last count of the one above it.
     while (l != nullptr && --l->refs == 0) {
-        Level* up = l->up;
+        LevelGen* up = l->up;
         const std::size_t bytes = l->root->levelBytes;
-        l->~Level();
+        l->~LevelGen();
         pool::deallocate(l, bytes);
         l = up;
     }
@@ -280,22 +280,22 @@ std::uint64_t nextSerial() {
     return serials.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-Level* newLevel(const Root& root) {
+LevelGen* newLevel(const Root& root) {
     void* mem = pool::allocate(root.levelBytes);
-    auto* l = new (mem) Level(root);
+    auto* l = new (mem) LevelGen(root);
     l->serial = nextSerial();
     return l;
 }
 
-Level::Derived& derivedOf(Level& l) {
-    if (!l.derived) l.derived = std::make_unique<Level::Derived>();
+LevelGen::Derived& derivedOf(LevelGen& l) {
+    if (!l.derived) l.derived = std::make_unique<LevelGen::Derived>();
     return *l.derived;
 }
 
 // What is derived from the level above is known: the level above may go.
-void settleUp(Level& l) {
+void settleUp(LevelGen& l) {
     if (l.up == nullptr || !l.bitsKnown || !l.derived) return;
-    const Level::Derived& d = *l.derived;
+    const LevelGen::Derived& d = *l.derived;
     if ((d.pool || d.poolKnown) && d.projected) {
         release(l.up);
         l.up = nullptr;
@@ -303,9 +303,9 @@ void settleUp(Level& l) {
 }
 }  // namespace
 
-CourseSpan Level::prev() const { return isRoot(link) ? CourseSpan(root->start.prev) : coursesOf(link); }
+CourseSpan LevelGen::prev() const { return isRoot(link) ? CourseSpan(root->start.prev) : coursesOf(link); }
 
-const Courses& Level::pool() {
+const Courses& LevelGen::pool() {
     Derived& d = derivedOf(*this);
     if (!d.pool) {
         ++genStats().pools2;
@@ -315,7 +315,7 @@ const Courses& Level::pool() {
     return *d.pool;
 }
 
-const Root::PoolSet& Level::poolSet() {
+const Root::PoolSet& LevelGen::poolSet() {
     Derived& d = derivedOf(*this);
     if (!d.poolKnown) {
         if (up == nullptr && isRoot(link)) {
@@ -335,7 +335,7 @@ const Root::PoolSet& Level::poolSet() {
     return d.poolSet;
 }
 
-const Totals& Level::projected() {
+const Totals& LevelGen::projected() {
     Derived& d = derivedOf(*this);
     if (!d.projected) {
         Totals t = up->projected();
@@ -346,7 +346,7 @@ const Totals& Level::projected() {
     return *d.projected;
 }
 
-DoneBitsView Level::bits() {
+DoneBitsView LevelGen::bits() {
     if (!bitsKnown) {
         CourseIndex& ix = *root->env->index;
         // Worked out in one set of buffers (the level above has its own bits in place by now).
@@ -379,7 +379,7 @@ DoneBitsView Level::bits() {
     return DoneBitsView({w, nStanding}, {w + kBitWords, nListed});
 }
 
-const Courses& Level::candidates() {
+const Courses& LevelGen::candidates() {
     Derived& d = derivedOf(*this);
     if (!d.candidates) {
         ++genStats().candidates2;
@@ -422,8 +422,8 @@ const Courses& Level::candidates() {
     return *d.candidates;
 }
 
-const std::vector<std::uint64_t>& Level::candidateLimits() { return derivedOf(*this).candidateLimits; }
-const std::vector<std::uint64_t>& Level::candidateGroups() { return derivedOf(*this).candidateGroups; }
+const std::vector<std::uint64_t>& LevelGen::candidateLimits() { return derivedOf(*this).candidateLimits; }
+const std::vector<std::uint64_t>& LevelGen::candidateGroups() { return derivedOf(*this).candidateGroups; }
 
 Courses chainCourses(const PlantNode* link, bool validation) {
     std::size_t n = 0;
@@ -451,9 +451,9 @@ bool chainHolds(const PlantNode* link, const Course& c) {
     return courseElem(c, static_cast<const Root*>(p)->start.done);
 }
 
-LevelRef rootLevel(const Root& root) {
-    Level* l = newLevel(root);
-    LevelRef out(l);
+LevelGenRef rootLevel(const Root& root) {
+    LevelGen* l = newLevel(root);
+    LevelGenRef out(l);
     l->link = &root;
     ++root.links;
     l->run = root.run;
@@ -462,7 +462,7 @@ LevelRef rootLevel(const Root& root) {
     l->nTotals = root.nTotals;
     std::copy(root.start.totals.begin(), root.start.totals.end(), l->totalsSpan().begin());
     l->outstanding = root.start.outstanding;
-    Level::Derived& d = derivedOf(*l);
+    LevelGen::Derived& d = derivedOf(*l);
     d.pool = root.start.pool;
     d.projected = root.start.projected;
     if (root.venv && root.venv->tally) l->tallied = root.venv->tally->fillBlock(l->tallyBytes(), nullptr, root.vdone);
@@ -471,10 +471,10 @@ LevelRef rootLevel(const Root& root) {
 
 namespace {
 // The level below node n of level p, in `mem` (root.levelBytes of it).
-Level* childLevelIn(void* mem, Level& p, const PlantNode* n) {
+LevelGen* childLevelIn(void* mem, LevelGen& p, const PlantNode* n) {
     const CourseSpan sel = coursesOf(n);
     const Root& r = *p.root;
-    Level* l = new (mem) Level(r);
+    LevelGen* l = new (mem) LevelGen(r);
     l->serial = nextSerial();
     l->link = n;
     ++n->links;
@@ -510,24 +510,24 @@ Level* childLevelIn(void* mem, Level& p, const PlantNode* n) {
 }
 }  // namespace
 
-LevelRef childLevel(Level& p, const PlantNode* n) {
-    return LevelRef(childLevelIn(pool::allocate(p.root->levelBytes), p, n));
+LevelGenRef childLevel(LevelGen& p, const PlantNode* n) {
+    return LevelGenRef(childLevelIn(pool::allocate(p.root->levelBytes), p, n));
 }
 
-LevelRef levelOf(const NodeRec* n) {
+LevelGenRef levelOf(const NodeRec* n) {
     std::vector<const PlantNode*> chain;
     const PlantNode* p = n->up;
     for (; !isRoot(p); p = upOf(p)) chain.push_back(p);
     const auto& root = *static_cast<const Root*>(p);
-    LevelRef l = rootLevel(root);
+    LevelGenRef l = rootLevel(root);
     for (std::size_t i = chain.size(); i-- > 0;) {
-        LevelRef below = childLevel(*l.p, chain[i]);
+        LevelGenRef below = childLevel(*l.p, chain[i]);
         l = std::move(below);
     }
     return l;
 }
 
-void examine(Level& l, PPlants rest) {
+void examine(LevelGen& l, PPlants rest) {
     // Nothing on the way polls: the level is examined once.
     ++genStats().levels2;
     l.examined = true;
@@ -588,7 +588,7 @@ namespace {
 
 // Does the filling pass the whole-term test after the courses done and fit
 // the term's rows?
-bool fits(Level& l, const Courses& sel) {
+bool fits(LevelGen& l, const Courses& sel) {
     const Required* req = l.req();
     return selok(*l.root->env->index, l.doneList(), l.bits(), sel, &derivedOf(l).settled) &&
            (req == nullptr || req->rowTests.empty() || patfit(req->rowTests, req->requiredNow, sel));
@@ -596,11 +596,11 @@ bool fits(Level& l, const Courses& sel) {
 
 }  // namespace
 
-bool knownOver(const Level& l) {
+bool knownOver(const LevelGen& l) {
     return l.badLevel == nullptr && (!l.fill || l.fill->at.over) && l.rest.produced() && l.rest.empty();
 }
 
-Found nextNode(Level& l, Courses& sel) {
+Found nextNode(LevelGen& l, Courses& sel) {
     const HP& hp = l.hp();
     if (l.badLevel != nullptr) {
         Found f{Found::Bad, l.badLevel};
@@ -695,7 +695,7 @@ namespace {
 std::size_t nodeBytes(std::size_t n) { return nodeRecordBytes(n, false); }
 
 // A term: flag false, the level's label, the filling, the level below.
-Plant secondNode(Level& l, CourseSpan sel, const PPlantI* from) {
+Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     void* mem = pool::allocate(nodeBytes(sel.size()));
     auto* n = new (mem) NodeRec;
     n->kind = SecondI;
@@ -710,7 +710,7 @@ Plant secondNode(Level& l, CourseSpan sel, const PPlantI* from) {
 }
 
 // An end (its completion flag unset, the running totals per set) or a dead end.
-Plant secondLeaf(Level& l, const Found& f) {
+Plant secondLeaf(LevelGen& l, const Found& f) {
     void* mem = pool::allocate(sizeof(LeafRec));
     auto* n = new (mem) LeafRec;
     n->kind = SecondEnd;
@@ -731,32 +731,32 @@ bool validated(const PlantNode* p) { return p->kind == ValidRoot || p->kind == V
 
 // The work of a cell: a level of its own (odd), or the level its record
 // came from (even; null: to be made again).
-Level* ownLevel(void* w) {
+LevelGen* ownLevel(void* w) {
     const auto u = reinterpret_cast<std::uintptr_t>(w);
-    return (u & 1U) ? reinterpret_cast<Level*>(u - 1) : nullptr;
+    return (u & 1U) ? reinterpret_cast<LevelGen*>(u - 1) : nullptr;
 }
-void* asOwn(Level* l) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(l) + 1); }
+void* asOwn(LevelGen* l) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(l) + 1); }
 
 // The level below a root or a node record, examined; empty when the level
 // has no first-pass nodes.
-LevelRef startBelow(const PlantNode* p, Level* from) {
+LevelGenRef startBelow(const PlantNode* p, LevelGen* from) {
     if (isRoot(p)) {
         const auto& root = *static_cast<const Root*>(p);
-        if (root.forest.empty()) return LevelRef();
-        LevelRef l = rootLevel(root);
+        if (root.forest.empty()) return LevelGenRef();
+        LevelGenRef l = rootLevel(root);
         examine(*l.p, root.forest);
         return l;
     }
     const auto* n = static_cast<const NodeRec*>(p);
-    LevelRef made;
-    Level* above = from;
+    LevelGenRef made;
+    LevelGen* above = from;
     if (above == nullptr) {
         made = levelOf(n);
         above = made.p;
     }
     (void)above->root->termAt(above->depth + 1);  // its error comes first
-    if (n->from->children.empty()) return LevelRef();
-    LevelRef l = childLevel(*above, n);
+    if (n->from->children.empty()) return LevelGenRef();
+    LevelGenRef l = childLevel(*above, n);
     examine(*l.p, n->from->children);
     return l;
 }
@@ -780,13 +780,13 @@ constexpr std::size_t kStackLevel = 1024;
 // its one node (or none), made with its level on the stack (the level is
 // over once its node is made, and nothing on the way polls). False where
 // that does not hold: the level is then made as any other.
-bool endBelow(const PlantNode* p, unsigned which, Cell* c) {
+bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
     const auto* n = static_cast<const NodeRec*>(p);
     const PPlants& below = n->from->children;
     if (!loneEnd(below)) return false;
-    Level* from = static_cast<Level*>(c->work);
-    LevelRef made;
-    Level* above = from;
+    LevelGen* from = static_cast<LevelGen*>(c->work);
+    LevelGenRef made;
+    LevelGen* above = from;
     if (above == nullptr) {
         made = levelOf(n);
         above = made.p;
@@ -794,16 +794,16 @@ bool endBelow(const PlantNode* p, unsigned which, Cell* c) {
     const Root& root = *above->root;
     if (root.levelBytes > kStackLevel) return false;
     (void)root.termAt(above->depth + 1);  // its error comes first
-    alignas(Level) unsigned char mem[kStackLevel];
+    alignas(LevelGen) unsigned char mem[kStackLevel];
     struct Gone {
-        Level* l;
+        LevelGen* l;
         ~Gone() {
-            Level* up = l->up;
-            l->~Level();
+            LevelGen* up = l->up;
+            l->~LevelGen();
             release(up);
         }
     } gone{childLevelIn(mem, *above, n)};
-    Level& l = *gone.l;
+    LevelGen& l = *gone.l;
     examine(l, below);
     static thread_local Courses none;
     const bool valid = validated(p);
@@ -829,13 +829,13 @@ bool endBelow(const PlantNode* p, unsigned which, Cell* c) {
 }  // namespace
 
 void produceCell(const PlantNode* p, unsigned which) {
-    Cell* c = cellAt(p, which);
-    Level* l = ownLevel(c->work);
+    RecordCell* c = cellAt(p, which);
+    LevelGen* l = ownLevel(c->work);
     if (l == nullptr && !isRoot(p) && endBelow(p, which, c)) return;
     if (l == nullptr) {
         // Only a children cell (or the root's) starts a level.
-        LevelRef below = startBelow(p, static_cast<Level*>(c->work));
-        release(static_cast<Level*>(c->work));
+        LevelGenRef below = startBelow(p, static_cast<LevelGen*>(c->work));
+        release(static_cast<LevelGen*>(c->work));
         c->work = nullptr;
         if (below.p == nullptr) {
             setCellState(p, which, CellState::Nil);
@@ -863,7 +863,7 @@ void produceCell(const PlantNode* p, unsigned which) {
                                               : (valid ? validEnd(*l) : secondLeaf(*l, f));
         // The cell after the node takes the level over, unless it is known to be over.
         const PlantNode* n = node.get();
-        Cell* after = cellAt(n, 1);
+        RecordCell* after = cellAt(n, 1);
         c->work = nullptr;
         if (knownOver(*l)) {
             setCellState(n, 1, CellState::Nil);
@@ -882,13 +882,13 @@ void produceCell(const PlantNode* p, unsigned which) {
 namespace {
 
 // What a cell holds, given back.
-void dropCell(const PlantNode* p, unsigned which, Cell& c) {
+void dropCell(const PlantNode* p, unsigned which, RecordCell& c) {
     switch (cellState(p, which)) {
         case CellState::Cons: c.head.~Plant(); break;
         case CellState::Pending:
         case CellState::Running: {
-            if (Level* own = ownLevel(c.work)) release(own);
-            else release(static_cast<Level*>(c.work));
+            if (LevelGen* own = ownLevel(c.work)) release(own);
+            else release(static_cast<LevelGen*>(c.work));
             break;
         }
         case CellState::Nil: break;

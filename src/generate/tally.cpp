@@ -16,7 +16,7 @@ std::size_t Tally::slot(const Course* c, std::size_t mask) {
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(c) >> 3) * 0x9E3779B97F4A7C15ULL >> 20) & mask;
 }
 
-const Tally::Info& Tally::of(const Course& c) const {
+const Tally::Effect& Tally::of(const Course& c) const {
     if (c.id >= 0 && static_cast<std::size_t>(c.id) < byId.size()) {
         const auto& e = byId[static_cast<std::size_t>(c.id)];
         if (e.first == &c) return infos[e.second];
@@ -24,8 +24,8 @@ const Tally::Info& Tally::of(const Course& c) const {
     return ofSlow(c);
 }
 
-[[gnu::noinline]] const Tally::Info& Tally::ofSlow(const Course& c) const {
-    const Info& n = ofByAddress(c);
+[[gnu::noinline]] const Tally::Effect& Tally::ofSlow(const Course& c) const {
+    const Effect& n = ofByAddress(c);
     if (c.id >= 0) {
         const auto id = static_cast<std::size_t>(c.id);
         if (byId.size() <= id) byId.resize(id + 1, {nullptr, 0});
@@ -35,7 +35,7 @@ const Tally::Info& Tally::of(const Course& c) const {
     return n;
 }
 
-const Tally::Info& Tally::ofByAddress(const Course& c) const {
+const Tally::Effect& Tally::ofByAddress(const Course& c) const {
     std::size_t mask = table.size() - 1;
     for (std::size_t i = slot(&c, mask);; i = (i + 1) & mask) {
         if (table[i].first == &c) return infos[table[i].second];
@@ -48,7 +48,7 @@ const Tally::Info& Tally::ofByAddress(const Course& c) const {
 }
 
 void Tally::learn(const Course& c) const {
-    Info n;
+    Effect n;
     for (std::size_t d = 0; d < count; ++d)
         if ((*demands)[d].set(c)) n.sets |= std::uint64_t{1} << d;
     if (bounded) {
@@ -119,7 +119,7 @@ bool Tally::fill(unsigned char* out, const unsigned char* above, CourseSpan cour
         }
     }
     for (CourseRef c : courses) {
-        const Info& n = of(*c);
+        const Effect& n = of(*c);
         const Credit cr = credit(*c);
         for (std::uint64_t m = n.sets; m != 0; m &= m - 1) {
             const auto d = static_cast<std::size_t>(std::countr_zero(m));

@@ -84,12 +84,12 @@ struct Tally {
     std::vector<Nest> forest;
 
     // What one course does to the bookkeeping, found once per course object.
-    struct Info {
+    struct Effect {
         std::uint64_t sets = 0;  // bit d: the course is in demand d's set
         std::int64_t index = -1;  // its place among the addable courses
         std::uint32_t shutFrom = 0, shutTo = 0;  // in `shuts`: the addable courses it rules out
     };
-    mutable std::vector<Info> infos;
+    mutable std::vector<Effect> infos;
     mutable std::vector<std::uint32_t> shuts;
     // Course object -> place in `infos`: open addressing over the pointers,
     // a power of two in size, at most half full.
@@ -100,11 +100,11 @@ struct Tally {
     mutable std::vector<std::pair<const Course*, std::uint32_t>> byId;
 
     // The entry of a course, learnt on first sight.
-    const Info& of(const Course& c) const;
+    const Effect& of(const Course& c) const;
 
 private:
-    const Info& ofSlow(const Course& c) const;
-    const Info& ofByAddress(const Course& c) const;
+    const Effect& ofSlow(const Course& c) const;
+    const Effect& ofByAddress(const Course& c) const;
     void learn(const Course& c) const;
     void insert(const Course* c, std::uint32_t at) const;
     static std::size_t slot(const Course* c, std::size_t mask);

@@ -505,7 +505,7 @@ BelowTally& lastBelow() {
     return below;
 }
 
-Plant validNode(Level& l, CourseSpan sel, const PPlantI* from) {
+Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     ++genStats().vplants;
     const Root& root = *l.root;
     const bool nullTerm = sel.empty();
@@ -550,7 +550,7 @@ Plant validNode(Level& l, CourseSpan sel, const PPlantI* from) {
     return Plant::adopt(n);
 }
 
-Plant validEnd(Level& l) {
+Plant validEnd(LevelGen& l) {
     ++genStats().vplants;
     void* mem = pool::allocate(sizeof(LeafRec));
     auto* n = new (mem) LeafRec;
