@@ -155,10 +155,6 @@ bool futilePP(const PPlant& p);
 
 // ---- second pass ----
 
-List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
-                      const When& term, const Courses& done, const Totals& totals, const Totals& projected,
-                      const Courses& outstanding, const MutexCounters& counters);
-
 struct G12Args {
     Env env;
     TermState st;
@@ -207,8 +203,6 @@ bool validFlag(const Plant& p);
 // as a Dummy of its credit and in the label.
 Plant pp2p(const IsSet& isSet, const When& start, const PPlant& p);
 Plants pp2ps(const IsSet& isSet, const When& start, const PPlants& ps);
-// The kept list of a level is held most recent first.
-bool okPP(const std::vector<PPlant>& keptNewestFirst, const PPlant& p);
 // lPP: the level less the alternatives an earlier kept one dominates
 // (longests mode).
 PPlants lPP(PPlants level);

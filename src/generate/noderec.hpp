@@ -74,11 +74,6 @@ inline RecordCell* cellAt(const PlantNode* p, unsigned which) noexcept {
 inline std::uintptr_t cellWord(const PlantNode* p, unsigned which, bool own = false) noexcept {
     return reinterpret_cast<std::uintptr_t>(p) | 1U | (which << 1) | (own ? 4U : 0U);
 }
-// A counted list over cell `which` of `p`.
-inline Plants cellList(const PlantNode* p, unsigned which) noexcept {
-    ++p->refs;
-    return Plants::ofHosted(cellWord(p, which));
-}
 // The node's own handle to cell `which` (it counts nothing; a copy counts).
 inline Plants ownCellList(const PlantNode* p, unsigned which) noexcept {
     return Plants::ofHosted(cellWord(p, which, true));

@@ -11,38 +11,6 @@
 
 namespace zor {
 
-namespace {
-// The candidates of a term's fillings: the pool courses offered in the term
-// whose prerequisites are done.
-Courses fillCandidates(const HP& hp, const Courses& pool, const When& term, const Courses& done) {
-    Courses cands;
-    for (CourseRef x : pool)
-        if (offered(hp, *x, term) && eachP(done, pcs(*x))) cands.push_back(x);
-    return cands;
-}
-
-// The fillings of a term before the whole-term test: the committed courses
-// followed by candidates for the allowance.
-List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Courses()>& candidates,
-                          const std::function<Totals()>& projected, const Courses& committed, const Totals& totals,
-                          const Courses& outstanding, const MutexCounters& counters) {
-    if (!xcouldok(hp.setlims, totals)) return List<Courses>();
-    if (allowance <= 0) return single(committed);
-    // The committed courses lead every selection and are never candidates.
-    return csub12Led(committed, counters, totals, hp.setlims, projected(), outstanding, allowance, candidates());
-}
-}  // namespace
-
-List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
-                      const When& term, const Courses& done, const Totals& totals, const Totals& projected,
-                      const Courses& outstanding, const MutexCounters& counters) {
-    auto d = std::make_shared<const Courses>(done);
-    return lfilter(g12semsOver(
-                       hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, [&] { return projected; },
-                       committed, totals, outstanding, counters),
-                   [d](const Courses& x) { return selok(*d, x); });
-}
-
 namespace levels {
 
 using namespace plant_detail;

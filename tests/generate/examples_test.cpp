@@ -12,12 +12,6 @@ std::string showChoices(const List<Choice1>& l) {
     return out;
 }
 
-std::string showSels(const List<Courses>& l) {
-    std::string out;
-    for (const Courses& c : l) out += names(c);
-    return out;
-}
-
 // ---- first-pass term choices ----
 
 struct Choices : ::testing::Test {
@@ -79,25 +73,41 @@ TEST_F(Choices, TargetsAndCommittedCourses) {
 
 // ---- second-pass term fillings ----
 
+// A term's fillings as the second pass makes them: one first-pass node with
+// the committed course K and `allowance` credit to fill from the pool, the
+// courses done before the term given as prior study; the fillings are the
+// selections of the level's nodes.
 struct Fillings : ::testing::Test {
     Def d;
     CourseRef K = d.course("K", 2);
-    List<Courses> run(Credit allowance, const Courses& pool, const Courses& done = {}) {
-        return g12sems(d.hp, allowance, pool, {K}, When{"s1", 2019}, done, {}, {}, {}, {});
+    std::string run(Credit allowance, const Courses& pool, const Courses& done = {}) {
+        RootInputs in;
+        in.pool = pool;
+        in.priors = done;
+        in.start = When{"s1", 2019};
+        PPlants level =
+            List<PPlant>::cons(mkPPlant("", {K}, allowance, List<PPlant>::cons(mkEndPPlant(64, {}), PPlants())), PPlants());
+        Plants out = g12plants(G12Args{makeEnv(d.share(), options({})), rootState(d.hp, std::move(in)), level});
+        std::string sels;
+        for (const Plant& p : out) {
+            const auto* n = std::get_if<PlantI>(&p->v);
+            sels += n != nullptr ? names(n->selection) : "<not a term>";
+        }
+        return sels;
     }
 };
 
 TEST_F(Fillings, CommittedCourseWithEveryPoolChoiceThatFillsTheAllowance) {
     CourseRef P = d.course("P", 2), Q = d.course("Q", 2), R = d.course("R", 2), Q4 = d.course("Q4", 4);
-    EXPECT_EQ(showSels(run(4, {P, Q, R})), "[K,P,Q][K,P,R][K,Q,R]");
-    EXPECT_EQ(showSels(run(2, {P, Q4, R})), "[K,P][K,R]");
-    EXPECT_EQ(showSels(run(0, {P, Q, R})), "[K]");
-    EXPECT_EQ(showSels(run(-2, {P})), "[K]");
-    EXPECT_EQ(showSels(run(2, {Q4})), "");
-    EXPECT_EQ(showSels(run(2, {})), "");
+    EXPECT_EQ(run(4, {P, Q, R}), "[K,P,Q][K,P,R][K,Q,R]");
+    EXPECT_EQ(run(2, {P, Q4, R}), "[K,P][K,R]");
+    EXPECT_EQ(run(0, {P, Q, R}), "[K]");
+    EXPECT_EQ(run(-2, {P}), "[K]");
+    EXPECT_EQ(run(2, {Q4}), "");
+    EXPECT_EQ(run(2, {}), "");
     CourseRef Z = d.course("Z", 0);
-    EXPECT_EQ(showSels(run(2, {Z, P})), "[K,Z,P][K,P]");
-    EXPECT_EQ(showSels(run(2, {P, Z})), "[K,P]");
+    EXPECT_EQ(run(2, {Z, P}), "[K,Z,P][K,P]");
+    EXPECT_EQ(run(2, {P, Z}), "[K,P]");
 }
 
 TEST_F(Fillings, WholeTermConsistency) {
@@ -105,14 +115,14 @@ TEST_F(Fillings, WholeTermConsistency) {
     CourseRef X = d.course("X", 2, {}, {PC{{}, {PCitem::Named(Y)}}});  // co-requisite Y
     CourseRef W = d.course("W", 2);
     CourseRef V = d.course("V", 2, {W});  // V lists W as incompatible
-    EXPECT_EQ(showSels(run(4, {X, Y, W})), "[K,X,Y][K,Y,W]");
-    EXPECT_EQ(showSels(run(2, {X, Y}, {Y})), "[K,X][K,Y]");  // Y done meets the co-requisite
-    EXPECT_EQ(showSels(run(2, {V, W}, {W})), "[K,W]");  // V refused: W is done
-    EXPECT_EQ(showSels(run(2, {W, V}, {V})), "[K,V]");  // W refused: a done course lists it
+    EXPECT_EQ(run(4, {X, Y, W}), "[K,X,Y][K,Y,W]");
+    EXPECT_EQ(run(2, {X, Y}, {Y}), "[K,X][K,Y]");  // Y done meets the co-requisite
+    EXPECT_EQ(run(2, {V, W}, {W}), "[K,W]");  // V refused: W is done
+    EXPECT_EQ(run(2, {W, V}, {V}), "[K,V]");  // W refused: a done course lists it
     // Prerequisites must be done before the term.
     CourseRef U = d.course("U", 2, {}, {PC{{PCitem::Named(W)}, {}}});
-    EXPECT_EQ(showSels(run(2, {U})), "");
-    EXPECT_EQ(showSels(run(2, {U}, {W})), "[K,U]");
+    EXPECT_EQ(run(2, {U}), "");
+    EXPECT_EQ(run(2, {U}, {W}), "[K,U]");
 }
 
 // ---- second-pass level preparation ----
@@ -219,6 +229,20 @@ TEST_F(LevelPrep, PoolAndCandidatesOnlyWhereCreditIsLeftToFill) {
     before = counts();
     EXPECT_EQ(showP(g12plants(base({A, B, C}, {}, {}, second))), "P [C]\n  P [A]\n    End 4\n");
     EXPECT_EQ(counts(), std::make_pair(before.first + 1, before.second + 1));
+}
+
+// Ordered matching of tests to distinct courses at increasing positions:
+// giving every test the earliest course after the previous match decides
+// the same question as trying every way. The order-free patfit below is
+// what the second pass asks.
+bool psinc(const std::vector<CoursePred>& tests, const Courses& cs) {
+    std::size_t j = 0;
+    for (const CoursePred& t : tests) {
+        while (j < cs.size() && !t(*cs[j])) ++j;
+        if (j == cs.size()) return false;
+        ++j;
+    }
+    return true;
 }
 
 TEST(RowTests, OrderedMatchingAndPatterns) {
@@ -379,8 +403,9 @@ TEST(Pruning, LongestsKeepUndominatedAlternatives) {
     PPlant root = mkPPlant("lab", {c}, 2, PPlants::fromVector({pp({c}, 6), pp({c}, 4)}));
     EXPECT_EQ(showPP(PPlants::cons(pptrim(options({}), When{"s1", 2019}, root), PPlants())),
               "PP [c] r2 <lab>\n  PP [c] r6\n");
-    EXPECT_FALSE(okPP({pp({c}, 6)}, pp({c}, 4)));
-    EXPECT_TRUE(okPP({}, pp({c}, 4)));
+    // Kept or not behind the alternatives kept before it.
+    EXPECT_EQ(lvl({pp({c}, 6), pp({c}, 4)}), "PP [c] r6\n");
+    EXPECT_EQ(lvl({pp({c}, 4)}), "PP [c] r4\n");
 }
 
 }  // namespace
