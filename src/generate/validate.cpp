@@ -381,15 +381,8 @@ const bool& computedFlag(const PlantNode* p, F compute) {
         case Running: throw ZorError("lazy value read while it is being computed");
         case Open: break;
     }
-    // Keeps the record alive through the computation, whatever it does to
-    // the handles that share it.
-    ++p->refs;
-    struct Keep {
-        const PlantNode* p;
-        ~Keep() {
-            if (--p->refs == 0) dropNode(p);
-        }
-    } keep{p};
+    // The record stays through the computation.
+    const KeepRecord keep(p);
     setFieldState(p, Running);
     bool v;
     try {
