@@ -167,10 +167,10 @@ struct Fill {
     LedSubsets::Cursor at;
 };
 
-// One level's generator and state (a level of generation; the navigator's
-// levels are another thing). Its set totals and its done bits follow the record, and then,
-// in a validated tree, the demands' totals (Root::levelBytes says how many
-// bytes in all).
+// One level of generation: its state and its generator (the navigator's
+// levels are another thing). Its set totals and its done bits follow the
+// record, and then, in a validated tree, the demands' totals
+// (Root::levelBytes says how many bytes in all).
 struct LevelGen {
     static constexpr std::size_t kBitWords = 4;  // done bits kept in the record, per kind
 
@@ -183,7 +183,7 @@ struct LevelGen {
     std::uint32_t nTotals = 0;
     const Root* root = nullptr;
     const PlantNode* link = nullptr;  // a link: the record whose courses came last (the root: none yet)
-    LevelGen* up = nullptr;              // counted: the level above, until what is derived from it is known
+    LevelGen* up = nullptr;           // counted: the level above, until what is derived from it is known
     std::uint32_t depth = 0;          // terms since the first
     std::int32_t run = 0;             // (validated) empty terms just above it
     Credit credit = 0;
