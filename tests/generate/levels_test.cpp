@@ -147,7 +147,12 @@ struct WideLevel {
     Roots r;
     WideLevel() {
         Courses others;
-        for (int i = 0; i < 28; ++i) others.push_back(d.course("C" + std::to_string(i), 2));
+        for (int i = 0; i < 28; ++i) {
+            // Appended, not "C" + ...: GCC 12 misreads that one in a Release build (-Wrestrict).
+            std::string name = "C";
+            name += std::to_string(i);
+            others.push_back(d.course(name, 2));
+        }
         d.hp.universe = others;
         d.hp.creditPerSem = 8;
         d.hp.minCPS = 8;
