@@ -21,19 +21,19 @@ const PlantNode& nodeOf(const Plant& p, const char* where) {
 // to its length before that descent.
 template <class Path, class Visit>
 void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
-    struct Level {
+    struct Siblings {
         Plants rest;
         std::size_t depth;
         std::size_t pathSize;
     };
-    std::vector<Level> stack;
+    std::vector<Siblings> stack;
     auto step = [&](const Plant& p, std::size_t d) {
         std::size_t before = path.size();
-        if (const PlantI* n = visit(p, d)) stack.push_back(Level{n->children, d + 1, before});
+        if (const PlantI* n = visit(p, d)) stack.push_back(Siblings{n->children, d + 1, before});
     };
     step(root, depth);
     while (!stack.empty()) {
-        Level& top = stack.back();
+        Siblings& top = stack.back();
         if (top.rest.empty()) {
             path.resize(top.pathSize);
             stack.pop_back();

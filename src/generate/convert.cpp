@@ -69,12 +69,6 @@ PPlants lppFrom(PPlants rest, KeptP kept) {
 }
 }  // namespace
 
-bool okPP(const std::vector<PPlant>& keptNewestFirst, const PPlant& p) {
-    KeptP k;
-    for (std::size_t i = keptNewestFirst.size(); i-- > 0;) k = std::make_shared<const Kept>(Kept{keptNewestFirst[i], k});
-    return keeps(k, p);
-}
-
 PPlants lPP(PPlants level) { return lppFrom(std::move(level), nullptr); }
 
 PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p) {

@@ -16,8 +16,8 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
     if (upper < lower) return List<Choice1>();
     if (hp.creditDelta <= 0) throw ZorError("credit granularity must be positive in g1semsH");
 
-    // Shared by every target: the candidates and the alternatives' common parts.
-    struct Shared {
+    // Common by every target: the candidates and the alternatives' common parts.
+    struct Common {
         const HP* hp;
         G1SemsArgs a;
         Courses cands;
@@ -25,14 +25,14 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
         // The courses done as bits, for the whole-term test of every alternative.
         DoneBits doneBits;
     };
-    auto sh = std::make_shared<Shared>();
+    auto sh = std::make_shared<Common>();
     sh->hp = &hp;
     for (CourseRef x : a.pool)
         if (offered(hp, *x, a.term) && eachP(a.done, pcs(*x))) sh->cands.push_back(x);
     sh->lower = lower;
     if (a.index != nullptr) sh->doneBits = doneBits(*a.index, a.done);
     sh->a = std::move(a);
-    std::shared_ptr<const Shared> s = sh;
+    std::shared_ptr<const Common> s = sh;
 
     // One list per target, from the upper bound down; target 0 ends the descent.
     auto perTarget = lunfold<List<Choice1>>(std::optional<Credit>(upper), [s](const std::optional<Credit>& t)

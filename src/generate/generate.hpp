@@ -146,20 +146,22 @@ struct G1Args {
     Env env;
     TermState st;
 };
+// g1plantsH, the first pass: the first-pass trees from the state of the
+// first term (priority courses and reserved credit per term), on demand.
 PPlants g1plantsH(G1Args a);
+// futilePP: is the first-pass node futile (no children, or one dead end
+// alone below it)?
 bool futilePP(const PPlant& p);
 
 // ---- second pass ----
-
-List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
-                      const When& term, const Courses& done, const Totals& totals, const Totals& projected,
-                      const Courses& outstanding, const MutexCounters& counters);
 
 struct G12Args {
     Env env;
     TermState st;
     PPlants level;  // the first-pass nodes of this term
 };
+// g12plants, the second pass: the plan trees that fill every reserve of the
+// first-pass nodes with concrete courses, on demand.
 Plants g12plants(G12Args a);
 
 // ---- validation ----
@@ -173,7 +175,7 @@ struct Addable {
     Courses courses;
     Courses extras;
 };
-struct Tally;  // the demand bookkeeping of one validation (validate.cpp)
+struct Tally;  // the demand bookkeeping of one validation (tally.hpp)
 struct ValidEnv {
     ValidEnv(Env e, Symtree s, std::optional<Addable> a = std::nullopt, bool earlyOn = true)
         : env(std::move(e)), symtab(std::move(s)), addable(std::move(a)), early(earlyOn) {}
@@ -188,60 +190,6 @@ struct ValidEnv {
     // Made by vplantsH where the definition gives its rule as demands.
     std::shared_ptr<const Tally> tally;
 };
-// The courses done above a node as a shared chain: every term adds one link
-// with its selection, so the nodes of a level share everything above them.
-// A link is also what the level below it shares: the run of empty terms,
-// and through the root the environment. Where the rule is given as demands,
-// a link carries the running totals of the demands' sets, the credit that
-// courses still open could add, and which addable courses are gone, in the
-// same allocation (see validate.cpp). Links are counted by hand: a tree
-// holds a great many of them, and only one thread ever touches a tree.
-struct DoneLink {
-    mutable std::uint32_t refs = 1;
-    // The run of empty terms above the level below (counted up to 2^29 - 1,
-    // far beyond any term sequence's length).
-    std::int32_t run : 30 = 0;
-    std::uint32_t tallied : 1 = 0;  // the running totals follow the record
-    std::uint32_t through : 1 = 0;  // an empty term: the totals are those of `up`
-    const DoneLink* up = nullptr;   // owned: one count of it (none: the root, which keeps the environment)
-    Selection courses;
-};
-// An owning handle to a link (empty: nothing done).
-class Done {
-public:
-    Done() = default;
-    Done(const Done& o) noexcept : p_(o.p_) {
-        if (p_ != nullptr) ++p_->refs;
-    }
-    Done(Done&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Done& operator=(Done o) noexcept {
-        std::swap(p_, o.p_);
-        return *this;
-    }
-    ~Done() { release(p_); }
-    // Takes over the one count of a link just made.
-    static Done adopt(const DoneLink* p) noexcept {
-        Done d;
-        d.p_ = p;
-        return d;
-    }
-    // Hands the count over to the caller, leaving this handle empty.
-    const DoneLink* take() noexcept {
-        const DoneLink* p = p_;
-        p_ = nullptr;
-        return p;
-    }
-    const DoneLink* get() const noexcept { return p_; }
-    const DoneLink* operator->() const noexcept { return p_; }
-    explicit operator bool() const noexcept { return p_ != nullptr; }
-    // Drops one count of `p`, and the links no one holds any more.
-    static void release(const DoneLink* p) noexcept;
-
-private:
-    const DoneLink* p_ = nullptr;
-};
-// The chain as one list, the oldest courses first.
-Courses doneList(const Done& d);
 // The nodes validated, dead ends dropped. A node's flag is its own
 // `validBelow` (or, for an end node, `complete`): see validFlag.
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes);
@@ -251,11 +199,14 @@ bool validFlag(const Plant& p);
 
 // ---- conversion and pruning of first-pass trees ----
 
+// pp2p, pp2ps: a first-pass node (or level) as a plan node, the reserve
+// as a Dummy of its credit and in the label.
 Plant pp2p(const IsSet& isSet, const When& start, const PPlant& p);
 Plants pp2ps(const IsSet& isSet, const When& start, const PPlants& ps);
-// The kept list of a level is held most recent first.
-bool okPP(const std::vector<PPlant>& keptNewestFirst, const PPlant& p);
+// lPP: the level less the alternatives an earlier kept one dominates
+// (longests mode).
 PPlants lPP(PPlants level);
+// pptrim: the node with lPP applied to every level below it.
 PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p);
 
 // ---- production counters (tests and benchmarks) ----

@@ -16,7 +16,7 @@
 //   are the chain of `up`s, so a record outlives its node part (handles) for
 //   as long as records below it link to it. Handles point down, links up:
 //   no cycle.
-// - A Level is the work of one level: the state of its term (credit, set
+// - A LevelGen is the work of one level: the state of its term (credit, set
 //   totals, ...), what it derives on demand (pool, candidates, done bits)
 //   and where its generator stands. It is counted: the pending cell of its
 //   level holds it (one cell at a time: the parent's children cell, then the
@@ -40,14 +40,15 @@
 #include "generate/generate.hpp"
 #include "generate/noderec.hpp"
 #include "generate/stepping.hpp"
+#include "generate/tally.hpp"
 
 namespace zor::levels {
 
-struct Level;
+struct LevelGen;
 
 // The root of a tree (kinds SecondRoot, ValidRoot): cell 0 is the root list.
 struct Root : PlantNode {
-    plant_detail::Cell cell;
+    plant_detail::RecordCell cell;
     Env env;          // the second pass's
     TermState start;  // the first term's state
     PPlants forest;   // the first-pass nodes of the first term
@@ -85,7 +86,7 @@ struct Root : PlantNode {
     std::vector<std::size_t> partitionAt;
     bool partitionsFound = false;
 
-    // The bytes of one of its levels (Level), and the totals each level keeps.
+    // The bytes of one of its levels (LevelGen), and the totals each level keeps.
     std::size_t levelBytes = 0;
     std::uint32_t nTotals = 0;
 
@@ -114,8 +115,8 @@ struct Root : PlantNode {
 // cell 1 the rest of its level. Its selection follows the record (and, for a
 // validated node with a label of its level, that label's handle after it).
 struct NodeRec : PlantNode {
-    plant_detail::Cell kids;
-    plant_detail::Cell next;
+    plant_detail::RecordCell kids;
+    plant_detail::RecordCell next;
     const PlantNode* up = nullptr;  // a link of the record above (see the header)
     const PPlantI* from = nullptr;  // the first-pass node of the filling (the root keeps it)
 };
@@ -124,7 +125,7 @@ struct NodeRec : PlantNode {
 // is the rest of its level (cell 0 is not used).
 struct LeafRec : PlantNode {
     const PlantNode* up = nullptr;          // a link of the record above (ValidEnd only); where cell 0 would be
-    plant_detail::Cell next;
+    plant_detail::RecordCell next;
     mutable SetCredits* sets = nullptr;     // ValidEnd: the per-set totals once read
 };
 
@@ -166,10 +167,11 @@ struct Fill {
     LedSubsets::Cursor at;
 };
 
-// One level. Its set totals and its done bits follow the record, and then,
-// in a validated tree, the demands' totals (Root::levelBytes says how many
-// bytes in all).
-struct Level {
+// One level of generation: its state and its generator (the navigator's
+// levels are another thing). Its set totals and its done bits follow the
+// record, and then, in a validated tree, the demands' totals
+// (Root::levelBytes says how many bytes in all).
+struct LevelGen {
     static constexpr std::size_t kBitWords = 4;  // done bits kept in the record, per kind
 
     std::uint32_t refs = 1;
@@ -181,7 +183,7 @@ struct Level {
     std::uint32_t nTotals = 0;
     const Root* root = nullptr;
     const PlantNode* link = nullptr;  // a link: the record whose courses came last (the root: none yet)
-    Level* up = nullptr;              // counted: the level above, until what is derived from it is known
+    LevelGen* up = nullptr;           // counted: the level above, until what is derived from it is known
     std::uint32_t depth = 0;          // terms since the first
     std::int32_t run = 0;             // (validated) empty terms just above it
     Credit credit = 0;
@@ -198,15 +200,15 @@ struct Level {
     struct Derived;
     std::unique_ptr<Derived> derived;
     struct KnownDone final : DoneList {
-        Level* level = nullptr;
+        LevelGen* level = nullptr;
         mutable std::optional<Courses> made;
         const Courses& list() const override;
     } known;
 
-    explicit Level(const Root& r);
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-    ~Level();
+    explicit LevelGen(const Root& r);
+    LevelGen(const LevelGen&) = delete;
+    LevelGen& operator=(const LevelGen&) = delete;
+    ~LevelGen();
 
     std::span<Credit> totalsSpan() { return {reinterpret_cast<Credit*>(this + 1), nTotals}; }
     std::span<const Credit> totals() const { return {reinterpret_cast<const Credit*>(this + 1), nTotals}; }
@@ -238,58 +240,51 @@ struct Level {
 };
 
 // A counted handle to a level.
-void retain(Level* l) noexcept;
-void release(Level* l) noexcept;
-struct LevelRef {
-    Level* p = nullptr;
-    LevelRef() = default;
-    explicit LevelRef(Level* l) noexcept : p(l) {}  // takes over a count
-    LevelRef(const LevelRef&) = delete;
-    LevelRef& operator=(const LevelRef&) = delete;
-    LevelRef(LevelRef&& o) noexcept : p(o.p) { o.p = nullptr; }
-    LevelRef& operator=(LevelRef&& o) noexcept {
+void retain(LevelGen* l) noexcept;
+void release(LevelGen* l) noexcept;
+struct LevelGenRef {
+    LevelGen* p = nullptr;
+    LevelGenRef() = default;
+    explicit LevelGenRef(LevelGen* l) noexcept : p(l) {}  // takes over a count
+    LevelGenRef(const LevelGenRef&) = delete;
+    LevelGenRef& operator=(const LevelGenRef&) = delete;
+    LevelGenRef(LevelGenRef&& o) noexcept : p(o.p) { o.p = nullptr; }
+    LevelGenRef& operator=(LevelGenRef&& o) noexcept {
         std::swap(p, o.p);
         return *this;
     }
-    ~LevelRef() { release(p); }
-    Level* take() noexcept {
-        Level* l = p;
+    ~LevelGenRef() { release(p); }
+    LevelGen* take() noexcept {
+        LevelGen* l = p;
         p = nullptr;
         return l;
     }
-    Level* operator->() const noexcept { return p; }
+    LevelGen* operator->() const noexcept { return p; }
 };
 
 // The first term's level of a root, not yet examined.
-LevelRef rootLevel(const Root& root);
+LevelGenRef rootLevel(const Root& root);
 // The level below node `n` of level `p` (its term already found), not yet
 // examined.
-LevelRef childLevel(Level& p, const PlantNode* n);
+LevelGenRef childLevel(LevelGen& p, const PlantNode* n);
 // Works out the level values of a level whose first-pass nodes are `rest`
 // (not empty); a level that fails its tests becomes one dead end.
-void examine(Level& l, PPlants rest);
+void examine(LevelGen& l, PPlants rest);
 // The level in which node `n` was made, made again from the chain.
-LevelRef levelOf(const NodeRec* n);
+LevelGenRef levelOf(const NodeRec* n);
 
 // The next node of the level, its selection (Filling) in `sel`; the level
 // moves past it for good. Interrupts land only where the level has moved
 // past all it has done.
-Found nextNode(Level& l, Courses& sel);
+Found nextNode(LevelGen& l, Courses& sel);
 // Has the level given all its nodes (known without producing anything)?
-bool knownOver(const Level& l);
+bool knownOver(const LevelGen& l);
 
 // The courses done above a level's nodes as one list: second-pass (the
 // root's start) or validation (the root's vdone) prior study first.
 Courses chainCourses(const PlantNode* link, bool validation);
 // courseElem(c, chainCourses(link, false)), without the list.
 bool chainHolds(const PlantNode* link, const Course& c);
-
-// (validate.cpp) The demands' totals: the bytes a level takes, the totals
-// at the roots and after more courses (false: they leave the narrow range,
-// and so go without totals).
-std::size_t tallySize(const Tally& t);
-bool tallyAtRoot(const Tally& t, unsigned char* out, CourseSpan courses);
-bool tallyAfter(const Tally& t, unsigned char* out, const unsigned char* above, CourseSpan courses);
 
 // (validate.cpp) The demands' totals below the node a validated level made
 // last, which its early decision worked out: a pure function of the level's
@@ -305,8 +300,8 @@ BelowTally& lastBelow();
 
 // (validate.cpp) The records of a validated tree: the node for a filling or
 // an end that level `l` found.
-Plant validNode(Level& l, CourseSpan sel, const PPlantI* from);
-Plant validEnd(Level& l);
+Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from);
+Plant validEnd(LevelGen& l);
 
 // Produces cell `which` of record `p` (a root or a node record) as the
 // generator of its kind: the first node of the level below it, or the next

@@ -23,9 +23,9 @@ static_assert(static_cast<unsigned>(CellState::Cons) == 2 && static_cast<unsigne
 
 // One cell a record keeps: the head once produced, else what its production
 // needs. Its lifetime is managed by the record.
-union Cell {
-    Cell() : work(nullptr) {}
-    ~Cell() {}
+union RecordCell {
+    RecordCell() : work(nullptr) {}
+    ~RecordCell() {}
     Plant head;
     void* work;
 };
@@ -64,20 +64,27 @@ extern const KindOps* const kindTable[kKinds];
 
 inline const KindOps& opsOf(const PlantNode* p) noexcept { return *kindTable[p->kind]; }
 
+// Keeps a record alive for as long as it lives, whatever is done meanwhile
+// to the handles that share the record (one count of its own).
+struct KeepRecord {
+    explicit KeepRecord(const PlantNode* n) noexcept : p(n) { ++p->refs; }
+    KeepRecord(const KeepRecord&) = delete;
+    KeepRecord& operator=(const KeepRecord&) = delete;
+    ~KeepRecord() {
+        if (--p->refs == 0) dropNode(p);
+    }
+    const PlantNode* p;
+};
+
 // Cell `which` of a record that keeps cells (see cellAddress).
-inline Cell* cellAt(const PlantNode* p, unsigned which) noexcept {
-    static_assert(sizeof(Cell) == sizeof(Plant) && alignof(Cell) == alignof(Plant));
-    return reinterpret_cast<Cell*>(const_cast<unsigned char*>(cellAddress(p, which)));
+inline RecordCell* cellAt(const PlantNode* p, unsigned which) noexcept {
+    static_assert(sizeof(RecordCell) == sizeof(Plant) && alignof(RecordCell) == alignof(Plant));
+    return reinterpret_cast<RecordCell*>(const_cast<unsigned char*>(cellAddress(p, which)));
 }
 
 // The word of a handle to cell `which` of `p` (counts nothing by itself).
 inline std::uintptr_t cellWord(const PlantNode* p, unsigned which, bool own = false) noexcept {
     return reinterpret_cast<std::uintptr_t>(p) | 1U | (which << 1) | (own ? 4U : 0U);
-}
-// A counted list over cell `which` of `p`.
-inline Plants cellList(const PlantNode* p, unsigned which) noexcept {
-    ++p->refs;
-    return Plants::ofHosted(cellWord(p, which));
 }
 // The node's own handle to cell `which` (it counts nothing; a copy counts).
 inline Plants ownCellList(const PlantNode* p, unsigned which) noexcept {

@@ -118,15 +118,8 @@ bool HostedCells<Plant>::produce(std::uintptr_t w) {
     const unsigned which = cellOfWord(w);
     if (cellState(p, which) == CellState::Running) throw ZorError("lazy list cell forced while it is being produced");
     platform::poll();
-    // Keeps the record alive while its cell is produced, whatever the
-    // production does to the handles that share it.
-    ++p->refs;
-    struct Keep {
-        const PlantNode* p;
-        ~Keep() {
-            if (--p->refs == 0) dropNode(p);
-        }
-    } keep{p};
+    // The record stays while its cell is produced.
+    const KeepRecord keep(p);
     setCellState(p, which, CellState::Running);
     try {
         opsOf(p).produce(p, which);

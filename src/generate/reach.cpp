@@ -21,7 +21,7 @@ struct ReachMemo::Scratch {
         // yet asked (0).
         signed char* offer = nullptr;
     };
-    struct Node {
+    struct NumberNode {
         int number = -1;
         bool alive = false;
         bool fromPrev = false;        // due now as a follow-on of the previous term's courses
@@ -31,7 +31,7 @@ struct ReachMemo::Scratch {
         std::size_t pooled = 0;  // how many of objs are pool entries
         std::int64_t earliest = 0;
     };
-    std::vector<Node> nodes;
+    std::vector<NumberNode> nodes;
     std::size_t used = 0;
     std::vector<std::uint32_t> order;  // of the nodes' sweeps
     std::vector<std::vector<std::uint32_t>> byDepth;
@@ -335,19 +335,19 @@ public:
 
     // One course within reach, and whether it is a pool entry (chosen in a
     // term it is offered in) rather than only prescribed or following.
-    struct Entry {
+    struct InReach {
         CourseRef c;
         const ReachMemo::Info* in;
         bool pooled;
     };
     // Entries of kinds other than catalogue courses are left out.
-    void run(const std::vector<Entry>& within) {
+    void run(const std::vector<InReach>& within) {
         // The pool entries' offering terms, asked as the sweeps need them
         // (remembered in the memo; out of its range, in rows of their own).
         std::size_t spare = 0;
-        for (const Entry& x : within) {
+        for (const InReach& x : within) {
             if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
-            Node& n = node(x.in->number);
+            NumberNode& n = node(x.in->number);
             n.alive = true;
             if (!x.pooled) {
                 n.objs.push_back({x.c, x.in});
@@ -361,20 +361,20 @@ public:
         std::int64_t j = 0;
         for (Rows r = t_.rows; !r.exhausted() && j < horizon_; r = r.rest(), ++j)
             for (const Item& it : r.first())
-                if (it.isCourse()) note(*it.course, [&](Node& n) { n.rows.push_back(j); });
+                if (it.isCourse()) note(*it.course, [&](NumberNode& n) { n.rows.push_back(j); });
         for (CourseRef p : t_.prev)
             if (p->kind == CourseKind::Course || p->kind == CourseKind::NullC)
-                for (CourseRef f : nexts(*p)) note(*f, [&](Node& n) { n.fromPrev = true; });
-        for (const Entry& x : within) {
+                for (CourseRef f : nexts(*p)) note(*f, [&](NumberNode& n) { n.fromPrev = true; });
+        for (const InReach& x : within) {
             if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
             const std::uint32_t from = s_.slots[static_cast<std::size_t>(x.in->number)] - 1;
-            for (CourseRef f : nexts(*x.c)) note(*f, [&](Node& n) { n.from.push_back(from); });
+            for (CourseRef f : nexts(*x.c)) note(*f, [&](NumberNode& n) { n.from.push_back(from); });
         }
         // Requisites before the courses that need them: a sweep then mostly
         // settles everything, and one more finds nothing to raise.
         for (std::vector<std::uint32_t>& d : s_.byDepth) d.clear();
         for (std::size_t i = 0; i < s_.used; ++i) {
-            Node& n = s_.nodes[i];
+            NumberNode& n = s_.nodes[i];
             n.earliest = n.alive ? 0 : kNever;
             const auto depth = static_cast<std::size_t>(
                 std::min(15, n.objs.empty() ? 0 : memo_.depthOf(*n.objs.front().c, *n.objs.front().in)));
@@ -386,7 +386,7 @@ public:
         for (bool changed = true; changed;) {
             changed = false;
             for (std::uint32_t i : s_.order) {
-                Node& n = s_.nodes[i];
+                NumberNode& n = s_.nodes[i];
                 if (n.earliest == kNever) continue;
                 const std::int64_t e = std::max(n.earliest, bound(n));
                 if (e != n.earliest) {
@@ -403,19 +403,19 @@ public:
         if (hasBit(db_.standing, number)) return -1;
         const auto at = static_cast<std::size_t>(number);
         if (at >= s_.slots.size() || s_.slots[at] == 0) return kNever;
-        const Node& n = s_.nodes[s_.slots[at] - 1];
+        const NumberNode& n = s_.nodes[s_.slots[at] - 1];
         return n.alive ? n.earliest : kNever;
     }
 
 private:
-    using Node = ReachMemo::Scratch::Node;
+    using NumberNode = ReachMemo::Scratch::NumberNode;
 
-    Node& node(int number) {
+    NumberNode& node(int number) {
         const auto at = static_cast<std::size_t>(number);
         if (s_.slots.size() <= at) s_.slots.resize(at + 1, 0);
         if (s_.slots[at] == 0) {
             if (s_.used == s_.nodes.size()) s_.nodes.emplace_back();
-            Node& n = s_.nodes[s_.used];
+            NumberNode& n = s_.nodes[s_.used];
             n.number = number;
             n.alive = n.fromPrev = false;
             n.objs.clear();
@@ -434,12 +434,12 @@ private:
         if (c.kind != CourseKind::Course) return;
         const ReachMemo::Info& in = memo_.of(c);
         if ((prioOnly_ && !in.prio) || in.number < 0) return;
-        Node& n = node(in.number);
+        NumberNode& n = node(in.number);
         n.objs.push_back({&c, &in});
         add(n);
     }
 
-    std::int64_t bound(const Node& n) {
+    std::int64_t bound(const NumberNode& n) {
         std::int64_t best = kNever, req = kNever;
         for (std::size_t i = 0; i < n.objs.size(); ++i) {
             const ReachMemo::Scratch::Obj& o = n.objs[i];
@@ -460,7 +460,7 @@ private:
                 if (j >= req) best = std::min(best, j);
             if (n.fromPrev && req <= 0) best = 0;
             for (std::uint32_t p : n.from) {
-                const Node& x = s_.nodes[p];
+                const NumberNode& x = s_.nodes[p];
                 const std::int64_t ep = x.alive ? x.earliest : kNever;
                 if (ep != kNever) best = std::min(best, std::max(ep + 1, req));
             }
@@ -595,9 +595,9 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     const std::optional<std::int64_t> key0 = counting ? memo.termKey(t.term) : std::nullopt;
     if (key0 && !blocks && t.termsLeft <= kHorizon) {
         timing.emplace(memo, t, db, *key0, termsHeld(hp, t, room.sizes, cands), true);
-        std::vector<Timing::Entry> within;
+        std::vector<Timing::InReach> within;
         for (std::size_t i = 0; i < cands.size(); ++i)
-            if (cands[i].alive) within.push_back(Timing::Entry{cands[i].c, cands[i].info, i < t.pool.size()});
+            if (cands[i].alive) within.push_back(Timing::InReach{cands[i].c, cands[i].info, i < t.pool.size()});
         timing->run(within);
         for (Cand& x : cands)
             if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever)
@@ -732,13 +732,13 @@ Courses outOfTime(ReachMemo& memo, const TermState& t) {
     if (!key0) return {};
     // Within reach: the pool, the rows' courses and the follow-on courses of
     // everything within reach.
-    std::vector<Timing::Entry> within;
+    std::vector<Timing::InReach> within;
     CourseBits seen;
     auto add = [&](CourseRef c, bool pooled) {
         if (c->kind != CourseKind::Course) return false;
         const ReachMemo::Info& in = memo.of(*c);
         if (in.number < 0 || (!pooled && hasBit(seen, in.number))) return false;
-        within.push_back(Timing::Entry{c, &in, pooled});
+        within.push_back(Timing::InReach{c, &in, pooled});
         setBit(seen, in.number);
         return true;
     };
@@ -747,7 +747,7 @@ Courses outOfTime(ReachMemo& memo, const TermState& t) {
         for (const Item& it : r.first())
             if (it.isCourse()) add(it.course, false);
     Courses work(t.prev.begin(), t.prev.end());
-    for (const Timing::Entry& x : within) work.push_back(x.c);
+    for (const Timing::InReach& x : within) work.push_back(x.c);
     for (std::size_t w = 0; w < work.size(); ++w) {
         if (work[w]->kind != CourseKind::Course && work[w]->kind != CourseKind::NullC) continue;
         for (CourseRef f : nexts(*work[w]))
@@ -757,7 +757,7 @@ Courses outOfTime(ReachMemo& memo, const TermState& t) {
     Timing timing(memo, t, db, *key0, t.termsLeft, false);
     timing.run(within);
     Courses out;
-    for (const Timing::Entry& x : within)
+    for (const Timing::InReach& x : within)
         if (timing.earliest(x.in->number) == kNever) out.push_back(x.c);
     return out;
 }

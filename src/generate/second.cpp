@@ -11,38 +11,6 @@
 
 namespace zor {
 
-namespace {
-// The candidates of a term's fillings: the pool courses offered in the term
-// whose prerequisites are done.
-Courses fillCandidates(const HP& hp, const Courses& pool, const When& term, const Courses& done) {
-    Courses cands;
-    for (CourseRef x : pool)
-        if (offered(hp, *x, term) && eachP(done, pcs(*x))) cands.push_back(x);
-    return cands;
-}
-
-// The fillings of a term before the whole-term test: the committed courses
-// followed by candidates for the allowance.
-List<Courses> g12semsOver(const HP& hp, Credit allowance, const std::function<Courses()>& candidates,
-                          const std::function<Totals()>& projected, const Courses& committed, const Totals& totals,
-                          const Courses& outstanding, const MutexCounters& counters) {
-    if (!xcouldok(hp.setlims, totals)) return List<Courses>();
-    if (allowance <= 0) return single(committed);
-    // The committed courses lead every selection and are never candidates.
-    return csub12Led(committed, counters, totals, hp.setlims, projected(), outstanding, allowance, candidates());
-}
-}  // namespace
-
-List<Courses> g12sems(const HP& hp, Credit allowance, const Courses& pool, const Courses& committed,
-                      const When& term, const Courses& done, const Totals& totals, const Totals& projected,
-                      const Courses& outstanding, const MutexCounters& counters) {
-    auto d = std::make_shared<const Courses>(done);
-    return lfilter(g12semsOver(
-                       hp, allowance, [&] { return fillCandidates(hp, pool, term, done); }, [&] { return projected; },
-                       committed, totals, outstanding, counters),
-                   [d](const Courses& x) { return selok(*d, x); });
-}
-
 namespace levels {
 
 using namespace plant_detail;
@@ -61,7 +29,7 @@ const PlantNode* upOf(const PlantNode* p) { return static_cast<const NodeRec*>(p
 }  // namespace
 
 // What only a level that fills credit from the pool needs.
-struct Level::Derived : pool::Pooled {
+struct LevelGen::Derived : pool::Pooled {
     // The pool as positions of the first term's (Root::poolBits), or as a list.
     bool poolKnown = false;
     Root::PoolSet poolSet{};
@@ -75,7 +43,7 @@ struct Level::Derived : pool::Pooled {
     SettledRequisites settled;
 };
 
-const Courses& Level::KnownDone::list() const {
+const Courses& LevelGen::KnownDone::list() const {
     if (!made) made = chainCourses(level->link, false);
     return *made;
 }
@@ -130,8 +98,8 @@ void Root::setUp() {
         poolNumber.push_back(n);
     }
     if (!poolBits) poolNumber.clear();
-    levelBytes = sizeof(Level) + nTotals * sizeof(Credit) + 2 * Level::kBitWords * sizeof(std::uint64_t) +
-                 (venv && venv->tally ? tallySize(*venv->tally) : 0);
+    levelBytes = sizeof(LevelGen) + nTotals * sizeof(Credit) + 2 * LevelGen::kBitWords * sizeof(std::uint64_t) +
+                 (venv && venv->tally ? venv->tally->bytes : 0);
 }
 
 namespace {
@@ -252,22 +220,22 @@ Credit partitionShortfall(const Root& r, std::span<const Credit> totals) {
 
 }  // namespace
 
-Level::Level(const Root& r) : root(&r) { known.level = this; }
+LevelGen::LevelGen(const Root& r) : root(&r) { known.level = this; }
 
-Level::~Level() {
+LevelGen::~LevelGen() {
     if (link != nullptr) dropLink(link);
 }
 
-void retain(Level* l) noexcept {
+void retain(LevelGen* l) noexcept {
     if (l) ++l->refs;
 }
 
-void release(Level* l) noexcept {
+void release(LevelGen* l) noexcept {
     // Iteratively: a level may hold the last count of the one above it.
     while (l != nullptr && --l->refs == 0) {
-        Level* up = l->up;
+        LevelGen* up = l->up;
         const std::size_t bytes = l->root->levelBytes;
-        l->~Level();
+        l->~LevelGen();
         pool::deallocate(l, bytes);
         l = up;
     }
@@ -280,22 +248,22 @@ std::uint64_t nextSerial() {
     return serials.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-Level* newLevel(const Root& root) {
+LevelGen* newLevel(const Root& root) {
     void* mem = pool::allocate(root.levelBytes);
-    auto* l = new (mem) Level(root);
+    auto* l = new (mem) LevelGen(root);
     l->serial = nextSerial();
     return l;
 }
 
-Level::Derived& derivedOf(Level& l) {
-    if (!l.derived) l.derived = std::make_unique<Level::Derived>();
+LevelGen::Derived& derivedOf(LevelGen& l) {
+    if (!l.derived) l.derived = std::make_unique<LevelGen::Derived>();
     return *l.derived;
 }
 
 // What is derived from the level above is known: the level above may go.
-void settleUp(Level& l) {
+void settleUp(LevelGen& l) {
     if (l.up == nullptr || !l.bitsKnown || !l.derived) return;
-    const Level::Derived& d = *l.derived;
+    const LevelGen::Derived& d = *l.derived;
     if ((d.pool || d.poolKnown) && d.projected) {
         release(l.up);
         l.up = nullptr;
@@ -303,9 +271,9 @@ void settleUp(Level& l) {
 }
 }  // namespace
 
-CourseSpan Level::prev() const { return isRoot(link) ? CourseSpan(root->start.prev) : coursesOf(link); }
+CourseSpan LevelGen::prev() const { return isRoot(link) ? CourseSpan(root->start.prev) : coursesOf(link); }
 
-const Courses& Level::pool() {
+const Courses& LevelGen::pool() {
     Derived& d = derivedOf(*this);
     if (!d.pool) {
         ++genStats().pools2;
@@ -315,7 +283,7 @@ const Courses& Level::pool() {
     return *d.pool;
 }
 
-const Root::PoolSet& Level::poolSet() {
+const Root::PoolSet& LevelGen::poolSet() {
     Derived& d = derivedOf(*this);
     if (!d.poolKnown) {
         if (up == nullptr && isRoot(link)) {
@@ -335,7 +303,7 @@ const Root::PoolSet& Level::poolSet() {
     return d.poolSet;
 }
 
-const Totals& Level::projected() {
+const Totals& LevelGen::projected() {
     Derived& d = derivedOf(*this);
     if (!d.projected) {
         Totals t = up->projected();
@@ -346,7 +314,7 @@ const Totals& Level::projected() {
     return *d.projected;
 }
 
-DoneBitsView Level::bits() {
+DoneBitsView LevelGen::bits() {
     if (!bitsKnown) {
         CourseIndex& ix = *root->env->index;
         // Worked out in one set of buffers (the level above has its own bits in place by now).
@@ -379,7 +347,7 @@ DoneBitsView Level::bits() {
     return DoneBitsView({w, nStanding}, {w + kBitWords, nListed});
 }
 
-const Courses& Level::candidates() {
+const Courses& LevelGen::candidates() {
     Derived& d = derivedOf(*this);
     if (!d.candidates) {
         ++genStats().candidates2;
@@ -422,8 +390,8 @@ const Courses& Level::candidates() {
     return *d.candidates;
 }
 
-const std::vector<std::uint64_t>& Level::candidateLimits() { return derivedOf(*this).candidateLimits; }
-const std::vector<std::uint64_t>& Level::candidateGroups() { return derivedOf(*this).candidateGroups; }
+const std::vector<std::uint64_t>& LevelGen::candidateLimits() { return derivedOf(*this).candidateLimits; }
+const std::vector<std::uint64_t>& LevelGen::candidateGroups() { return derivedOf(*this).candidateGroups; }
 
 Courses chainCourses(const PlantNode* link, bool validation) {
     std::size_t n = 0;
@@ -451,9 +419,9 @@ bool chainHolds(const PlantNode* link, const Course& c) {
     return courseElem(c, static_cast<const Root*>(p)->start.done);
 }
 
-LevelRef rootLevel(const Root& root) {
-    Level* l = newLevel(root);
-    LevelRef out(l);
+LevelGenRef rootLevel(const Root& root) {
+    LevelGen* l = newLevel(root);
+    LevelGenRef out(l);
     l->link = &root;
     ++root.links;
     l->run = root.run;
@@ -462,19 +430,19 @@ LevelRef rootLevel(const Root& root) {
     l->nTotals = root.nTotals;
     std::copy(root.start.totals.begin(), root.start.totals.end(), l->totalsSpan().begin());
     l->outstanding = root.start.outstanding;
-    Level::Derived& d = derivedOf(*l);
+    LevelGen::Derived& d = derivedOf(*l);
     d.pool = root.start.pool;
     d.projected = root.start.projected;
-    if (root.venv && root.venv->tally) l->tallied = tallyAtRoot(*root.venv->tally, l->tallyBytes(), root.vdone);
+    if (root.venv && root.venv->tally) l->tallied = root.venv->tally->fillBlock(l->tallyBytes(), nullptr, root.vdone);
     return out;
 }
 
 namespace {
 // The level below node n of level p, in `mem` (root.levelBytes of it).
-Level* childLevelIn(void* mem, Level& p, const PlantNode* n) {
+LevelGen* childLevelIn(void* mem, LevelGen& p, const PlantNode* n) {
     const CourseSpan sel = coursesOf(n);
     const Root& r = *p.root;
-    Level* l = new (mem) Level(r);
+    LevelGen* l = new (mem) LevelGen(r);
     l->serial = nextSerial();
     l->link = n;
     ++n->links;
@@ -493,7 +461,7 @@ Level* childLevelIn(void* mem, Level& p, const PlantNode* n) {
     if (!p.outstanding.empty()) l->outstanding = courseListDiff(p.outstanding, sel);
     if (r.venv && r.venv->tally) {
         // An empty term's totals are those above it.
-        const std::size_t bytes = tallySize(*r.venv->tally);
+        const std::size_t bytes = r.venv->tally->bytes;
         const BelowTally& known = lastBelow();
         if (sel.empty()) {
             std::copy(p.tallyBytes(), p.tallyBytes() + bytes, l->tallyBytes());
@@ -503,31 +471,31 @@ Level* childLevelIn(void* mem, Level& p, const PlantNode* n) {
             std::copy(known.bytes.begin(), known.bytes.end(), l->tallyBytes());
             l->tallied = known.fits;
         } else {
-            l->tallied = p.tallied && tallyAfter(*r.venv->tally, l->tallyBytes(), p.tallyBytes(), sel);
+            l->tallied = p.tallied && r.venv->tally->fillBlock(l->tallyBytes(), p.tallyBytes(), sel);
         }
     }
     return l;
 }
 }  // namespace
 
-LevelRef childLevel(Level& p, const PlantNode* n) {
-    return LevelRef(childLevelIn(pool::allocate(p.root->levelBytes), p, n));
+LevelGenRef childLevel(LevelGen& p, const PlantNode* n) {
+    return LevelGenRef(childLevelIn(pool::allocate(p.root->levelBytes), p, n));
 }
 
-LevelRef levelOf(const NodeRec* n) {
+LevelGenRef levelOf(const NodeRec* n) {
     std::vector<const PlantNode*> chain;
     const PlantNode* p = n->up;
     for (; !isRoot(p); p = upOf(p)) chain.push_back(p);
     const auto& root = *static_cast<const Root*>(p);
-    LevelRef l = rootLevel(root);
+    LevelGenRef l = rootLevel(root);
     for (std::size_t i = chain.size(); i-- > 0;) {
-        LevelRef below = childLevel(*l.p, chain[i]);
+        LevelGenRef below = childLevel(*l.p, chain[i]);
         l = std::move(below);
     }
     return l;
 }
 
-void examine(Level& l, PPlants rest) {
+void examine(LevelGen& l, PPlants rest) {
     // Nothing on the way polls: the level is examined once.
     ++genStats().levels2;
     l.examined = true;
@@ -588,7 +556,7 @@ namespace {
 
 // Does the filling pass the whole-term test after the courses done and fit
 // the term's rows?
-bool fits(Level& l, const Courses& sel) {
+bool fits(LevelGen& l, const Courses& sel) {
     const Required* req = l.req();
     return selok(*l.root->env->index, l.doneList(), l.bits(), sel, &derivedOf(l).settled) &&
            (req == nullptr || req->rowTests.empty() || patfit(req->rowTests, req->requiredNow, sel));
@@ -596,11 +564,11 @@ bool fits(Level& l, const Courses& sel) {
 
 }  // namespace
 
-bool knownOver(const Level& l) {
+bool knownOver(const LevelGen& l) {
     return l.badLevel == nullptr && (!l.fill || l.fill->at.over) && l.rest.produced() && l.rest.empty();
 }
 
-Found nextNode(Level& l, Courses& sel) {
+Found nextNode(LevelGen& l, Courses& sel) {
     const HP& hp = l.hp();
     if (l.badLevel != nullptr) {
         Found f{Found::Bad, l.badLevel};
@@ -695,7 +663,7 @@ namespace {
 std::size_t nodeBytes(std::size_t n) { return nodeRecordBytes(n, false); }
 
 // A term: flag false, the level's label, the filling, the level below.
-Plant secondNode(Level& l, CourseSpan sel, const PPlantI* from) {
+Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     void* mem = pool::allocate(nodeBytes(sel.size()));
     auto* n = new (mem) NodeRec;
     n->kind = SecondI;
@@ -710,7 +678,7 @@ Plant secondNode(Level& l, CourseSpan sel, const PPlantI* from) {
 }
 
 // An end (its completion flag unset, the running totals per set) or a dead end.
-Plant secondLeaf(Level& l, const Found& f) {
+Plant secondLeaf(LevelGen& l, const Found& f) {
     void* mem = pool::allocate(sizeof(LeafRec));
     auto* n = new (mem) LeafRec;
     n->kind = SecondEnd;
@@ -731,32 +699,32 @@ bool validated(const PlantNode* p) { return p->kind == ValidRoot || p->kind == V
 
 // The work of a cell: a level of its own (odd), or the level its record
 // came from (even; null: to be made again).
-Level* ownLevel(void* w) {
+LevelGen* ownLevel(void* w) {
     const auto u = reinterpret_cast<std::uintptr_t>(w);
-    return (u & 1U) ? reinterpret_cast<Level*>(u - 1) : nullptr;
+    return (u & 1U) ? reinterpret_cast<LevelGen*>(u - 1) : nullptr;
 }
-void* asOwn(Level* l) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(l) + 1); }
+void* asOwn(LevelGen* l) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(l) + 1); }
 
 // The level below a root or a node record, examined; empty when the level
 // has no first-pass nodes.
-LevelRef startBelow(const PlantNode* p, Level* from) {
+LevelGenRef startBelow(const PlantNode* p, LevelGen* from) {
     if (isRoot(p)) {
         const auto& root = *static_cast<const Root*>(p);
-        if (root.forest.empty()) return LevelRef();
-        LevelRef l = rootLevel(root);
+        if (root.forest.empty()) return LevelGenRef();
+        LevelGenRef l = rootLevel(root);
         examine(*l.p, root.forest);
         return l;
     }
     const auto* n = static_cast<const NodeRec*>(p);
-    LevelRef made;
-    Level* above = from;
+    LevelGenRef made;
+    LevelGen* above = from;
     if (above == nullptr) {
         made = levelOf(n);
         above = made.p;
     }
     (void)above->root->termAt(above->depth + 1);  // its error comes first
-    if (n->from->children.empty()) return LevelRef();
-    LevelRef l = childLevel(*above, n);
+    if (n->from->children.empty()) return LevelGenRef();
+    LevelGenRef l = childLevel(*above, n);
     examine(*l.p, n->from->children);
     return l;
 }
@@ -780,13 +748,13 @@ constexpr std::size_t kStackLevel = 1024;
 // its one node (or none), made with its level on the stack (the level is
 // over once its node is made, and nothing on the way polls). False where
 // that does not hold: the level is then made as any other.
-bool endBelow(const PlantNode* p, unsigned which, Cell* c) {
+bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
     const auto* n = static_cast<const NodeRec*>(p);
     const PPlants& below = n->from->children;
     if (!loneEnd(below)) return false;
-    Level* from = static_cast<Level*>(c->work);
-    LevelRef made;
-    Level* above = from;
+    LevelGen* from = static_cast<LevelGen*>(c->work);
+    LevelGenRef made;
+    LevelGen* above = from;
     if (above == nullptr) {
         made = levelOf(n);
         above = made.p;
@@ -794,16 +762,16 @@ bool endBelow(const PlantNode* p, unsigned which, Cell* c) {
     const Root& root = *above->root;
     if (root.levelBytes > kStackLevel) return false;
     (void)root.termAt(above->depth + 1);  // its error comes first
-    alignas(Level) unsigned char mem[kStackLevel];
+    alignas(LevelGen) unsigned char mem[kStackLevel];
     struct Gone {
-        Level* l;
+        LevelGen* l;
         ~Gone() {
-            Level* up = l->up;
-            l->~Level();
+            LevelGen* up = l->up;
+            l->~LevelGen();
             release(up);
         }
     } gone{childLevelIn(mem, *above, n)};
-    Level& l = *gone.l;
+    LevelGen& l = *gone.l;
     examine(l, below);
     static thread_local Courses none;
     const bool valid = validated(p);
@@ -829,13 +797,13 @@ bool endBelow(const PlantNode* p, unsigned which, Cell* c) {
 }  // namespace
 
 void produceCell(const PlantNode* p, unsigned which) {
-    Cell* c = cellAt(p, which);
-    Level* l = ownLevel(c->work);
+    RecordCell* c = cellAt(p, which);
+    LevelGen* l = ownLevel(c->work);
     if (l == nullptr && !isRoot(p) && endBelow(p, which, c)) return;
     if (l == nullptr) {
         // Only a children cell (or the root's) starts a level.
-        LevelRef below = startBelow(p, static_cast<Level*>(c->work));
-        release(static_cast<Level*>(c->work));
+        LevelGenRef below = startBelow(p, static_cast<LevelGen*>(c->work));
+        release(static_cast<LevelGen*>(c->work));
         c->work = nullptr;
         if (below.p == nullptr) {
             setCellState(p, which, CellState::Nil);
@@ -863,7 +831,7 @@ void produceCell(const PlantNode* p, unsigned which) {
                                               : (valid ? validEnd(*l) : secondLeaf(*l, f));
         // The cell after the node takes the level over, unless it is known to be over.
         const PlantNode* n = node.get();
-        Cell* after = cellAt(n, 1);
+        RecordCell* after = cellAt(n, 1);
         c->work = nullptr;
         if (knownOver(*l)) {
             setCellState(n, 1, CellState::Nil);
@@ -882,13 +850,13 @@ void produceCell(const PlantNode* p, unsigned which) {
 namespace {
 
 // What a cell holds, given back.
-void dropCell(const PlantNode* p, unsigned which, Cell& c) {
+void dropCell(const PlantNode* p, unsigned which, RecordCell& c) {
     switch (cellState(p, which)) {
         case CellState::Cons: c.head.~Plant(); break;
         case CellState::Pending:
         case CellState::Running: {
-            if (Level* own = ownLevel(c.work)) release(own);
-            else release(static_cast<Level*>(c.work));
+            if (LevelGen* own = ownLevel(c.work)) release(own);
+            else release(static_cast<LevelGen*>(c.work));
             break;
         }
         case CellState::Nil: break;

@@ -2,19 +2,79 @@
 // completion rule, the texts of the nodes that have none, and the completed
 // end nodes.
 #include <algorithm>
-#include <bit>
-#include <cstring>
-#include <limits>
 #include <new>
 #include <type_traits>
 
 #include "generate/levels.hpp"
 #include "generate/stepping.hpp"
-#include "rules/demands.hpp"
+#include "generate/tally.hpp"
 
 namespace zor {
 
 namespace {
+// The courses done above a node as a shared chain: every term adds one link
+// with its selection, so the nodes of a level share everything above them.
+// A link is also what the level below it shares: the run of empty terms,
+// and through the root the environment. Where the rule is given as demands,
+// a link carries its block of running totals (tally.hpp) in the same
+// allocation, just after the record. Links are counted by hand: a tree
+// holds a great many of them, and only one thread ever touches a tree.
+//
+// The second pass's own records chain their courses done too (levels.hpp:
+// a record's `up`), and a second pass's own list is validated over that
+// chain. These links serve every other list of nodes (one mapped over, or
+// made by hand): such nodes have no record above them to link to, so
+// validation keeps the chain itself. One chain cannot serve both: the
+// records' links are the generator's own layout, which nodes made
+// elsewhere do not have.
+struct DoneLink {
+    mutable std::uint32_t refs = 1;
+    // The run of empty terms above the level below (counted up to 2^29 - 1,
+    // far beyond any term sequence's length).
+    std::int32_t run : 30 = 0;
+    std::uint32_t tallied : 1 = 0;  // the running totals follow the record
+    std::uint32_t through : 1 = 0;  // an empty term: the totals are those of `up`
+    const DoneLink* up = nullptr;   // owned: one count of it (none: the root, which keeps the environment)
+    Selection courses;
+};
+// An owning handle to a link (empty: nothing done).
+class Done {
+public:
+    Done() = default;
+    Done(const Done& o) noexcept : p_(o.p_) {
+        if (p_ != nullptr) ++p_->refs;
+    }
+    Done(Done&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    Done& operator=(Done o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~Done() { release(p_); }
+    // Takes over the one count of a link just made.
+    static Done adopt(const DoneLink* p) noexcept {
+        Done d;
+        d.p_ = p;
+        return d;
+    }
+    // Hands the count over to the caller, leaving this handle empty.
+    const DoneLink* take() noexcept {
+        const DoneLink* p = p_;
+        p_ = nullptr;
+        return p;
+    }
+    const DoneLink* get() const noexcept { return p_; }
+    const DoneLink* operator->() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    // Drops one count of `p`, and the links no one holds any more.
+    static void release(const DoneLink* p) noexcept;
+
+private:
+    const DoneLink* p_ = nullptr;
+};
+
+// The chain as one list, the oldest courses first.
+Courses doneList(const Done& d);
+
 // The root link keeps its environment just before it, in the same allocation.
 using EnvOwner = std::shared_ptr<const ValidEnv>;
 EnvOwner* ownerOf(const DoneLink* root) { return reinterpret_cast<EnvOwner*>(const_cast<DoneLink*>(root)) - 1; }
@@ -27,7 +87,6 @@ const ValidEnv& envOf(const DoneLink* l) {
 
 constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;
 std::int32_t runOf(std::int64_t run) { return static_cast<std::int32_t>(std::clamp(run, -kRunMax - 1, kRunMax)); }
-}  // namespace
 
 void Done::release(const DoneLink* p) noexcept {
     // Iteratively: dropping a leaf link may free the whole chain above it.
@@ -45,422 +104,6 @@ void Done::release(const DoneLink* p) noexcept {
     }
 }
 
-// The demand bookkeeping of one validation: the demands, and where the
-// caller says what can still be added, what the courses still open could
-// add to each set at most.
-//
-// A link's running totals follow its record: the bits of the addable courses
-// gone, then per demand the total of the courses done, then per demand the
-// credit the courses still open could add. Where every sum provably stays
-// within 16 or 32 bits the totals take that many bits each; otherwise 64,
-// with the saturating sums of the credit rules.
-struct Tally {
-    const std::vector<CreditDemand>* demands = nullptr;  // the definition's (the environment keeps it)
-    std::size_t count = 0;
-    bool bounded = false;  // early decision on, and the addable courses known
-    // Bytes per total: 2 or 4 where no sum can leave that range (the sums are
-    // then exact, never saturated), else 8.
-    std::size_t width = 8;
-    bool narrow = false;  // width below 8
-    // The demands' sets nest (any two are disjoint or one holds the other),
-    // so a set's open credit is bounded through the amounts of the demands
-    // inside it.
-    bool nested = false;
-    std::uint64_t above = 0;  // bit d: a total past demand d's upper amount can never come down again
-    std::uint64_t below = 0;  // bit d: demand d has a lower amount and its open credit is a true bound
-    std::size_t words = 0;    // bitset words of the addable courses gone
-    std::size_t bytes = 0;    // of the running totals that follow a link
-    Courses addable;
-    std::vector<Credit> open0;           // per demand: the credit all addable courses and extras could add
-    std::vector<Credit> gain;            // per addable course and demand: its credit in the set, if positive
-    std::vector<std::uint64_t> gainSets;  // per addable course: the demands with a gain
-    // The nesting: every demand after those inside its set, with the
-    // smallest demand whose set holds its set (-1: none).
-    struct Nest {
-        std::uint32_t d = 0;
-        std::uint32_t parent = 0;  // the demand, or `count` for none
-        // The amount (clamped to +-2^40) where it bounds the total from
-        // below, from above; else far beyond any reach.
-        Credit lowest = 0, highest = 0;
-    };
-    std::vector<Nest> forest;
-
-    // What one course does to the bookkeeping, found once per course object.
-    struct Info {
-        std::uint64_t sets = 0;  // bit d: the course is in demand d's set
-        std::int64_t index = -1;  // its place among the addable courses
-        std::uint32_t shutFrom = 0, shutTo = 0;  // in `shuts`: the addable courses it rules out
-    };
-    mutable std::vector<Info> infos;
-    mutable std::vector<std::uint32_t> shuts;
-    // Course object -> place in `infos`: open addressing over the pointers,
-    // a power of two in size, at most half full.
-    mutable std::vector<std::pair<const Course*, std::uint32_t>> table;
-    std::vector<std::uint32_t> addableShut;  // per addable course: its first entry in `shuts` (one more: the end)
-
-    static std::size_t slot(const Course* c, std::size_t mask) {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(c) >> 3) * 0x9E3779B97F4A7C15ULL >> 20) &
-               mask;
-    }
-
-    // Catalogue course id -> place in `infos` + 1 (0: not yet learnt), with
-    // the course object the place was learnt for.
-    mutable std::vector<std::pair<const Course*, std::uint32_t>> byId;
-
-    const Info& of(const Course& c) const {
-        if (c.id >= 0 && static_cast<std::size_t>(c.id) < byId.size()) {
-            const auto& e = byId[static_cast<std::size_t>(c.id)];
-            if (e.first == &c) return infos[e.second];
-        }
-        return ofSlow(c);
-    }
-    [[gnu::noinline]] const Info& ofSlow(const Course& c) const {
-        const Info& n = ofByAddress(c);
-        if (c.id >= 0) {
-            const auto id = static_cast<std::size_t>(c.id);
-            if (byId.size() <= id) byId.resize(id + 1, {nullptr, 0});
-            // An id names one entry of one catalogue; another object with it stays with the table.
-            if (byId[id].first == nullptr) byId[id] = {&c, static_cast<std::uint32_t>(&n - infos.data())};
-        }
-        return n;
-    }
-
-    const Info& ofByAddress(const Course& c) const {
-        std::size_t mask = table.size() - 1;
-        for (std::size_t i = slot(&c, mask);; i = (i + 1) & mask) {
-            if (table[i].first == &c) return infos[table[i].second];
-            if (table[i].first == nullptr) break;
-        }
-        learn(c);
-        mask = table.size() - 1;
-        for (std::size_t i = slot(&c, mask);; i = (i + 1) & mask)
-            if (table[i].first == &c) return infos[table[i].second];
-    }
-
-    void learn(const Course& c) const {
-        Info n;
-        for (std::size_t d = 0; d < count; ++d)
-            if ((*demands)[d].set(c)) n.sets |= std::uint64_t{1} << d;
-        if (bounded) {
-            for (std::size_t i = 0; i < addable.size() && n.index < 0; ++i)
-                if (addable[i] == &c || courseEq(*addable[i], c)) n.index = static_cast<std::int64_t>(i);
-            if (n.index >= 0) {
-                const auto i = static_cast<std::size_t>(n.index);
-                n.shutFrom = addableShut[i];
-                n.shutTo = addableShut[i + 1];
-            } else {
-                // Ruled out below the course: what selok rejects beside it.
-                n.shutFrom = static_cast<std::uint32_t>(shuts.size());
-                for (std::size_t i = 0; i < addable.size(); ++i)
-                    if (elemInc(c, *addable[i]) || elemInc(*addable[i], c))
-                        shuts.push_back(static_cast<std::uint32_t>(i));
-                n.shutTo = static_cast<std::uint32_t>(shuts.size());
-            }
-        }
-        infos.push_back(n);
-        if (2 * (infos.size() + 1) > table.size()) {
-            std::vector<std::pair<const Course*, std::uint32_t>> old(std::bit_ceil(4 * infos.size()));
-            old.swap(table);
-            for (const auto& e : old)
-                if (e.first != nullptr) insert(e.first, e.second);
-        }
-        insert(&c, static_cast<std::uint32_t>(infos.size() - 1));
-    }
-
-    void insert(const Course* c, std::uint32_t at) const {
-        const std::size_t mask = table.size() - 1;
-        std::size_t i = slot(c, mask);
-        while (table[i].first != nullptr) i = (i + 1) & mask;
-        table[i] = {c, at};
-    }
-
-    // The running totals of a link are a block of `bytes` bytes: the gone
-    // bits, then the totals, then the open credit. A link's block follows
-    // its record.
-    template <class S>
-    S* totalsIn(const unsigned char* b) const {
-        return reinterpret_cast<S*>(const_cast<unsigned char*>(b) + words * 8);
-    }
-    static std::uint64_t* goneIn(const unsigned char* b) {
-        return reinterpret_cast<std::uint64_t*>(const_cast<unsigned char*>(b));
-    }
-    static const unsigned char* blockOf(const DoneLink* l) { return reinterpret_cast<const unsigned char*>(l + 1); }
-
-    // The link of `courses` done after `up`, with its totals where `up` has
-    // them; `mem` has room for the record and the totals.
-    void fillLink(DoneLink* l) const {
-        l->tallied = fillBlock(const_cast<unsigned char*>(blockOf(l)), l->up ? blockOf(carrier(l->up)) : nullptr,
-                               l->courses);
-    }
-
-    // The block after `courses` are done after the block `above` (null: at
-    // the roots). False where a total leaves the narrow range after all (the
-    // link then goes without totals, and so does everything below it).
-    bool fillBlock(unsigned char* out, const unsigned char* above, CourseSpan courses) const {
-        return width == 2   ? fill<std::int16_t>(out, above, courses)
-               : width == 4 ? fill<std::int32_t>(out, above, courses)
-                            : fill<std::int64_t>(out, above, courses);
-    }
-
-    template <class S>
-    bool fill(unsigned char* out, const unsigned char* above, CourseSpan courses) const {
-        std::uint64_t* gone = goneIn(out);
-        S* tot = totalsIn<S>(out);
-        S* open = tot + count;
-        if (above != nullptr) {
-            std::memcpy(out, above, bytes);
-        } else {
-            std::fill(gone, gone + words, 0);
-            for (std::size_t d = 0; d < count; ++d) {
-                tot[d] = 0;
-                open[d] = static_cast<S>(bounded ? open0[d] : 0);
-            }
-        }
-        for (CourseRef c : courses) {
-            const Info& n = of(*c);
-            const Credit cr = credit(*c);
-            for (std::uint64_t m = n.sets; m != 0; m &= m - 1) {
-                const auto d = static_cast<std::size_t>(std::countr_zero(m));
-                const Credit t = addCredit(tot[d], cr);
-                if constexpr (sizeof(S) < sizeof(Credit))
-                    if (t < std::numeric_limits<S>::min() || t > std::numeric_limits<S>::max()) return false;
-                tot[d] = static_cast<S>(t);
-            }
-            if (!bounded) continue;
-            if (n.index >= 0) goneCourse(gone, open, static_cast<std::size_t>(n.index));
-            for (std::uint32_t i = n.shutFrom; i < n.shutTo; ++i) goneCourse(gone, open, shuts[i]);
-        }
-        return true;
-    }
-
-    template <class S>
-    void goneCourse(std::uint64_t* gone, S* open, std::size_t i) const {
-        std::uint64_t& word = gone[i / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-        if (word & bit) return;
-        word |= bit;
-        for (std::uint64_t m = gainSets[i]; m != 0; m &= m - 1) {
-            const auto d = static_cast<std::size_t>(std::countr_zero(m));
-            open[d] = static_cast<S>(open[d] - gain[i * count + d]);
-        }
-    }
-
-    // The link whose totals hold for `l` (an empty term's are those above it).
-    static const DoneLink* carrier(const DoneLink* l) {
-        while (l->through) l = l->up;
-        return l;
-    }
-    // Was the link made by this tally with its totals?
-    bool fits(const DoneLink* l) const { return l != nullptr && carrier(l)->tallied; }
-
-    Credit total(const unsigned char* b, std::size_t d) const {
-        return width == 2   ? totalsIn<std::int16_t>(b)[d]
-               : width == 4 ? totalsIn<std::int32_t>(b)[d]
-                            : totalsIn<std::int64_t>(b)[d];
-    }
-
-    bool complete(const DoneLink* l) const { return completeBlock(blockOf(carrier(l))); }
-    bool completeBlock(const unsigned char* b) const {
-        for (std::size_t d = 0; d < count; ++d)
-            if (!meetsDemand((*demands)[d], total(b, d))) return false;
-        return true;
-    }
-
-    // No plan below a node whose courses done have these totals can meet
-    // the demands: a total is already past an upper amount that nothing can
-    // lower, or cannot reach its lower amount with all the open credit
-    // (Plain), or not with what the sets inside its set can take in a
-    // complete plan (Capped).
-    enum class Verdict { Open, Plain, Capped };
-    Verdict hopeless(const DoneLink* l) const { return hopelessBlock(blockOf(carrier(l))); }
-    Verdict hopelessBlock(const unsigned char* b) const {
-        if (!bounded) return Verdict::Open;
-        return width == 2   ? hopelessAt<std::int16_t>(b)
-               : width == 4 ? hopelessAt<std::int32_t>(b)
-                            : hopelessAt<std::int64_t>(b);
-    }
-
-    template <class S>
-    Verdict hopelessAt(const unsigned char* b) const {
-        const S* tot = totalsIn<S>(b);
-        const S* open = tot + count;
-        for (std::uint64_t m = above; m != 0; m &= m - 1) {
-            const auto d = static_cast<std::size_t>(std::countr_zero(m));
-            if (tot[d] > (*demands)[d].amount) return Verdict::Plain;
-        }
-        if (nested && !reachable(tot, open)) {
-            for (std::uint64_t m = below; m != 0; m &= m - 1) {
-                const auto d = static_cast<std::size_t>(std::countr_zero(m));
-                if (Credit{tot[d]} + Credit{open[d]} < (*demands)[d].amount) return Verdict::Plain;
-            }
-            return Verdict::Capped;
-        }
-        for (std::uint64_t m = below; m != 0; m &= m - 1) {
-            const auto d = static_cast<std::size_t>(std::countr_zero(m));
-            if (addCredit(tot[d], open[d]) < (*demands)[d].amount) return Verdict::Plain;
-        }
-        return Verdict::Open;
-    }
-
-    // Can every set with a lower amount still reach it? What a set's total
-    // can come to in a complete plan at most is the total and open credit of
-    // its courses outside the sets inside it, plus what each of those can
-    // come to, which their upper amounts bound as well. Every course below
-    // is in the sets' universe and the sums stay in the narrow range, so
-    // plain sums are exact (the amounts are clamped where that changes no
-    // comparison). Never more than the open credit alone allows.
-    template <class S>
-    bool reachable(const S* tot, const S* open) const {
-        // Per set: what the sets inside it lose to their amounts (one more
-        // slot: where the outermost sets put theirs).
-        Credit inner[65];
-        std::fill(inner, inner + count + 1, 0);
-        for (const Nest& n : forest) {
-            const Credit own = Credit{tot[n.d]} + Credit{open[n.d]};
-            Credit reach = own + inner[n.d];
-            if (reach < n.lowest) return false;
-            reach = std::min(reach, n.highest);
-            inner[n.parent] += reach - own;
-        }
-        return true;
-    }
-};
-
-namespace {
-// Sum of the magnitudes of the credits, nothing if beyond `limit`.
-bool addMagnitudes(Credit& sum, const Courses& cs, Credit limit) {
-    for (CourseRef c : cs) {
-        const Credit cr = credit(*c);
-        if (cr == kCreditMin) return false;
-        const auto s = addCreditChecked(sum, cr < 0 ? -cr : cr);
-        if (!s || *s > limit) return false;
-        sum = *s;
-    }
-    return true;
-}
-
-std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
-    const HP& hp = *v.env->hp;
-    if (!hp.demands || hp.demands->size() > 64) return nullptr;
-    auto t = std::make_shared<Tally>();
-    const std::vector<CreditDemand>& ds = *hp.demands;
-    t->demands = &ds;
-    t->count = ds.size();
-    t->bounded = v.early && v.addable.has_value();
-    t->table.assign(64, {nullptr, 0});
-    const std::size_t n = t->count;
-    // Every course that can be done below the roots is listed: no sum
-    // leaves a range that the magnitudes of all their credits stay within.
-    Credit magnitude = 0;
-    const bool bounded = t->bounded && addMagnitudes(magnitude, root, kCreditMax) &&
-                         addMagnitudes(magnitude, v.addable->courses, kCreditMax) &&
-                         addMagnitudes(magnitude, v.addable->extras, kCreditMax);
-    if (bounded && magnitude <= std::numeric_limits<std::int16_t>::max()) t->width = 2;
-    else if (bounded && magnitude <= std::numeric_limits<std::int32_t>::max()) t->width = 4;
-    t->narrow = t->width < 8;
-    if (t->bounded) {
-        t->addable = v.addable->courses;
-        t->words = (t->addable.size() + 63) / 64;
-    }
-    t->bytes = 8 * t->words + t->width * 2 * n;
-    if (!t->bounded) return t;
-
-    std::vector<char> fromAbove(n, 1), fromBelow(n, 1);
-    t->open0.assign(n, 0);
-    t->gain.assign(t->addable.size() * n, 0);
-    t->gainSets.assign(t->addable.size(), 0);
-    auto count = [&](const Course& c, std::size_t slot, bool addable) {
-        for (std::size_t d = 0; d < n; ++d) {
-            if (!ds[d].set(c)) continue;
-            const Credit cr = credit(c);
-            if (cr < 0) fromAbove[d] = 0;
-            if (cr <= 0) continue;
-            const auto sum = addCreditChecked(t->open0[d], cr);
-            // Beyond the range the open credit would be no bound once reduced.
-            if (!sum || *sum > kCreditMax / 4) fromBelow[d] = 0;
-            else t->open0[d] = *sum;
-            if (addable) {
-                t->gain[slot * n + d] = cr;
-                t->gainSets[slot] |= std::uint64_t{1} << d;
-            }
-        }
-    };
-    for (std::size_t i = 0; i < t->addable.size(); ++i) count(*t->addable[i], i, true);
-    for (CourseRef c : v.addable->extras) count(*c, 0, false);
-    for (std::size_t d = 0; d < n; ++d) {
-        if (!fromBelow[d]) {
-            // No bound: the open credit is not kept at all.
-            t->open0[d] = 0;
-            for (std::size_t i = 0; i < t->addable.size(); ++i) t->gain[i * n + d] = 0;
-            for (std::uint64_t& g : t->gainSets) g &= ~(std::uint64_t{1} << d);
-        }
-        if (fromAbove[d] && ds[d].rel != Relation::AtLeast) t->above |= std::uint64_t{1} << d;
-        if (fromBelow[d] && ds[d].rel != Relation::AtMost) t->below |= std::uint64_t{1} << d;
-    }
-    t->addableShut.push_back(0);
-    for (std::size_t i = 0; i < t->addable.size(); ++i) {
-        for (std::size_t j = 0; j < t->addable.size(); ++j)
-            if (i != j && (elemInc(*t->addable[i], *t->addable[j]) || elemInc(*t->addable[j], *t->addable[i])))
-                t->shuts.push_back(static_cast<std::uint32_t>(j));
-        t->addableShut.push_back(static_cast<std::uint32_t>(t->shuts.size()));
-    }
-
-    // Nesting, over every course that can be done below the roots.
-    Courses all = root;
-    all.insert(all.end(), t->addable.begin(), t->addable.end());
-    all.insert(all.end(), v.addable->extras.begin(), v.addable->extras.end());
-    std::vector<std::uint64_t> in(all.size());  // per course: its demands
-    std::vector<std::size_t> size(n, 0);
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        in[k] = t->of(*all[k]).sets;
-        for (std::uint64_t m = in[k]; m != 0; m &= m - 1) ++size[static_cast<std::size_t>(std::countr_zero(m))];
-    }
-    bool nests = t->narrow && std::all_of(fromBelow.begin(), fromBelow.end(), [](char b) { return b != 0; });
-    // common[d][e]: the courses in both sets
-    std::vector<std::size_t> common(n * n, 0);
-    for (std::uint64_t s : in)
-        for (std::uint64_t a = s; a != 0; a &= a - 1)
-            for (std::uint64_t b = s; b != 0; b &= b - 1)
-                ++common[static_cast<std::size_t>(std::countr_zero(a)) * n +
-                         static_cast<std::size_t>(std::countr_zero(b))];
-    std::vector<std::int32_t> parent(n, -1);
-    for (std::size_t d = 0; d < n && nests; ++d) {
-        for (std::size_t e = 0; e < n; ++e) {
-            if (e == d) continue;
-            const std::size_t both = common[d * n + e];
-            if (both != 0 && both != size[d] && both != size[e]) nests = false;
-            // e holds d; among sets alike, the earlier holds the later.
-            const bool holds = both == size[d] && (size[e] != size[d] || e < d);
-            if (!holds) continue;
-            const auto p = parent[d];
-            if (p < 0 || size[e] < size[static_cast<std::size_t>(p)] ||
-                (size[e] == size[static_cast<std::size_t>(p)] && static_cast<std::int32_t>(e) > p))
-                parent[d] = static_cast<std::int32_t>(e);
-        }
-    }
-    if (nests) {
-        std::vector<std::uint32_t> order;
-        for (std::size_t d = 0; d < n; ++d) order.push_back(static_cast<std::uint32_t>(d));
-        // Smaller sets first; among sets alike, the later (held) first.
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return size[a] != size[b] ? size[a] < size[b] : a > b;
-        });
-        // Totals stay within 2^31 in magnitude: an amount beyond 2^40 either
-        // way compares with every reach as that bound does.
-        constexpr Credit kFar = Credit{1} << 40;
-        constexpr Credit kNone = std::numeric_limits<Credit>::max();  // no reach comes near it
-        for (std::uint32_t d : order) {
-            const Credit amount = std::clamp(ds[d].amount, -kFar, kFar);
-            t->forest.push_back(Tally::Nest{
-                d, parent[d] < 0 ? static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(parent[d]),
-                ds[d].rel != Relation::AtMost ? amount : -kNone, ds[d].rel != Relation::AtLeast ? amount : kNone});
-        }
-        t->nested = true;
-    }
-    return t;
-}
-}  // namespace
-
 Courses doneList(const Done& d) {
     std::size_t n = 0;
     for (const DoneLink* l = d.get(); l != nullptr; l = l->up) n += l->courses.size();
@@ -473,19 +116,38 @@ Courses doneList(const Done& d) {
     return out;
 }
 
-namespace {
 std::size_t tallyBytes(const ValidEnv& v) { return v.tally ? v.tally->bytes : 0; }
+
+// ---- a link's running totals ----
+
+// The block of running totals that follows a link's record.
+unsigned char* blockOf(const DoneLink* l) {
+    return reinterpret_cast<unsigned char*>(const_cast<DoneLink*>(l) + 1);
+}
+// The link whose totals hold for `l` (an empty term's are those above it).
+const DoneLink* carrier(const DoneLink* l) {
+    while (l->through) l = l->up;
+    return l;
+}
+// Does the link have running totals (its own or those above an empty term)?
+bool tallied(const DoneLink* l) { return l != nullptr && carrier(l)->tallied; }
+// The running totals that hold for `l` (tallied).
+const unsigned char* totalsOf(const DoneLink* l) { return blockOf(carrier(l)); }
+// Fills the totals of a link just made after `up`, where `up` has them.
+void fillLink(const Tally& t, DoneLink* l) {
+    l->tallied = t.fillBlock(blockOf(l), l->up ? totalsOf(l->up) : nullptr, l->courses);
+}
 
 // The link of `courses` done after `up`, for a level with no empty term
 // above it; with its totals where `up` has them.
 Done extendDone(Done up, Selection courses) {
     const ValidEnv& v = envOf(up.get());
-    const bool totals = v.tally && v.tally->fits(up.get());
+    const bool totals = v.tally && tallied(up.get());
     auto* l = new (::operator new(sizeof(DoneLink) + (totals ? tallyBytes(v) : 0))) DoneLink;
     l->up = up.take();
     l->courses = std::move(courses);
     Done out = Done::adopt(l);
-    if (totals) v.tally->fillLink(l);
+    if (totals) fillLink(*v.tally, l);
     return out;
 }
 
@@ -507,7 +169,7 @@ Done rootDone(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Selection 
     l->run = runOf(run);
     l->courses = std::move(courses);
     Done out = Done::adopt(l);
-    if ((*own)->tally) (*own)->tally->fillLink(l);
+    if ((*own)->tally) fillLink(*(*own)->tally, l);
     return out;
 }
 
@@ -620,7 +282,7 @@ Plant vplantH(const Done& level, const Plant& node) {
         // One validated children list, shared by the flag, the label and the node.
         Done below = nullTerm ? throughDone(level) : extendDone(level, n->selection);
         const Tally::Verdict hopeless =
-            venv.tally && venv.tally->fits(below.get()) ? venv.tally->hopeless(below.get()) : Tally::Verdict::Open;
+            venv.tally && tallied(below.get()) ? venv.tally->hopelessBlock(totalsOf(below.get())) : Tally::Verdict::Open;
         // The children of a node decided early are seldom asked for: their
         // level's link is made again if they are.
         Plants kids = hopeless == Tally::Verdict::Open ? validFrom(std::move(below), n->children)
@@ -631,9 +293,9 @@ Plant vplantH(const Done& level, const Plant& node) {
     }
     if (const auto* e = std::get_if<EndPlant>(&node->v)) {
         ++genStats().vplants;
-        if (venv.tally && venv.tally->fits(level.get())) {
+        if (venv.tally && tallied(level.get())) {
             auto* st = new EndSets(level);
-            return mkEndPlant(settled(venv.tally->complete(level.get())), e->totalCredit,
+            return mkEndPlant(settled(venv.tally->completeBlock(totalsOf(level.get()))), e->totalCredit,
                               Lazy<SetCredits>::in(*st, st->sets));
         }
         auto* st = new EndState(level);
@@ -681,12 +343,6 @@ namespace levels {
 
 using namespace plant_detail;
 
-std::size_t tallySize(const Tally& t) { return t.bytes; }
-bool tallyAtRoot(const Tally& t, unsigned char* out, CourseSpan courses) { return t.fillBlock(out, nullptr, courses); }
-bool tallyAfter(const Tally& t, unsigned char* out, const unsigned char* above, CourseSpan courses) {
-    return t.fillBlock(out, above, courses);
-}
-
 namespace {
 
 // The state of a field a validated record computes (its `bits`, 0-1).
@@ -725,15 +381,8 @@ const bool& computedFlag(const PlantNode* p, F compute) {
         case Running: throw ZorError("lazy value read while it is being computed");
         case Open: break;
     }
-    // Keeps the record alive through the computation, whatever it does to
-    // the handles that share it.
-    ++p->refs;
-    struct Keep {
-        const PlantNode* p;
-        ~Keep() {
-            if (--p->refs == 0) dropNode(p);
-        }
-    } keep{p};
+    // The record stays through the computation.
+    const KeepRecord keep(p);
     setFieldState(p, Running);
     bool v;
     try {
@@ -849,7 +498,7 @@ BelowTally& lastBelow() {
     return below;
 }
 
-Plant validNode(Level& l, CourseSpan sel, const PPlantI* from) {
+Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     ++genStats().vplants;
     const Root& root = *l.root;
     const bool nullTerm = sel.empty();
@@ -894,7 +543,7 @@ Plant validNode(Level& l, CourseSpan sel, const PPlantI* from) {
     return Plant::adopt(n);
 }
 
-Plant validEnd(Level& l) {
+Plant validEnd(LevelGen& l) {
     ++genStats().vplants;
     void* mem = pool::allocate(sizeof(LeafRec));
     auto* n = new (mem) LeafRec;

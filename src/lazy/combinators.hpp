@@ -47,25 +47,6 @@ List<U> mapFilterCells(List<T> xs, Shared<std::pair<F, K>> fk) {
     });
 }
 
-template <class U, class T, class F>
-List<U> flatCells(List<T> outer, List<U> inner, Shared<F> f) {
-    return List<U>::lazy([outer = std::move(outer), inner = std::move(inner), f = std::move(f)]() mutable -> Step<U> {
-        for (;;) {
-            if (!inner.empty()) {
-                U head = inner.head();
-                return Step<U>::of(std::move(head), flatCells<U>(outer, inner.tail(), f));
-            }
-            if (outer.empty()) return Step<U>::nil();
-            // The inner list of an element is built once: the outer list
-            // moves past the element only together with it.
-            List<U> next = (*f)(outer.head());
-            inner = std::move(next);
-            outer = outer.tail();
-            platform::poll();
-        }
-    });
-}
-
 }  // namespace lazy_detail
 
 // xs with every element mapped by f, keeping only the results that pass
@@ -76,13 +57,6 @@ template <class U, class T, class F, class K>
 List<U> lmapFilter(List<T> xs, F f, K keep) {
     return lazy_detail::mapFilterCells<U>(std::move(xs),
                                           lazy_detail::Shared<std::pair<F, K>>(std::make_pair(std::move(f), std::move(keep))));
-}
-
-// The concatenation of f(x) for every x of xs, one cell per element: the
-// position in the outer list and in the current inner list move on together.
-template <class U, class T, class F>
-List<U> lflatMap(List<T> xs, F f) {
-    return lazy_detail::flatCells<U>(std::move(xs), List<U>(), lazy_detail::Shared<F>(std::move(f)));
 }
 
 }  // namespace zor

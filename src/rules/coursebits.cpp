@@ -60,7 +60,7 @@ const CourseIndex::Requisites* CourseIndex::requisitesSlow(const Course& c) {
         alt.from = static_cast<std::uint32_t>(items_.size());
         auto add = [&](const std::vector<PCitem>& part) {
             for (const PCitem& item : part) {
-                Item e;
+                ReqItem e;
                 if (item.kind == PCitem::Kind::Named) e.number = of(*item.course);
                 else e.rule = &item;
                 items_.push_back(e);
@@ -157,12 +157,12 @@ bool compiledHold(const CourseIndex& ix, const CourseIndex::Requisites& r, bool 
                   std::span<const std::uint64_t> standing, DoneThenX& dx) {
     if (r.from == r.to) return true;
     const CourseIndex::Alternative* alts = ix.alternatives();
-    const CourseIndex::Item* items = ix.items();
+    const CourseIndex::ReqItem* items = ix.items();
     for (std::uint32_t a = r.from; a < r.to; ++a) {
         const std::uint32_t end = withComp ? alts[a].end : alts[a].preEnd;
         bool all = true;
         for (std::uint32_t i = alts[a].from; i < end && all; ++i) {
-            const CourseIndex::Item& e = items[i];
+            const CourseIndex::ReqItem& e = items[i];
             all = e.rule != nullptr ? e.rule->rule(dx.get()) : e.number >= 0 && hasBit(standing, e.number);
         }
         if (all) return true;
@@ -275,7 +275,7 @@ bool settledBy(CourseIndex& ix, const Course& y, std::span<const std::uint64_t> 
             for (std::uint32_t a = r->from; a < r->to && !holds; ++a) {
                 bool all = true;
                 for (std::uint32_t i = ix.alternatives()[a].from; i < ix.alternatives()[a].end && all; ++i) {
-                    const CourseIndex::Item& e = ix.items()[i];
+                    const CourseIndex::ReqItem& e = ix.items()[i];
                     all = e.rule == nullptr && e.number >= 0 && hasBit(done, e.number);
                 }
                 holds = all;

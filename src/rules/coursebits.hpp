@@ -72,7 +72,7 @@ public:
     // alternative's prerequisite items, then its co-requisite items; a
     // credit-ruled item is kept as it is. Null for a course that has no slot
     // here (its items are read as they are).
-    struct Item {
+    struct ReqItem {
         int number = -1;                 // a named item's (-1: not a catalogue course)
         const PCitem* rule = nullptr;    // a credit-ruled item
     };
@@ -87,7 +87,7 @@ public:
             return &reqs_[static_cast<std::size_t>(k->reqs)];
         return requisitesSlow(c);
     }
-    const Item* items() const { return items_.data(); }
+    const ReqItem* items() const { return items_.data(); }
     const Alternative* alternatives() const { return alts_.data(); }
 
 private:
@@ -98,7 +98,7 @@ private:
         int reqs = -1;    // slot in reqs_, -1 until asked
     };
     const Requisites* requisitesSlow(const Course& c);
-    std::vector<Item> items_;
+    std::vector<ReqItem> items_;
     std::vector<Alternative> alts_;
     std::vector<Requisites> reqs_;
     // The slot of c where it is filled for c itself.

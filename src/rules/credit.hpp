@@ -36,11 +36,4 @@ constexpr std::optional<Credit> addCreditChecked(Credit a, Credit b) noexcept {
     return r;
 }
 
-// a - b, or nothing when the exact difference lies outside the credit range.
-constexpr std::optional<Credit> subCreditChecked(Credit a, Credit b) noexcept {
-    Credit r = 0;
-    if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
-    return r;
-}
-
 }  // namespace zor

@@ -45,7 +45,9 @@ struct Ctx {
     Courses ownCands;
     const CourseRef* cands = nullptr;  // the candidates: ownCands's, or the caller's that outlive the call's facts
     std::size_t n = 0;
-    std::size_t nA = 0, nB = 0, nG = 0;
+    // How many totals are paired with a limit (the first and the second
+    // list), and how many mutual-exclusion groups are counted.
+    std::size_t firstCount = 0, secondCount = 0, groupCount = 0;
     // The per-candidate facts live in one buffer made at once (a call is set
     // up for every term that has something to fill); the names below point
     // into it: reach, then credit and maxima, then neverFrom and nextVisit,
@@ -57,8 +59,8 @@ struct Ctx {
     unsigned char* hasNevers = nullptr;  // kind carries a never-combine list
     unsigned char* neverTerm = nullptr;  // never combines with a course of the given term list
     unsigned char* exempt = nullptr;
-    unsigned char* inLimit = nullptr;  // n x nL
-    unsigned char* inGroup = nullptr;  // n x nG
+    unsigned char* inLimit = nullptr;  // n x limitCount
+    unsigned char* inGroup = nullptr;  // n x groupCount
     std::uint32_t* neverFrom = nullptr;  // per candidate: where its entries start in neverIdx (n + 1)
     std::vector<std::uint32_t> neverIdx;  // earlier candidates each never combines with
     // Next candidate at or after k worth a visit (n: none).
@@ -76,13 +78,13 @@ struct Ctx {
     bool firstWithin = false, secondWithin = false;
     std::uint64_t* masks = nullptr;  // per candidate: limits, then groups
     unsigned inLimitOf(std::size_t i, std::size_t l) const {
-        return masked ? static_cast<unsigned>((masks[2 * i] >> l) & 1U) : inLimit[i * nL + l];
+        return masked ? static_cast<unsigned>((masks[2 * i] >> l) & 1U) : inLimit[i * limitCount + l];
     }
     unsigned inGroupOf(std::size_t i, std::size_t g) const {
-        return masked ? static_cast<unsigned>((masks[2 * i + 1] >> g) & 1U) : inGroup[i * nG + g];
+        return masked ? static_cast<unsigned>((masks[2 * i + 1] >> g) & 1U) : inGroup[i * groupCount + g];
     }
-    std::size_t nL = 0;
-    std::size_t nV = 0;  // values per frame
+    std::size_t limitCount = 0;  // the longer of firstCount and secondCount
+    std::size_t valueCount = 0;  // values per frame
 };
 
 // One take: the candidate and the path's values after it. The root frame
@@ -91,15 +93,15 @@ struct Frame {
     std::shared_ptr<const Frame> parent;
     std::uint32_t idx = 0;
     Credit budget = 0;
-    // nA totals, nB second totals, nG counts; held in the frame itself when
-    // they fit (the definition has a handful of limits and groups), so that a
-    // take costs one allocation.
+    // The first totals, the second totals and the group counts; held in the
+    // frame itself when they fit (the definition has a handful of limits and
+    // groups), so that a take costs one allocation.
     static constexpr std::size_t kInline = 24;
     Credit inlineVals[kInline];
     std::unique_ptr<Credit[]> heapVals;
 
-    explicit Frame(std::size_t nV) {
-        if (nV > kInline) heapVals = std::make_unique<Credit[]>(nV);
+    explicit Frame(std::size_t valueCount) {
+        if (valueCount > kInline) heapVals = std::make_unique<Credit[]>(valueCount);
     }
     Credit* vals() { return heapVals ? heapVals.get() : inlineVals; }
     const Credit* vals() const { return heapVals ? heapVals.get() : inlineVals; }
@@ -114,7 +116,7 @@ using namespace enumerate_detail;
 
 // The walk's position: the node where candidate k is next to decide, below
 // the takes of the stack top. A null top means the walk is over.
-struct Cursor {
+struct WalkAt {
     FrameP top;
     std::uint32_t k = 0;
 };
@@ -138,24 +140,24 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
         x.cands = x.ownCands.data();
         x.n = x.ownCands.size();
     }
-    x.nA = std::min(totals.size(), limits.size());
-    x.nB = std::min(second.size(), limits.size());
-    x.nL = std::max(x.nA, x.nB);
-    x.nG = counters.size();
+    x.firstCount = std::min(totals.size(), limits.size());
+    x.secondCount = std::min(second.size(), limits.size());
+    x.limitCount = std::max(x.firstCount, x.secondCount);
+    x.groupCount = counters.size();
     const std::size_t n = x.n;
-    x.masked = x.nL <= 64 && x.nG <= 64;
-    const std::size_t perLimit = x.masked ? 0 : x.nL, perGroup = x.masked ? 0 : x.nG;
+    x.masked = x.limitCount <= 64 && x.groupCount <= 64;
+    const std::size_t perLimit = x.masked ? 0 : x.limitCount, perGroup = x.masked ? 0 : x.groupCount;
     const std::size_t nMasks = x.masked ? 2 * n : 0;
     const std::size_t nBytes = 4 * n + n * perLimit + n * perGroup + (n + 1) + n;
     const std::size_t narrowBytes =
-        (n + x.nL + nMasks) * sizeof(Credit) + 2 * (n + 1) * sizeof(std::uint32_t) + nBytes;
+        (n + x.limitCount + nMasks) * sizeof(Credit) + 2 * (n + 1) * sizeof(std::uint32_t) + nBytes;
     const std::size_t wideUnits = (n + 1) + (narrowBytes + sizeof(Wide) - 1) / sizeof(Wide);
     x.block = std::make_unique<Wide[]>(wideUnits);  // zeroed
     x.reach = x.block.get();
     x.credit = reinterpret_cast<Credit*>(x.reach + (n + 1));
     x.maxima = x.credit + n;
-    for (std::size_t l = 0; l < x.nL; ++l) x.maxima[l] = limits[l].maxC;
-    x.masks = reinterpret_cast<std::uint64_t*>(x.maxima + x.nL);
+    for (std::size_t l = 0; l < x.limitCount; ++l) x.maxima[l] = limits[l].maxC;
+    x.masks = reinterpret_cast<std::uint64_t*>(x.maxima + x.limitCount);
     x.neverFrom = reinterpret_cast<std::uint32_t*>(x.masks + nMasks);
     x.nextVisit = x.neverFrom + (n + 1);
     unsigned char* b = reinterpret_cast<unsigned char*>(x.nextVisit + (n + 1));
@@ -176,26 +178,26 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
         x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
         x.exempt[i] = !exemptList.empty() && courseElem(c, exemptList);
         if (x.masked) {
-            const std::uint64_t allL = x.nL >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.nL) - 1;
-            const std::uint64_t allG = x.nG >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.nG) - 1;
+            const std::uint64_t allL = x.limitCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.limitCount) - 1;
+            const std::uint64_t allG = x.groupCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.groupCount) - 1;
             std::uint64_t lm = 0, gm = 0;
             if (known.limitBits != nullptr) {
                 lm = known.limitBits[i] & allL;
             } else {
-                for (std::size_t l = 0; l < x.nL; ++l)
+                for (std::size_t l = 0; l < x.limitCount; ++l)
                     if (limits[l].pred(c)) lm |= std::uint64_t{1} << l;
             }
             if (known.groupBits != nullptr) {
                 gm = known.groupBits[i] & allG;
             } else {
-                for (std::size_t g = 0; g < x.nG; ++g)
+                for (std::size_t g = 0; g < x.groupCount; ++g)
                     if (counters[g].test(c)) gm |= std::uint64_t{1} << g;
             }
             x.masks[2 * i] = lm;
             x.masks[2 * i + 1] = gm;
         } else {
-            for (std::size_t l = 0; l < x.nL; ++l) x.inLimit[i * x.nL + l] = limits[l].pred(c);
-            for (std::size_t g = 0; g < x.nG; ++g) x.inGroup[i * x.nG + g] = counters[g].test(c);
+            for (std::size_t l = 0; l < x.limitCount; ++l) x.inLimit[i * x.limitCount + l] = limits[l].pred(c);
+            for (std::size_t g = 0; g < x.groupCount; ++g) x.inGroup[i * x.groupCount + g] = counters[g].test(c);
         }
         x.neverFrom[i] = static_cast<std::uint32_t>(x.neverIdx.size());
         if (x.hasNevers[i] && !nevers(c).empty()) {
@@ -213,7 +215,7 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
         // A group already at 1 is full for its members; one at 2 or more for everybody.
         std::uint64_t full = 0;
         bool overFull = false;
-        for (std::size_t g = 0; g < x.nG; ++g) {
+        for (std::size_t g = 0; g < x.groupCount; ++g) {
             if (counters[g].count >= 2) overFull = true;
             else if (addCredit(counters[g].count, 1) >= 2) full |= std::uint64_t{1} << g;
         }
@@ -221,7 +223,7 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
             if (overFull || (x.masks[2 * i + 1] & full) != 0) groupsFull[i] = 1;
     } else {
         for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t g = 0; g < x.nG; ++g)
+            for (std::size_t g = 0; g < x.groupCount; ++g)
                 if (addCredit(counters[g].count, x.inGroupOf(i, g)) >= 2) groupsFull[i] = 1;
     }
 
@@ -241,16 +243,16 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
 
     if (x.masked) {
         x.firstWithin = x.secondWithin = true;
-        for (std::size_t l = 0; l < x.nA; ++l) x.firstWithin = x.firstWithin && totals[l] <= x.maxima[l];
-        for (std::size_t l = 0; l < x.nB; ++l) x.secondWithin = x.secondWithin && second[l] <= x.maxima[l];
+        for (std::size_t l = 0; l < x.firstCount; ++l) x.firstWithin = x.firstWithin && totals[l] <= x.maxima[l];
+        for (std::size_t l = 0; l < x.secondCount; ++l) x.secondWithin = x.secondWithin && second[l] <= x.maxima[l];
     }
 
-    x.nV = x.nA + x.nB + x.nG;
-    auto r = std::make_unique<Frame>(x.nV);
+    x.valueCount = x.firstCount + x.secondCount + x.groupCount;
+    auto r = std::make_unique<Frame>(x.valueCount);
     r->budget = budget;
     Credit* v = r->vals();
-    for (std::size_t l = 0; l < x.nA; ++l) *v++ = totals[l];
-    for (std::size_t l = 0; l < x.nB; ++l) *v++ = second[l];
+    for (std::size_t l = 0; l < x.firstCount; ++l) *v++ = totals[l];
+    for (std::size_t l = 0; l < x.secondCount; ++l) *v++ = second[l];
     for (const MutexCounter& m : counters) *v++ = m.count;
     root = std::move(r);
     return ctx;
@@ -290,12 +292,12 @@ struct PathOf {
     Base base;                       // the frames below the local takes
     std::vector<std::uint32_t> idx;  // the local takes, oldest first
     std::vector<Credit> budget;
-    std::vector<Credit> vals;  // nV per local take
-    std::size_t nV = 0;
+    std::vector<Credit> vals;  // valueCount per local take
+    std::size_t valueCount = 0;
 
     std::size_t depth() const { return idx.size(); }
     Credit topBudget() const { return idx.empty() ? base->budget : budget.back(); }
-    const Credit* topVals() const { return idx.empty() ? base->vals() : vals.data() + (idx.size() - 1) * nV; }
+    const Credit* topVals() const { return idx.empty() ? base->vals() : vals.data() + (idx.size() - 1) * valueCount; }
     bool taken(std::uint32_t j) const {
         for (std::size_t i = idx.size(); i-- > 0;) {
             if (idx[i] < j) return false;
@@ -315,7 +317,7 @@ bool acceptable(const Ctx& x, const P& p, std::uint32_t k) {
     for (std::uint32_t q = x.neverFrom[k]; q < x.neverFrom[k + 1]; ++q)
         if (p.taken(x.neverIdx[q])) return false;
     const Credit* v = p.topVals();
-    const Credit* counts = v + x.nA + x.nB;
+    const Credit* counts = v + x.firstCount + x.secondCount;
     const Credit c = x.credit[k];
     if (x.masked && x.firstWithin && (x.secondWithin || x.exempt[k])) {
         // Only the candidate's own groups and limits can refuse it: a group it
@@ -325,14 +327,14 @@ bool acceptable(const Ctx& x, const P& p, std::uint32_t k) {
         for (std::uint64_t m = x.masks[2 * std::size_t(k) + 1]; m != 0; m &= m - 1)
             if (addCredit(counts[std::countr_zero(m)], 1) >= 2) return false;
         const std::uint64_t lims = x.masks[2 * std::size_t(k)];
-        const std::uint64_t inA = x.nA >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.nA) - 1;
+        const std::uint64_t inA = x.firstCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.firstCount) - 1;
         for (std::uint64_t m = lims & inA; m != 0; m &= m - 1) {
             const auto l = static_cast<std::size_t>(std::countr_zero(m));
             if (addCredit(v[l], c) > x.maxima[l]) return false;
         }
         if (!x.exempt[k]) {
-            const Credit* b = v + x.nA;
-            const std::uint64_t inB = x.nB >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.nB) - 1;
+            const Credit* b = v + x.firstCount;
+            const std::uint64_t inB = x.secondCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.secondCount) - 1;
             for (std::uint64_t m = lims & inB; m != 0; m &= m - 1) {
                 const auto l = static_cast<std::size_t>(std::countr_zero(m));
                 if (addCredit(b[l], c) > x.maxima[l]) return false;
@@ -340,13 +342,13 @@ bool acceptable(const Ctx& x, const P& p, std::uint32_t k) {
         }
         return true;
     }
-    for (std::size_t g = 0; g < x.nG; ++g)
+    for (std::size_t g = 0; g < x.groupCount; ++g)
         if (addCredit(counts[g], x.inGroupOf(k, g)) >= 2) return false;
-    for (std::size_t l = 0; l < x.nA; ++l)
+    for (std::size_t l = 0; l < x.firstCount; ++l)
         if ((x.inLimitOf(k, l) ? addCredit(v[l], c) : v[l]) > x.maxima[l]) return false;
     if (!x.exempt[k]) {
-        const Credit* b = v + x.nA;
-        for (std::size_t l = 0; l < x.nB; ++l)
+        const Credit* b = v + x.firstCount;
+        for (std::size_t l = 0; l < x.secondCount; ++l)
             if ((x.inLimitOf(k, l) ? addCredit(b[l], c) : b[l]) > x.maxima[l]) return false;
     }
     return true;
@@ -357,20 +359,20 @@ void take(const Ctx& x, P& p, std::uint32_t k) {
     const Credit c = x.credit[k];
     const Credit budget = subCredit(p.topBudget(), c);
     const std::size_t at = p.vals.size();
-    p.vals.resize(at + x.nV);
+    p.vals.resize(at + x.valueCount);
     // topVals may point into vals: read it only after the resize.
-    const Credit* from = p.idx.empty() ? p.base->vals() : p.vals.data() + (p.idx.size() - 1) * x.nV;
+    const Credit* from = p.idx.empty() ? p.base->vals() : p.vals.data() + (p.idx.size() - 1) * x.valueCount;
     Credit* v = p.vals.data() + at;
-    std::copy(from, from + x.nV, v);
+    std::copy(from, from + x.valueCount, v);
     p.idx.push_back(k);
     p.budget.push_back(budget);
-    Credit* counts = v + x.nA + x.nB;
+    Credit* counts = v + x.firstCount + x.secondCount;
     if (x.masked) {
         const std::uint64_t lims = x.masks[2 * std::size_t(k)];
         for (std::uint64_t m = lims; m != 0; m &= m - 1) {
             const auto l = static_cast<std::size_t>(std::countr_zero(m));
-            if (l < x.nA) v[l] = addCredit(v[l], c);
-            if (l < x.nB && !x.exempt[k]) v[x.nA + l] = addCredit(v[x.nA + l], c);
+            if (l < x.firstCount) v[l] = addCredit(v[l], c);
+            if (l < x.secondCount && !x.exempt[k]) v[x.firstCount + l] = addCredit(v[x.firstCount + l], c);
         }
         for (std::uint64_t m = x.masks[2 * std::size_t(k) + 1]; m != 0; m &= m - 1) {
             const auto g = static_cast<std::size_t>(std::countr_zero(m));
@@ -378,16 +380,16 @@ void take(const Ctx& x, P& p, std::uint32_t k) {
         }
         return;
     }
-    const unsigned char* lim = x.inLimit + std::size_t(k) * x.nL;
-    for (std::size_t l = 0; l < x.nA; ++l)
+    const unsigned char* lim = x.inLimit + std::size_t(k) * x.limitCount;
+    for (std::size_t l = 0; l < x.firstCount; ++l)
         if (lim[l]) v[l] = addCredit(v[l], c);
     if (!x.exempt[k]) {
-        Credit* b = v + x.nA;
-        for (std::size_t l = 0; l < x.nB; ++l)
+        Credit* b = v + x.firstCount;
+        for (std::size_t l = 0; l < x.secondCount; ++l)
             if (lim[l]) b[l] = addCredit(b[l], c);
     }
-    const unsigned char* grp = x.inGroup + std::size_t(k) * x.nG;
-    for (std::size_t g = 0; g < x.nG; ++g)
+    const unsigned char* grp = x.inGroup + std::size_t(k) * x.groupCount;
+    for (std::size_t g = 0; g < x.groupCount; ++g)
         if (grp[g]) counts[g] = addCredit(counts[g], 1);
 }
 
@@ -410,7 +412,7 @@ bool backtrack(const Ctx& x, P& p, std::uint32_t& k) {
         k = p.idx.back() + 1;
         p.idx.pop_back();
         p.budget.pop_back();
-        p.vals.resize(p.vals.size() - x.nV);
+        p.vals.resize(p.vals.size() - x.valueCount);
         return true;
     }
     if (p.base->parent == nullptr) return false;
@@ -420,47 +422,47 @@ bool backtrack(const Ctx& x, P& p, std::uint32_t& k) {
 }
 
 // The local takes made shared frames: the cursor that continues the walk.
-Cursor settle(const Ctx& x, Path& p, std::uint32_t k) {
+WalkAt settle(const Ctx& x, Path& p, std::uint32_t k) {
     FrameP top = std::move(p.base);
     for (std::size_t i = 0; i < p.idx.size(); ++i) {
-        auto t = std::make_shared<Frame>(x.nV);
+        auto t = std::make_shared<Frame>(x.valueCount);
         t->parent = std::move(top);
         t->idx = p.idx[i];
         t->budget = p.budget[i];
-        std::copy(p.vals.data() + i * x.nV, p.vals.data() + (i + 1) * x.nV, t->vals());
+        std::copy(p.vals.data() + i * x.valueCount, p.vals.data() + (i + 1) * x.valueCount, t->vals());
         top = std::move(t);
     }
-    return Cursor{std::move(top), k};
+    return WalkAt{std::move(top), k};
 }
 
-struct Found {
+struct Pick {
     Courses selection;
     Credit remainder = 0;
 };
 
 // Walks from the cursor to the next result. The caller's cursor stays as it
 // was if an interrupt or error lands.
-std::optional<std::pair<Found, Cursor>> next(const Ctx& x, const Cursor& from) {
+std::optional<std::pair<Pick, WalkAt>> next(const Ctx& x, const WalkAt& from) {
     if (from.top == nullptr) return std::nullopt;
     static thread_local Path p;
     p.base = from.top;
     p.idx.clear();
     p.budget.clear();
     p.vals.clear();
-    p.nV = x.nV;
+    p.valueCount = x.valueCount;
     std::uint32_t k = from.k;
     for (;;) {
         const Credit r = p.topBudget();
         if (r == 0) {
-            Found f{selectionOf(x, p), 0};
-            if (!backtrack(x, p, k)) return std::make_pair(std::move(f), Cursor{});
+            Pick f{selectionOf(x, p), 0};
+            if (!backtrack(x, p, k)) return std::make_pair(std::move(f), WalkAt{});
             return std::make_pair(std::move(f), settle(x, p, k));
         }
         k = x.nextVisit[k];
         if (k == x.n) {
             if (x.firstPass && r >= 0 && r <= x.slack) {
-                Found f{selectionOf(x, p), r};
-                if (!backtrack(x, p, k)) return std::make_pair(std::move(f), Cursor{});
+                Pick f{selectionOf(x, p), r};
+                if (!backtrack(x, p, k)) return std::make_pair(std::move(f), WalkAt{});
                 return std::make_pair(std::move(f), settle(x, p, k));
             }
             if (!backtrack(x, p, k)) break;
@@ -495,7 +497,7 @@ bool nextLed(const Ctx& x, const Frame& root, LedSubsets::Cursor& at, Courses& o
     if (at.over) return false;
     PathOf<const Frame*> p;
     p.base = &root;
-    p.nV = x.nV;
+    p.valueCount = x.valueCount;
     struct Lend {
         PathOf<const Frame*>& p;
         LedSubsets::Cursor& at;
@@ -546,9 +548,9 @@ bool nextLed(const Ctx& x, const Frame& root, LedSubsets::Cursor& at, Courses& o
 // The call's facts travel with the step function, which all cells share;
 // each cell holds only its cursor.
 template <class T, class Make>
-List<T> walk(std::shared_ptr<const Ctx> ctx, Cursor start, Make make) {
+List<T> walk(std::shared_ptr<const Ctx> ctx, WalkAt start, Make make) {
     // (The lists' walks share their facts among their cells.)
-    return lunfold<T>(std::move(start), [ctx, make](const Cursor& c) -> std::optional<std::pair<T, Cursor>> {
+    return lunfold<T>(std::move(start), [ctx, make](const WalkAt& c) -> std::optional<std::pair<T, WalkAt>> {
         auto r = next(*ctx, c);
         if (!r) return std::nullopt;
         return std::make_pair(make(std::move(r->first)), std::move(r->second));
@@ -562,12 +564,12 @@ List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, To
                      Courses candidates) {
     // The call's facts are worked out when the first selection is asked for.
     return List<Courses>::delay([=]() {
-        Cursor start;
+        WalkAt start;
         std::unique_ptr<Frame> root;
         std::shared_ptr<const Ctx> ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt,
                                                   &ok, nullptr, candidates, root, budget);
         start.top = std::move(root);
-        return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
+        return walk<Courses>(std::move(ctx), std::move(start), [](Pick f) { return std::move(f.selection); });
     });
 }
 
@@ -576,12 +578,12 @@ List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, con
     return List<Courses>::delay([lead = std::move(lead), counters = std::move(counters), totals = std::move(totals),
                                  limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
                                  candidates = std::move(candidates)]() {
-        Cursor start;
+        WalkAt start;
         std::unique_ptr<Frame> root;
         std::shared_ptr<const Ctx> ctx = buildCtx(false, 0, lead, lead, counters, totals, *limits, second, exempt,
                                                   nullptr, &lead, candidates, root, budget);
         start.top = std::move(root);
-        return walk<Courses>(std::move(ctx), std::move(start), [](Found f) { return std::move(f.selection); });
+        return walk<Courses>(std::move(ctx), std::move(start), [](Pick f) { return std::move(f.selection); });
     });
 }
 
@@ -605,13 +607,13 @@ List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Tot
                     std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget, CoursePred ok,
                     Courses candidates, Credit slack) {
     return List<Choice1>::delay([=]() {
-        Cursor start;
+        WalkAt start;
         std::unique_ptr<Frame> root;
         std::shared_ptr<const Ctx> ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second,
                                                   exempt, &ok, nullptr, candidates, root, budget);
         start.top = std::move(root);
         return walk<Choice1>(std::move(ctx), std::move(start),
-                             [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
+                             [](Pick f) { return Choice1(std::move(f.selection), f.remainder); });
     });
 }
 
@@ -620,13 +622,13 @@ List<Choice1> csub1Led(Courses lead, MutexCounters counters, Totals totals, cons
     return List<Choice1>::delay([lead = std::move(lead), counters = std::move(counters), totals = std::move(totals),
                                  limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
                                  candidates = std::move(candidates), slack]() {
-        Cursor start;
+        WalkAt start;
         std::unique_ptr<Frame> root;
         std::shared_ptr<const Ctx> ctx = buildCtx(true, slack, lead, lead, counters, totals, *limits, second, exempt,
                                                   nullptr, &lead, candidates, root, budget);
         start.top = std::move(root);
         return walk<Choice1>(std::move(ctx), std::move(start),
-                             [](Found f) { return Choice1(std::move(f.selection), f.remainder); });
+                             [](Pick f) { return Choice1(std::move(f.selection), f.remainder); });
     });
 }
 

@@ -40,24 +40,6 @@ Credit sumShortfalls(const std::vector<std::string>& names, const std::vector<Se
     return sum;
 }
 
-Credit sumCredits(const std::vector<Credit>& xs) {
-    Credit s = 0;
-    for (Credit x : xs) s = addCredit(s, x);
-    return s;
-}
-
-// Giving every test the earliest course after the previous match decides
-// the same question as trying every way, without backtracking.
-bool psinc(const std::vector<CoursePred>& tests, const Courses& cs) {
-    std::size_t j = 0;
-    for (const CoursePred& t : tests) {
-        while (j < cs.size() && !t(*cs[j])) ++j;
-        if (j == cs.size()) return false;
-        ++j;
-    }
-    return true;
-}
-
 bool subseq(const Courses& xs, const Courses& ys) {
     std::size_t j = 0;
     for (CourseRef x : xs) {

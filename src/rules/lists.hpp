@@ -42,8 +42,6 @@ Item wash(const SymbolRef& r);
 // course's requisites (co-requisites included) hold over done followed by x,
 // and no course of done or x lists one of x as incompatible or is listed so.
 bool selok(const Courses& done, const Courses& x);
-// Ordered matching of tests to distinct elements at increasing positions.
-bool psinc(const std::vector<CoursePred>& tests, const Courses& cs);
 // Can the tests be given to pairwise distinct courses of the selection less
 // the courses the term requires (some ordering of the tests matches)?
 bool patfit(const std::vector<CoursePred>& tests, const Courses& required, const Courses& selection);
@@ -65,10 +63,9 @@ Credit tdiff(Credit x, Credit y);
 // hp,xsofars) exhausted in tdiffsets").
 std::vector<Credit> tdiffsets(const std::vector<std::string>& names, const std::vector<SetLimit>& lims,
                               const Totals& totals);
-// sumCredits(tdiffsets(names, lims, totals)) without the list; the same errors.
+// The saturating sum of tdiffsets(names, lims, totals), without the list;
+// the same errors.
 Credit sumShortfalls(const std::vector<std::string>& names, const std::vector<SetLimit>& lims, const Totals& totals);
-// Saturating sum of a list of credit values.
-Credit sumCredits(const std::vector<Credit>& xs);
 // (set name, total) for every limit paired with a total, in limit order.
 SetCredits namedTotals(const std::vector<SetLimit>& lims, const Totals& totals);
 

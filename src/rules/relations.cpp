@@ -31,8 +31,6 @@ bool standsIn(const Course& c, const Courses& listed) {
 }
 }  // namespace
 
-bool elemX(const Course& c, const CourseListField& sel, const Course& x) { return standsIn(c, sel(x)); }
-
 // Only x's own list is read: incompatibility is one-sided.
 bool elemInc(const Course& c, const Course& x) { return standsIn(c, incs(x)); }
 
@@ -74,21 +72,6 @@ bool eachPC(const Courses& done, const std::vector<PC>& alts) {
     if (alts.empty()) return true;
     return std::any_of(alts.begin(), alts.end(),
                        [&](const PC& a) { return allHold(a.pre, done) && allHold(a.comp, done); });
-}
-
-CoursePred getset(const SymbolRef& r) {
-    if (const CourseRef* d = std::get_if<CourseRef>(&r)) {
-        CourseRef course = *d;
-        return CoursePred([course](const Course& x) { return courseEq(x, *course); });
-    }
-    return std::get<SetRef>(r).sspred;
-}
-
-std::vector<CoursePred> priosets(const HP& hp) {
-    std::vector<CoursePred> out;
-    out.reserve(hp.priorities.size());
-    for (const SymbolRef& r : hp.priorities) out.push_back(getset(r));
-    return out;
 }
 
 bool priopred(const HP& hp, const Course& c) {

@@ -28,11 +28,6 @@ namespace zor {
 // Course relations and priorities
 // =====================================================================
 
-// A list-valued field of an entry (incs, nexts, nevers, exempts, ...).
-using CourseListField = std::function<const Courses&(const Course&)>;
-
-// Is c (for a block: one of its basis courses, `exempts`) among sel(x)?
-bool elemX(const Course& c, const CourseListField& sel, const Course& x);
 // Does x list c as incompatible? One-sided: only x's `incs` is read.
 bool elemInc(const Course& c, const Course& x);
 // Does x list some entry of cs as incompatible?
@@ -45,11 +40,8 @@ bool pcItemHolds(const PCitem& item, const Courses& done);
 bool eachP(const Courses& done, const std::vector<PC>& alts);
 // Prerequisites and co-requisites: some alternative has all pre then all comp items done.
 bool eachPC(const Courses& done, const std::vector<PC>& alts);
-// The membership test a priority entry stands for (a course: equality with it).
-CoursePred getset(const SymbolRef& r);
-// One membership test per entry of the definition's priorities, in order.
-std::vector<CoursePred> priosets(const HP& hp);
-// Is c a priority of the definition?
+// Is c a priority of the definition (equal to a course entry, or accepted
+// by a set entry's test)?
 bool priopred(const HP& hp, const Course& c);
 // The priority entries of the list, order and repetitions kept.
 Courses priosfrom(const HP& hp, const Courses& cs);

@@ -146,6 +146,16 @@ struct Roots {
     }
 };
 
+// Is there an end node at or below the (unfiltered) first-pass level of state t?
+inline bool endBelow(const Env& env, const TermState& t) {
+    for (const PPlant& p : g1plantsH(G1Args{env, t})) {
+        if (std::holds_alternative<EndPPlant>(p->v)) return true;
+        if (const auto* n = std::get_if<PPlantI>(&p->v))
+            if (endBelow(env, nextTerm(*env->hp, t, n->prioSelection, n->reserve))) return true;
+    }
+    return false;
+}
+
 inline GenStats statsNow() { return genStats(); }
 inline bool sameStats(const GenStats& a, const GenStats& b) {
     return a.pplants == b.pplants && a.plants == b.plants && a.vplants == b.vplants && a.levels1 == b.levels1 &&
@@ -191,6 +201,27 @@ inline void everyPoll(Make make, Show show) {
         EXPECT_TRUE(sameStats(diffStats(statsNow(), before), made)) << "interrupt at poll " << k;
     }
     EXPECT_EQ(interrupted, polls);  // every poll of the walk was hit once
+}
+
+// everyPoll over the first-pass trees of `on` for the first seed (1 to
+// `last`) of a random fixture whose trees with a bound (`on`) take at least 6
+// nodes and at least 3 fewer than those without it (`plainOf`); false where
+// no seed's bound saves that much.
+template <class Fixture, class PlainOf>
+inline bool everyPollWhereTheBoundSaves(unsigned last, PlainOf plainOf) {
+    for (unsigned seed = 1; seed <= last; ++seed) {
+        Fixture f(seed, true);
+        const GenStats s0 = statsNow();
+        showPP(plainOf(f).firstPass());
+        const GenStats s1 = statsNow();
+        showPP(f.on.firstPass());
+        const GenStats s2 = statsNow();
+        if (diffStats(s2, s1).pplants + 3 > diffStats(s1, s0).pplants) continue;
+        if (diffStats(s2, s1).pplants < 6) continue;
+        everyPoll([&] { return f.on.firstPass(); }, [](const PPlants& l) { return showPP(l); });
+        return true;
+    }
+    return false;
 }
 
 }  // namespace zor::gentest

@@ -111,16 +111,6 @@ struct RandomTimed : Three {
     }
 };
 
-// Is there an end node at or below the (unfiltered) level of state t?
-bool endBelow(const Env& env, const TermState& t) {
-    for (const PPlant& p : g1plantsH(G1Args{env, t})) {
-        if (std::holds_alternative<EndPPlant>(p->v)) return true;
-        if (const auto* n = std::get_if<PPlantI>(&p->v))
-            if (endBelow(env, nextTerm(*env->hp, t, n->prioSelection, n->reserve))) return true;
-    }
-    return false;
-}
-
 struct Count {
     int asked = 0, fired = 0, byTerms = 0;
 };
@@ -222,19 +212,9 @@ TEST(TermsBound, CoursesOutOfTimeAreInNoSelection) {
 }
 
 TEST(TermsBound, InterruptAtEveryPollWithTheTermsCounted) {
-    for (unsigned seed = 1; seed <= 400; ++seed) {
-        RandomTimed f(seed, true);
-        const GenStats s0 = statsNow();
-        showPP(f.uncounted.firstPass());
-        const GenStats s1 = statsNow();
-        showPP(f.on.firstPass());
-        const GenStats s2 = statsNow();
-        if (diffStats(s2, s1).pplants + 3 > diffStats(s1, s0).pplants) continue;
-        if (diffStats(s2, s1).pplants < 6) continue;
-        everyPoll([&] { return f.on.firstPass(); }, [](const PPlants& l) { return showPP(l); });
-        return;
-    }
-    FAIL() << "no seed where counting the terms saves work";
+    EXPECT_TRUE(
+        everyPollWhereTheBoundSaves<RandomTimed>(400, [](RandomTimed& f) -> Roots& { return f.uncounted; }))
+        << "no seed where counting the terms saves work";
 }
 
 // One family each: the root level is given up with the terms counted and
@@ -253,6 +233,12 @@ struct Family : Three {
         EXPECT_EQ(counted, exhaustive) << what;
         EXPECT_LT(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << what;
         EXPECT_LT(diffStats(s2, s1).levels1, diffStats(s1, s0).levels1) << what;
+    }
+    // The root level of `r` is kept with the terms counted.
+    void expectKeptAtTheRoot(const Roots& r) {
+        from(r);
+        ReachMemo memo(*on.env);
+        EXPECT_FALSE(hopelessLevel(memo, *on.env->hp, on.root(true)));
     }
     Roots base(Courses pool, CoursePred core, Credit need) {
         d.hp.priorities = {SymbolRef(SetRef{"core", core})};
@@ -285,9 +271,7 @@ TEST(TermsBound, ACoursePrescribedTooLateForItsChain) {
     // Prescribed for the first term, the chain fits, and the root is not
     // given up.
     r.rows = Rows({{Item::ofCourse(A)}});
-    f.from(r);
-    ReachMemo memo(*f.on.env);
-    EXPECT_FALSE(hopelessLevel(memo, *f.on.env->hp, f.on.root(true)));
+    f.expectKeptAtTheRoot(r);
 }
 
 // A maximum duration too short for the degree: three terms of at most 4
@@ -304,9 +288,7 @@ TEST(TermsBound, ADurationTooShortForTheDegree) {
     f.from(r);
     f.expectDecidedAtTheRoot("three terms");
     r.duration = 4;
-    f.from(r);
-    ReachMemo memo(*f.on.env);
-    EXPECT_FALSE(hopelessLevel(memo, *f.on.env->hp, f.on.root(true)));
+    f.expectKeptAtTheRoot(r);
 }
 
 // A commitment prescribed beyond the plan's end: at least 4 credit units a

@@ -80,16 +80,6 @@ struct RandomFirst {
     }
 };
 
-// Is there an end node at or below the (unfiltered) level of state t?
-bool endBelow(const Env& env, const TermState& t) {
-    for (const PPlant& p : g1plantsH(G1Args{env, t})) {
-        if (std::holds_alternative<EndPPlant>(p->v)) return true;
-        if (const auto* n = std::get_if<PPlantI>(&p->v))
-            if (endBelow(env, nextTerm(*env->hp, t, n->prioSelection, n->reserve))) return true;
-    }
-    return false;
-}
-
 // Every state below t, the bound asked at each: never hopeless with an end below.
 void checkStates(const Env& env, ReachMemo& memo, const TermState& t, int& fired, int& asked) {
     ++asked;
@@ -183,19 +173,8 @@ TEST(ReachBound, CoreOutOfReachIsDecidedAtTheRoots) {
 TEST(ReachBound, InterruptAtEveryPollWithTheBound) {
     // A seed whose bound fires below the roots, in debug mode (labels and
     // the emptied levels' dead ends shown).
-    for (unsigned seed = 1; seed <= 300; ++seed) {
-        RandomFirst f(seed, true);
-        const GenStats s0 = statsNow();
-        showPP(f.off.firstPass());
-        const GenStats s1 = statsNow();
-        showPP(f.on.firstPass());
-        const GenStats s2 = statsNow();
-        if (diffStats(s2, s1).pplants + 3 > diffStats(s1, s0).pplants) continue;
-        if (diffStats(s2, s1).pplants < 6) continue;
-        everyPoll([&] { return f.on.firstPass(); }, [](const PPlants& l) { return showPP(l); });
-        return;
-    }
-    FAIL() << "no seed where the bound saves work";
+    EXPECT_TRUE(everyPollWhereTheBoundSaves<RandomFirst>(300, [](RandomFirst& f) -> Roots& { return f.off; }))
+        << "no seed where the bound saves work";
 }
 
 }  // namespace

@@ -384,6 +384,15 @@ TEST(Csub, PrunedEqualsPlainOnRandomInputs) {
     EXPECT_GT(nonEmpty, 2000);
 }
 
+// The lead of a random call's led variants: the term's courses, then in
+// two rounds of three every other candidate.
+Courses leadOf(const RandomCall& call, int round) {
+    Courses lead = call.env.term;
+    for (std::size_t i = 0; i < call.cands.size(); i += 2)
+        if (round % 3 != 0) lead.push_back(call.cands[i]);
+    return lead;
+}
+
 // The variants led by one list (the given selection, the term's courses and
 // the refused candidates) give what the general ones give with the test
 // "not among the list" (repeats and courses equal by name included), errors
@@ -394,9 +403,7 @@ TEST(Csub, LedVariantsEqualTheNotAmongTest) {
     for (int round = 0; round < 2000; ++round) {
         RandomCall call(rng);
         SCOPED_TRACE("round " + std::to_string(round));
-        Courses lead = call.env.term;
-        for (std::size_t i = 0; i < call.cands.size(); i += 2)
-            if (round % 3 != 0) lead.push_back(call.cands[i]);
+        const Courses lead = leadOf(call, round);
         Env e = call.env;
         e.selection = lead;
         e.term = lead;
@@ -446,9 +453,7 @@ TEST(Csub, LedCursorWalkEqualsTheLedList) {
     for (int round = 0; round < 2000; ++round) {
         RandomCall call(rng);
         SCOPED_TRACE("round " + std::to_string(round));
-        Courses lead = call.env.term;
-        for (std::size_t i = 0; i < call.cands.size(); i += 2)
-            if (round % 3 != 0) lead.push_back(call.cands[i]);
+        const Courses lead = leadOf(call, round);
         const Env& e = call.env;
         Outcome want, got;
         try {

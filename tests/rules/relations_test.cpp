@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,18 @@ namespace {
 using testing::memberByIdentity;
 using testing::names;
 using testing::World;
+
+// An independent reading of a relation list: c, or for a block one of its
+// basis courses, among the list x gives. elemInc reads `incs` this way.
+using CourseListField = std::function<const Courses&(const Course&)>;
+bool elemX(const Course& c, const CourseListField& sel, const Course& x) {
+    const Courses& listed = sel(x);
+    if (c.kind == CourseKind::BlockC) {
+        const Courses& basis = exempts(c);
+        return std::any_of(basis.begin(), basis.end(), [&](CourseRef e) { return courseElem(*e, listed); });
+    }
+    return courseElem(c, listed);
+}
 
 TEST(Relations, IncompatibilityIsOneSidedAndBlocksStandForTheirBasis) {
     World w;
@@ -113,12 +127,15 @@ TEST(Relations, Priorities) {
     EXPECT_TRUE(priopred(hp, s1));
     EXPECT_FALSE(priopred(hp, other));
     EXPECT_EQ(names(priosfrom(hp, {other, s1, d, s1, blockOfD})), "[S1,D,S1]");
-    const std::vector<CoursePred> sets = priosets(hp);
-    ASSERT_EQ(sets.size(), 2u);
-    EXPECT_TRUE(sets[0](*d));
-    EXPECT_FALSE(sets[0](*blockOfD));
-    EXPECT_FALSE(sets[1](*d));
-    EXPECT_TRUE(getset(SymbolRef(d))(*w.cat("D")));
+    // Each entry alone: a course stands for equality with it, a set for its test.
+    ASSERT_EQ(hp.priorities.size(), 2u);
+    HP first, second;
+    first.priorities = {hp.priorities[0]};
+    second.priorities = {hp.priorities[1]};
+    EXPECT_TRUE(priopred(first, *d));
+    EXPECT_FALSE(priopred(first, *blockOfD));
+    EXPECT_FALSE(priopred(second, *d));
+    EXPECT_TRUE(priopred(first, *w.cat("D")));
     EXPECT_FALSE(priopred(HP{}, d));
 }
 

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,14 @@ namespace {
 
 using testing::memberByIdentity;
 using testing::World;
+
+// a - b, or nothing when the exact difference lies outside the credit range:
+// where it fits, the saturating difference is the exact one.
+constexpr std::optional<Credit> subCreditChecked(Credit a, Credit b) noexcept {
+    Credit r = 0;
+    if (__builtin_sub_overflow(a, b, &r)) return std::nullopt;
+    return r;
+}
 
 TEST(Credit, SaturatingAndCheckedArithmetic) {
     struct Row {

@@ -148,8 +148,9 @@ struct WideLevel {
     WideLevel() {
         Courses others;
         for (int i = 0; i < 28; ++i) {
+            // Appended, not "C" + ...: GCC 12 misreads that one in a Release build (-Wrestrict).
             std::string name = "C";
-            name += std::to_string(i);  // an append: "C" + ... trips a false -Wrestrict in Release builds
+            name += std::to_string(i);
             others.push_back(d.course(name, 2));
         }
         d.hp.universe = others;
