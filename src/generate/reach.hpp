@@ -24,6 +24,13 @@ public:
     // Are the terms left counted as well (the term names are distinct, so a
     // term is a position in the sequence and a year)?
     bool countsTerms() const { return terms_; }
+    // Are the credit steps and the room the degree's credit leaves counted
+    // as well?
+    bool countsSteps() const { return steps_; }
+    // How many levels the steps or the room gave up (the rest of the bound
+    // leaving them open).
+    std::uint64_t stepsShut() const { return stepsShut_; }
+    void noteStepsShut() { ++stepsShut_; }
     // The positions in the set limits of the priority set names, in order.
     const std::vector<std::size_t>& limits() const { return limits_; }
     struct Info {
@@ -73,6 +80,8 @@ private:
     CourseIndex* index_;
     bool usable_ = false;
     bool terms_ = false;
+    bool steps_ = false;
+    std::uint64_t stepsShut_ = 0;
     std::vector<std::size_t> limits_;
     std::unordered_map<const Course*, Info> info_;
     std::optional<std::int64_t> firstKey_;  // where the remembered offering terms start

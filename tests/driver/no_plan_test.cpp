@@ -23,14 +23,24 @@ namespace {
 const When kStart{"s1", 2019};
 const IsSet kIsSet = [](Options o) { return o == Options::Windows; };
 
+// Block credit as a configuration grants it: the set, the credit, the
+// courses it stands for.
+struct Block {
+    std::string set;
+    Credit credit;
+    std::vector<std::string> basis;
+};
+
 // One configuration of the delivered definition, as the main loop hands it
-// to a search (prior study, prescribed rows, set limits, the -d option).
+// to a search (prior study, prescribed rows, set limits, the -d option, block
+// credit).
 struct Case {
     std::string name;
     std::vector<std::string> priors;
     std::vector<std::vector<SchemaItem>> rows;
     std::vector<SchemaLimit> limits;
     std::optional<std::int64_t> duration;
+    std::vector<Block> blocks = {};
 };
 
 std::vector<std::vector<SchemaItem>> prescribedAt(std::size_t period, const std::string& course) {
@@ -52,6 +62,8 @@ struct Searched {
         in.symtab = programSymtab();
         for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
         in.rows = c.rows;
+        in.courses = std::make_shared<CourseArena>();
+        for (const Block& b : c.blocks) in.blocks.push_back(blockCourse(*in.courses, in.symtab, b.set, b.credit, b.basis));
         search = std::make_unique<Search>(std::move(in));
         env = searchEnv(*search, kIsSet);
         second = secondPassTrees(*search, env, kStart, firstPassTrees(*search, env, kStart));
@@ -75,6 +87,7 @@ TEST(NoPlan, EachFamilyAnswersWithinABoundedNumberOfNodes) {
         {"Applications at least 1000", {}, {}, {SchemaLimit{zorSetName(14), 1000, std::nullopt}}, {}},
         {"Applications at least 12", {"Mathematics"}, {}, {SchemaLimit{zorSetName(14), 12, std::nullopt}}, {}},
         {"Automation at least 24", {"Mathematics"}, {}, {SchemaLimit{zorSetName(15), 24, std::nullopt}}, {}},
+        {"Options block of 5", {"COMP1100"}, {}, {}, {}, {{"Options", 5, {"COMP3420"}}}},
     };
     for (const Case& c : cases) {
         const std::uint64_t n0 = nodesMade();
