@@ -531,12 +531,15 @@ private:
 bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
                const std::vector<Cand>& cands, const Courses& twins) {
     auto small = [](CourseRef c) { return credit(*c) <= kStepMagnitude && credit(*c) >= -kStepMagnitude; };
-    bool stepped = std::all_of(twins.begin(), twins.end(), small);
+    // A twin is not followed further: one that brings courses of its own
+    // leaves both to the rest of the bound.
+    const bool leads = std::any_of(twins.begin(), twins.end(), [](CourseRef c) { return !nexts(*c).empty(); });
+    bool stepped = !leads && std::all_of(twins.begin(), twins.end(), small);
     for (const Cand& x : cands) stepped = stepped && small(x.c);
     // Every course that can add credit from t on: those within reach, the
     // rows' entries and the follow-on courses of the courses within reach
     // and of the previous term's.
-    bool roomy = hp.totalC > -(Credit{1} << 60) && hp.totalC < (Credit{1} << 60) &&
+    bool roomy = !leads && hp.totalC > -(Credit{1} << 60) && hp.totalC < (Credit{1} << 60) &&
                  t.credit > -(Credit{1} << 60) && t.credit < (Credit{1} << 60);
     auto unsigned_ = [&](CourseRef c) {
         if (credit(*c) < 0 || !small(c)) roomy = false;
