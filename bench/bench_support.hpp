@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "definition/definition.hpp"
@@ -103,6 +104,8 @@ struct Config {
     std::vector<std::vector<SchemaItem>> rows = {};
     std::vector<SchemaLimit> limits = {};
     std::optional<std::int64_t> duration = {};
+    // Block credit: the set, the credit, the courses it stands for.
+    std::vector<std::tuple<std::string, Credit, std::vector<std::string>>> blocks = {};
 };
 
 inline std::vector<Config> configs() {
@@ -127,6 +130,9 @@ struct Run {
         in.nowhereItems = c.nowheres;
         in.somewhereNames = c.somewheres;
         in.rows = c.rows;
+        in.courses = std::make_shared<CourseArena>();
+        for (const auto& [set, credit, basis] : c.blocks)
+            in.blocks.push_back(blockCourse(*in.courses, in.symtab, set, credit, basis));
         search = std::make_unique<Search>(std::move(in));
         const IsSet isSet = [](Options o) { return o == Options::Windows; };
         env = searchEnv(*search, isSet);

@@ -21,8 +21,9 @@
 //                  cannot do without; a pattern that forbids several core
 //                  courses; a course prescribed too late for the courses that
 //                  need it; a maximum duration too short for the degree; a
-//                  set limit out of reach): the time until the roots all
-//                  answer that they hold none.
+//                  set limit out of reach; block credit of a step the exact
+//                  totals never meet): the time until the roots all answer
+//                  that they hold none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -309,6 +310,24 @@ const int registered = [] {
         atLeast(14, 1000),    atLeast(14, 12),      atLeast(15, 24),      atLeast(13, 8),
     };
     for (const Config& none : families)
+        benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    // Block credit whose credit steps never meet the degree's exact totals:
+    // an odd block in Options, in a set inside it, in the core.
+    auto block = [](std::string set, Credit credit, std::string basis, std::vector<std::string> priors) {
+        Config c{set + " block of " + std::to_string(credit) + (priors.empty() ? "" : " after " + priors.front()),
+                 std::move(priors), {}};
+        c.blocks = {{std::move(set), credit, {std::move(basis)}}};
+        return c;
+    };
+    const Config blocks[] = {
+        block("Options", 5, "COMP3420", {"COMP1100"}),     block("Options", 3, "COMP3420", {}),
+        block("Options", 7, "COMP3420", {"COMP1100"}),     block("Options", 5, "COMP3420", {"Mathematics"}),
+        block(zorSetName(15), 5, "COMP3420", {"COMP1100"}), block(zorSetName(15), 7, "COMP3420", {}),
+        block("core", 5, "COMP2300", {"COMP1100"}),
+    };
+    for (const Config& none : blocks)
         benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "generate/reach.hpp"
+#include "generate/steps.hpp"
 #include "rules/demands.hpp"
 #include "rules/rules.hpp"
 
@@ -297,20 +298,34 @@ Addable addableInTime(const Search& s, const Env& env, const When& start) {
     return a;
 }
 
+std::shared_ptr<const HP> withStepsDecided(const std::shared_ptr<const HP>& hp, const Courses& priors,
+                                           const Addable& a) {
+    if (!hp->demands || !demandsOutOfStep(*hp->demands, priors, a)) return hp;
+    auto out = std::make_shared<HP>(*hp);
+    out->valid = [](const Courses&) { return false; };
+    out->demands = std::vector<CreditDemand>{
+        CreditDemand{"#out of step", CoursePred([](const Course&) { return false; }), Relation::AtLeast, 1}};
+    return out;
+}
+
 Plants validTrees(const Search& s, const Env& env, const When& start, Plants secondPass) {
     // The second pass ends a plan only within the set limits, so validation
     // may ask them as part of the rule: its early decision then also sees a
     // limit that what can still be added cannot meet. The "#somewheres"
     // limit is left out: its courses need not nest with the rule's sets, and
     // the commitments are followed by both passes.
+    std::shared_ptr<const HP> hp = withLimitDemands(env->hp, s.inputs().hp->setlims);
+    Addable addable = addableInTime(s, env, start);
+    // A demand that the credit steps of what can be added never meet makes
+    // every plan fail the rule: validation is told so at once.
+    if (env->termsBound) hp = withStepsDecided(hp, s.rulePriors(), addable);
     Env venvEnv = env;
-    if (std::shared_ptr<const HP> hp = withLimitDemands(env->hp, s.inputs().hp->setlims); hp != env->hp) {
+    if (hp != env->hp) {
         auto e = std::make_shared<GenEnv>(*env);
         e->hp = std::move(hp);
         venvEnv = std::move(e);
     }
-    auto venv =
-        std::make_shared<const ValidEnv>(ValidEnv(std::move(venvEnv), s.inputs().symtab, addableInTime(s, env, start)));
+    auto venv = std::make_shared<const ValidEnv>(ValidEnv(std::move(venvEnv), s.inputs().symtab, std::move(addable)));
     return vplantsH(std::move(venv), 0, s.rulePriors(), std::move(secondPass));
 }
 

@@ -69,7 +69,9 @@ struct GenEnv {
     bool reachBound = true;
     // Off: the reach bound leaves the terms left out of account (the chains
     // of requisites, the terms in which courses are offered and the credit
-    // the terms left can hold); the trees stay the same.
+    // the terms left can hold), and the credit steps and the room the
+    // degree's credit leaves, and validation is not told of demands out of
+    // step; the trees stay the same.
     bool termsBound = true;
 };
 using Env = std::shared_ptr<const GenEnv>;

@@ -1,6 +1,8 @@
 // The reach bound of the first pass (see reach.hpp).
 #include "generate/reach.hpp"
 
+#include "generate/steps.hpp"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -46,6 +48,7 @@ ReachMemo::ReachMemo(const GenEnv& env)
     // A name twice in the sequence would make the term after it depend on
     // more than its place: such sequences are not counted term by term.
     terms_ = env.termsBound && !hp.semseq.empty();
+    steps_ = env.termsBound;
     for (std::size_t i = 0; terms_ && i < hp.semseq.size(); ++i)
         for (std::size_t j = i + 1; j < hp.semseq.size(); ++j)
             if (hp.semseq[i] == hp.semseq[j]) terms_ = false;
@@ -510,6 +513,97 @@ private:
     bool prioOnly_;
 };
 
+// ---- the credit steps and the room left ----
+
+// Can no end node below t meet a short priority set's minimum, by the
+// steps of the credit that the courses within reach (`cands`, the alive
+// ones, and `twins`) add to the set, or by the room the degree's credit
+// leaves? Both rest on what the first pass keeps to:
+//  - an end node's set total is t's plus the set credit of the courses taken
+//    from t on, each within reach; it is at least the minimum, and at most
+//    the maximum (every alternative keeps the totals within the maxima);
+//  - a term adds its committed courses and a target of at most what the
+//    degree's credit still takes after them, its chosen courses within the
+//    target and the reserve the rest of it; so with no credit below 0 the
+//    set gains from t on at most the degree's credit less t's, plus the set
+//    credit that one term's committed courses bring, less one (the credit
+//    before the last term is short of the degree's).
+bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
+               const std::vector<Cand>& cands, const Courses& twins) {
+    auto small = [](CourseRef c) { return credit(*c) <= kStepMagnitude && credit(*c) >= -kStepMagnitude; };
+    // A twin is not followed further: one that brings courses of its own
+    // leaves both to the rest of the bound.
+    const bool leads = std::any_of(twins.begin(), twins.end(), [](CourseRef c) { return !nexts(*c).empty(); });
+    bool stepped = !leads && std::all_of(twins.begin(), twins.end(), small);
+    for (const Cand& x : cands) stepped = stepped && small(x.c);
+    // Every course that can add credit from t on: those within reach, the
+    // rows' entries and the follow-on courses of the courses within reach
+    // and of the previous term's.
+    bool roomy = !leads && hp.totalC > -(Credit{1} << 60) && hp.totalC < (Credit{1} << 60) &&
+                 t.credit > -(Credit{1} << 60) && t.credit < (Credit{1} << 60);
+    auto unsigned_ = [&](CourseRef c) {
+        if (credit(*c) < 0 || !small(c)) roomy = false;
+    };
+    for (const Cand& x : cands) {
+        unsigned_(x.c);
+        for (CourseRef f : nexts(*x.c)) unsigned_(f);
+    }
+    for (CourseRef c : twins) unsigned_(c);
+    for (CourseRef p : t.prev)
+        for (CourseRef f : nexts(*p)) unsigned_(f);
+    for (Rows r = t.rows; !r.exhausted(); r = r.rest())
+        for (const Item& it : r.first())
+            if (it.isCourse()) unsigned_(it.course);
+    for (std::size_t k = 0; k < lims.size(); ++k) {
+        if (need[k] <= 0) continue;
+        const SetLimit& lim = hp.setlims[lims[k]];
+        const Credit total = t.totals[lims[k]];
+        if (stepped && total > -(Credit{1} << 60) && total < (Credit{1} << 60)) {
+            Credit step = 0;
+            for (const Cand& x : cands)
+                if (x.alive && (x.info->sets >> k & 1U) != 0) step = creditStep(step, credit(*x.c));
+            for (CourseRef c : twins)
+                if (lim.pred(*c)) step = creditStep(step, credit(*c));
+            if (outOfStep(total, step, lim.minC, lim.maxC)) return true;
+        }
+        if (roomy) {
+            // The most set credit one term's committed courses can bring: a
+            // row's, and every follow-on course's.
+            Wide committed = 0, row = 0;
+            auto inSet = [&](CourseRef c) { return c->kind != CourseKind::NullC && lim.pred(*c) ? Wide{credit(*c)} : 0; };
+            for (Rows r = t.rows; !r.exhausted(); r = r.rest()) {
+                Wide here = 0;
+                for (const Item& it : r.first())
+                    if (it.isCourse()) here += inSet(it.course);
+                row = std::max(row, here);
+            }
+            // The follow-on courses of t's own term are the previous term's;
+            // those of a later term follow courses within reach taken in
+            // one term, at most one of each mutual-exclusion group (each
+            // course counted in the first group that holds it).
+            Wide now = 0, later = 0;
+            for (CourseRef p : t.prev)
+                for (CourseRef f : nexts(*p)) now += inSet(f);
+            std::vector<Wide> most(hp.mutexsets.size(), 0);
+            for (const Cand& x : cands) {
+                if (!x.alive) continue;
+                Wide brings = 0;
+                for (CourseRef f : nexts(*x.c)) brings += inSet(f);
+                if (brings == 0) continue;
+                std::size_t g = 0;
+                while (g < hp.mutexsets.size() && !hp.mutexsets[g](*x.c)) ++g;
+                if (g == hp.mutexsets.size()) later += brings;
+                else most[g] = std::max(most[g], brings);
+            }
+            for (Wide m : most) later += m;
+            committed = row + std::max(now, later);
+            const Wide room = Wide{hp.totalC} - Wide{t.credit} + std::max<Wide>(0, committed - 1);
+            if (Wide{need[k]} > room) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
@@ -549,11 +643,15 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             if (sameCourse(*cands[i].c, c)) return true;
         return false;
     };
+    // Entries left out beside one of their name may still be taken as
+    // themselves, with credit of their own.
+    Courses twins;
     for (Rows r = t.rows; !r.exhausted(); r = r.rest())
         for (const Item& it : r.first())
-            if (it.isCourse() && memo.of(*it.course).prio &&
-                (it.course->kind != CourseKind::Course || !seenExtra(*it.course)))
-                cands.push_back(Cand{it.course});
+            if (it.isCourse() && memo.of(*it.course).prio) {
+                if (it.course->kind != CourseKind::Course || !seenExtra(*it.course)) cands.push_back(Cand{it.course});
+                else twins.push_back(it.course);
+            }
     // Follow-on courses of the previous term and of every course within
     // reach, closed; one that no course equals could come back every term.
     std::vector<CourseRef> work(t.prev.begin(), t.prev.end());
@@ -562,7 +660,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         for (CourseRef f : nexts(*work[w])) {
             if (!memo.of(*f).prio) continue;
             if (f->kind != CourseKind::Course) return false;
-            if (seenExtra(*f)) continue;
+            if (seenExtra(*f)) {
+                twins.push_back(f);
+                continue;
+            }
             cands.push_back(Cand{f});
             work.push_back(f);
         }
@@ -722,6 +823,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         for (std::size_t i = 0; i < live.size(); ++i)
             if (!void_[i] && (live[i]->info->sets >> k & 1U) != 0) w[i] = std::max<Credit>(0, credit(*live[i]->c));
         if (mostCredit(w, adj, exact) < need[k]) return true;
+    }
+    if (memo.countsSteps() && stepsShut(hp, t, lims, need, cands, twins)) {
+        memo.noteStepsShut();
+        return true;
     }
     return false;
 }

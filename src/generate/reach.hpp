@@ -24,6 +24,13 @@ public:
     // Are the terms left counted as well (the term names are distinct, so a
     // term is a position in the sequence and a year)?
     bool countsTerms() const { return terms_; }
+    // Are the credit steps and the room the degree's credit leaves counted
+    // as well?
+    bool countsSteps() const { return steps_; }
+    // How many levels the steps or the room gave up (the rest of the bound
+    // leaving them open).
+    std::uint64_t stepsShut() const { return stepsShut_; }
+    void noteStepsShut() { ++stepsShut_; }
     // The positions in the set limits of the priority set names, in order.
     const std::vector<std::size_t>& limits() const { return limits_; }
     struct Info {
@@ -73,6 +80,8 @@ private:
     CourseIndex* index_;
     bool usable_ = false;
     bool terms_ = false;
+    bool steps_ = false;
+    std::uint64_t stepsShut_ = 0;
     std::vector<std::size_t> limits_;
     std::unordered_map<const Course*, Info> info_;
     std::optional<std::int64_t> firstKey_;  // where the remembered offering terms start
@@ -82,7 +91,11 @@ private:
 // True only where no end node can be at or below the level of state t in the
 // first pass: a priority set's minimum or an outstanding commitment that the
 // courses still within reach cannot meet, or, where the memo counts terms,
-// the degree's credit that the terms left cannot hold.
+// the degree's credit that the terms left cannot hold; or, where it counts
+// steps, a priority set's minimum that no total in the steps of the credit
+// of the courses within reach meets below its maximum, or that needs more
+// credit than the degree's still takes (the plan ends once its credit
+// reaches the degree's; only a term's committed courses carry it further).
 //
 // Every priority course taken from t on comes from the pool, the prescribed
 // rows or the follow-on courses of priority courses; it must pass the

@@ -7,6 +7,7 @@
 // tree.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "rules/demands.hpp"
 #include "rules/rules.hpp"
 #include "support/courses.hpp"
+#include "support/run_program.hpp"
+#include "support/tempdir.hpp"
 
 namespace zor {
 namespace {
@@ -23,14 +26,24 @@ namespace {
 const When kStart{"s1", 2019};
 const IsSet kIsSet = [](Options o) { return o == Options::Windows; };
 
+// Block credit as a configuration grants it: the set, the credit, the
+// courses it stands for.
+struct Block {
+    std::string set;
+    Credit credit;
+    std::vector<std::string> basis;
+};
+
 // One configuration of the delivered definition, as the main loop hands it
-// to a search (prior study, prescribed rows, set limits, the -d option).
+// to a search (prior study, prescribed rows, set limits, the -d option, block
+// credit).
 struct Case {
     std::string name;
     std::vector<std::string> priors;
     std::vector<std::vector<SchemaItem>> rows;
     std::vector<SchemaLimit> limits;
     std::optional<std::int64_t> duration;
+    std::vector<Block> blocks = {};
 };
 
 std::vector<std::vector<SchemaItem>> prescribedAt(std::size_t period, const std::string& course) {
@@ -52,6 +65,8 @@ struct Searched {
         in.symtab = programSymtab();
         for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
         in.rows = c.rows;
+        in.courses = std::make_shared<CourseArena>();
+        for (const Block& b : c.blocks) in.blocks.push_back(blockCourse(*in.courses, in.symtab, b.set, b.credit, b.basis));
         search = std::make_unique<Search>(std::move(in));
         env = searchEnv(*search, kIsSet);
         second = secondPassTrees(*search, env, kStart, firstPassTrees(*search, env, kStart));
@@ -75,6 +90,13 @@ TEST(NoPlan, EachFamilyAnswersWithinABoundedNumberOfNodes) {
         {"Applications at least 1000", {}, {}, {SchemaLimit{zorSetName(14), 1000, std::nullopt}}, {}},
         {"Applications at least 12", {"Mathematics"}, {}, {SchemaLimit{zorSetName(14), 12, std::nullopt}}, {}},
         {"Automation at least 24", {"Mathematics"}, {}, {SchemaLimit{zorSetName(15), 24, std::nullopt}}, {}},
+        {"Options block of 5", {"COMP1100"}, {}, {}, {}, {{"Options", 5, {"COMP3420"}}}},
+        {"Options block of 3", {}, {}, {}, {}, {{"Options", 3, {"COMP3420"}}}},
+        {"Automation block of 5", {"COMP1100"}, {}, {}, {}, {{zorSetName(15), 5, {"COMP3420"}}}},
+        {"Options block of 1", {"COMP1100"}, {}, {}, {}, {{"Options", 1, {"COMP3420"}}}},
+        {"Options block of 5 after Mathematics", {"Mathematics"}, {}, {}, {}, {{"Options", 5, {"COMP3420"}}}},
+        {"core block of 5", {"COMP1100"}, {}, {}, {}, {{"core", 5, {"COMP2300"}}}},
+        {"core and Options blocks of 3", {}, {}, {}, {}, {{"core", 3, {"NETW3001"}}, {"Options", 3, {"COMP3420"}}}},
     };
     for (const Case& c : cases) {
         const std::uint64_t n0 = nodesMade();
@@ -190,6 +212,72 @@ TEST(NoPlan, ALateCourseTakesItsDependantsOutOfTime) {
     EXPECT_FALSE(courseElem(*stat, addableInTime(*run.search, run.env, kStart).courses));
     Searched early({"DATA1001 in study period 2", {}, prescribedAt(2, "DATA1001"), {}, {}});
     EXPECT_TRUE(courseElem(*stat, addableInTime(*early.search, early.env, kStart).courses));
+}
+
+// Block credit whose credit steps never meet the degree's exact totals, by
+// the real program: each answers that there is no plan and is back at the
+// configuration prompt; with an even block the same search shows a plan.
+TEST(NoPlan, OddBlockCreditIsAnsweredAtTheConfigurationPrompt) {
+    support::TempDir tmp("trevanic_no_plan");
+    std::ofstream(tmp.dir() + "/t.dds") << "#newschema C0 #priors COMP1100 #block Options 4 COMP3420\n"
+                                           "#schema C1 #extends C0 #block Options 5\n"
+                                           "#newschema C2 #block Automation 3 COMP3420\n"
+                                           "#newschema C3 #priors COMP1100 #block core 5 COMP2300\n";
+    const std::string prompt = "CTRL-C to abort)? ";
+    const std::string warning = "WARNING - should not be empty subtree after auto-expunge\n";
+    // Where the first pass already gives up every root's children there are
+    // no roots to walk, and nothing to warn of.
+    const std::vector<std::pair<std::string, bool>> cases = {{"C1", true}, {"C2", true}, {"C3", false}};
+    for (const auto& [name, roots] : cases) {
+        const testing::ProgramRun r = testing::runProgram(std::string(TREVANIC_TEST_BIN_DIR) + "/trevanic_advanced",
+                                                          {"t.dds", "-c", "-ts1", "-y2019"}, "y\n" + name + "\n",
+                                                          tmp.dir(), 120, "trevanic");
+        ASSERT_FALSE(r.timedOut) << name;
+        EXPECT_EQ(r.exitCode, 0) << name;
+        EXPECT_NE(r.out.find("Configuration ... " + name + "\n"), std::string::npos) << name;
+        // No plan shown: straight from the start of the search back to the prompt.
+        EXPECT_NE(r.out.find("Starting ...\nChoose a Study Plan Configuration"), std::string::npos) << name << r.out;
+        EXPECT_EQ(r.out.find("Next? "), std::string::npos) << name;
+        EXPECT_EQ(r.err.find(warning) != std::string::npos, roots) << name << r.err;
+        EXPECT_EQ(r.out.rfind(prompt), r.out.size() - prompt.size()) << name;
+    }
+    const testing::ProgramRun even = testing::runProgram(std::string(TREVANIC_TEST_BIN_DIR) + "/trevanic_advanced",
+                                                         {"t.dds", "-c", "-ts1", "-y2019"}, "y\nC0\n", tmp.dir(),
+                                                         120, "trevanic");
+    EXPECT_NE(even.out.find("Next? "), std::string::npos) << even.out;
+}
+
+// Validation is told only where no plan can meet the rule: with an even
+// block, or no demands, the definition stays; with an odd one, the rule it
+// gets meets nothing, as the original meets nothing of what can be added.
+TEST(NoPlan, StepsDecidedOnlyWhereNoPlanMeetsTheRule) {
+    Searched even({"even", {"COMP1100"}, {}, {}, {}, {{"Options", 4, {"COMP3420"}}}});
+    Searched odd({"odd", {"COMP1100"}, {}, {}, {}, {{"Options", 5, {"COMP3420"}}}});
+    const Addable a = addableOf(*even.search), b = addableOf(*odd.search);
+    EXPECT_EQ(withStepsDecided(even.env->hp, even.search->rulePriors(), a), even.env->hp);
+    const std::shared_ptr<const HP> told = withStepsDecided(odd.env->hp, odd.search->rulePriors(), b);
+    ASSERT_NE(told, odd.env->hp);
+    ASSERT_TRUE(told->demands.has_value());
+    EXPECT_EQ(told->demands->size(), 1u);
+    for (const Courses& cs : {Courses{}, odd.search->rulePriors(), b.courses}) {
+        EXPECT_FALSE(told->valid(cs));
+        EXPECT_FALSE(meetsDemands(*told->demands, cs));
+    }
+    HP plain = *odd.env->hp;
+    plain.demands.reset();
+    const auto p = std::make_shared<const HP>(plain);
+    EXPECT_EQ(withStepsDecided(p, odd.search->rulePriors(), b), p);
+    // The plans of the even block are the same with the switch on and off.
+    auto off = std::make_shared<GenEnv>(*even.env);
+    off->termsBound = false;
+    const Plants second = secondPassTrees(*even.search, off, kStart, firstPassTrees(*even.search, off, kStart));
+    std::string with, without;
+    std::size_t left = 200;
+    firstPlans(even.valid(), "", left, with);
+    EXPECT_EQ(left, 0u);
+    left = 200;
+    firstPlans(validTrees(*even.search, off, kStart, second), "", left, without);
+    EXPECT_EQ(with, without);
 }
 
 }  // namespace

@@ -1,0 +1,334 @@
+// The credit steps and the room the degree's credit leaves, in the reach
+// bound of the first pass, over small random definitions whose credits are
+// odd now and then or share a common divisor, with set maxima, prior study
+// of odd credit in the priority set, follow-on courses, mutual-exclusion
+// groups and prescribed rows: the first-pass trees are the same with the
+// bound counting them, not counting them and with no bound at all, a level
+// the bound gives up never has an end node at or below it, the steps and the
+// room do decide levels the rest of the bound leaves open, and CTRL-C at
+// every poll resumes exactly. Then the steps themselves, checked against
+// every value and every choice of the courses, and one small definition per
+// family.
+#include <iostream>
+#include <random>
+
+#include "gen_support.hpp"
+#include "generate/reach.hpp"
+#include "generate/steps.hpp"
+#include "rules/demands.hpp"
+
+namespace zor::gentest {
+namespace {
+
+// The same search three ways: the bound whole, without the terms, steps and
+// room (the switch they share), no bound.
+struct Three {
+    Roots on, uncounted, none;
+    void from(const Roots& r) {
+        on = r;
+        uncounted = r;
+        none = r;
+        auto u = std::make_shared<GenEnv>(*r.env);
+        u->termsBound = false;
+        uncounted.env = u;
+        auto n = std::make_shared<GenEnv>(*r.env);
+        n->reachBound = false;
+        none.env = n;
+    }
+};
+
+struct RandomStepped : Three {
+    Def d;
+    Courses all;
+
+    RandomStepped(unsigned seed, bool debug) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        auto some = [&](int i) { return all[static_cast<std::size_t>(pick(i))]; };
+        const int n = 4 + pick(4);
+        // Half the definitions step by 2 or 3 (with a few odd credits among
+        // the 2s); the others mix every credit.
+        const int family = pick(4);
+        const std::vector<Credit> creditOf = family == 0   ? std::vector<Credit>{2, 2, 4, 6}
+                                             : family == 1 ? std::vector<Credit>{3, 3, 6}
+                                             : family == 2 ? std::vector<Credit>{2, 2, 2, 4, 1, 3}
+                                                           : std::vector<Credit>{1, 2, 2, 3, 4, 0};
+        for (int i = 0; i < n; ++i) {
+            Courses incs;
+            if (i > 0 && pick(6) == 0) incs.push_back(some(i));
+            std::vector<PC> pcs;
+            if (i > 0 && pick(4) == 0) pcs.push_back(PC{{PCitem::Named(some(i))}, {}});
+            Courses nexts;
+            if (i > 0 && pick(4) == 0) nexts.push_back(some(i));
+            const Credit cr = creditOf[static_cast<std::size_t>(pick(static_cast<int>(creditOf.size())))];
+            all.push_back(d.course(std::string(1, static_cast<char>('A' + i)), cr, incs, pcs, nexts));
+        }
+        Courses members, others;
+        for (CourseRef c : all) (pick(4) != 0 ? members : others).push_back(c);
+        CoursePred inP = memberByCourseEq(members);
+        d.hp.totalC = 6 + pick(9);
+        d.hp.minCPS = pick(4);
+        d.hp.creditPerSem = 4 + pick(5);
+        d.hp.universe = all;
+        d.hp.priorities = {SymbolRef(SetRef{"P", inP})};
+        const Credit lower = static_cast<Credit>(pick(9));
+        const int upper = pick(3);
+        d.hp.setlims = {SetLimit{"P", inP, lower, upper == 0 ? kUnlimited : upper == 1 ? lower : lower + pick(4)}};
+        if (pick(3) == 0) {
+            Courses group;
+            for (CourseRef c : members)
+                if (pick(2) == 0) group.push_back(c);
+            d.hp.mutexsets = {memberByCourseEq(group)};
+        }
+        Roots r;
+        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
+        for (CourseRef c : members)
+            if (pick(5) != 0) r.prioverse.push_back(c);
+        r.secoverse = others;
+        r.secoverse.push_back(d.course("Z", 1 + pick(4)));
+        // Prior study in the priority set, odd or even.
+        if (pick(2) == 0) r.priors = {d.course("Y", 1 + pick(3))};
+        if (!r.priors.empty() && pick(2) == 0) {
+            members.push_back(r.priors.front());
+            inP = memberByCourseEq(members);
+            d.hp.priorities = {SymbolRef(SetRef{"P", inP})};
+            d.hp.setlims.front().pred = inP;
+            r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
+        }
+        if (pick(4) == 0) r.gen1Commitments = {some(n)};
+        r.duration = 1 + pick(5);
+        if (pick(3) == 0) {
+            std::vector<Row> rows(static_cast<std::size_t>(1 + pick(3)));
+            rows.back().push_back(Item::ofCourse(some(n)));
+            r.rows = Rows(std::move(rows));
+        }
+        from(r);
+    }
+};
+
+// Is there an end node at or below the (unfiltered) level of state t?
+bool endBelow(const Env& env, const TermState& t) {
+    for (const PPlant& p : g1plantsH(G1Args{env, t})) {
+        if (std::holds_alternative<EndPPlant>(p->v)) return true;
+        if (const auto* n = std::get_if<PPlantI>(&p->v))
+            if (endBelow(env, nextTerm(*env->hp, t, n->prioSelection, n->reserve))) return true;
+    }
+    return false;
+}
+
+struct Count {
+    int asked = 0, fired = 0, bySteps = 0;
+};
+
+// Every state below t, the bound asked at each whole and without the
+// terms, steps and room: never hopeless with an end below.
+void checkStates(const Three& f, ReachMemo& on, ReachMemo& uncounted, const TermState& t, Count& n,
+                 const std::string& where) {
+    ++n.asked;
+    const Env& env = f.none.env;
+    const bool end = endBelow(env, t);
+    const std::uint64_t stepped = on.stepsShut();
+    if (hopelessLevel(on, *env->hp, t)) {
+        ++n.fired;
+        if (on.stepsShut() > stepped && !hopelessLevel(uncounted, *env->hp, t)) ++n.bySteps;
+        EXPECT_FALSE(end) << "a level with an end below was given up, " << where << " at depth " << t.depth;
+    }
+    for (const PPlant& p : g1plantsH(G1Args{env, t}))
+        if (const auto* x = std::get_if<PPlantI>(&p->v))
+            checkStates(f, on, uncounted, nextTerm(*env->hp, t, x->prioSelection, x->reserve), n, where);
+}
+
+TEST(StepsBound, FirstPassTreesAreTheSameWithTheStepsCountedAndNot) {
+    for (bool debug : {false, true})
+        for (unsigned seed = 1; seed <= 400; ++seed) {
+            RandomStepped f(seed, debug);
+            const std::string where = "seed " + std::to_string(seed) + (debug ? " debug" : "");
+            const GenStats s0 = statsNow();
+            const std::string unbounded = showPP(f.none.firstPass());
+            const GenStats s1 = statsNow();
+            const std::string uncounted = showPP(f.uncounted.firstPass());
+            const GenStats s2 = statsNow();
+            const std::string counted = showPP(f.on.firstPass());
+            const GenStats s3 = statsNow();
+            ASSERT_EQ(uncounted, unbounded) << where;
+            ASSERT_EQ(counted, unbounded) << where;
+            EXPECT_LE(diffStats(s3, s2).pplants, diffStats(s2, s1).pplants) << where;
+            EXPECT_LE(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << where;
+        }
+}
+
+TEST(StepsBound, AGivenUpLevelNeverHasAnEndBelow) {
+    Count n;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        RandomStepped f(seed, false);
+        ReachMemo on(*f.on.env), uncounted(*f.uncounted.env);
+        ASSERT_TRUE(on.countsSteps());
+        ASSERT_FALSE(uncounted.countsSteps());
+        checkStates(f, on, uncounted, f.on.root(true), n, "seed " + std::to_string(seed));
+    }
+    std::cout << "steps: " << n.asked << " levels asked, " << n.fired << " given up, " << n.bySteps
+              << " of them by the steps or the room alone\n";
+    EXPECT_GT(n.bySteps, n.asked / 100) << n.bySteps << " of " << n.asked;
+    EXPECT_LT(n.fired, n.asked);
+}
+
+TEST(StepsBound, InterruptAtEveryPollWithTheStepsCounted) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        RandomStepped f(seed, true);
+        const GenStats s0 = statsNow();
+        showPP(f.uncounted.firstPass());
+        const GenStats s1 = statsNow();
+        showPP(f.on.firstPass());
+        const GenStats s2 = statsNow();
+        ReachMemo probe(*f.on.env);
+        if (!hopelessLevel(probe, *f.on.env->hp, f.on.root(true)) || probe.stepsShut() == 0) continue;
+        if (diffStats(s2, s1).pplants + 3 > diffStats(s1, s0).pplants) continue;
+        if (diffStats(s2, s1).pplants < 3) continue;
+        everyPoll([&] { return f.on.firstPass(); }, [](const PPlants& l) { return showPP(l); });
+        return;
+    }
+    FAIL() << "no seed where the steps save work at the root";
+}
+
+// ---- the steps themselves ----
+
+TEST(CreditSteps, OutOfStepAgainstEveryValue) {
+    for (Credit step : {0, 1, 2, 3, -4, 5})
+        for (Credit total = -7; total <= 7; ++total)
+            for (Credit lo = -6; lo <= 6; ++lo)
+                for (Credit hi : {lo - 1, lo, lo + 1, lo + 2, lo + 5, kUnlimited}) {
+                    bool met = false;
+                    if (step == 0) met = total >= lo && (hi == kUnlimited || total <= hi);
+                    for (Credit v = lo; step != 0 && v <= (hi == kUnlimited ? lo + 10 : hi); ++v)
+                        met = met || (v - total) % step == 0;
+                    EXPECT_EQ(outOfStep(total, step, lo, hi), !met)
+                        << total << " by " << step << " in " << lo << ".." << hi;
+                }
+    EXPECT_FALSE(outOfStep(kCreditMin, 3, kCreditMax - 2, kCreditMax));
+    EXPECT_EQ(creditStep(0, -6), 6);
+    EXPECT_EQ(creditStep(4, 6), 2);
+    EXPECT_EQ(creditStep(0, 0), 0);
+}
+
+// Where the demands are found out of step, no choice of the addable
+// courses (each at most once) after the courses done meets them all.
+TEST(CreditSteps, DemandsOutOfStepHoldForNoChoice) {
+    support::CourseStore store;
+    int found = 0;
+    for (unsigned seed = 1; seed <= 2000; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const Credit credits[] = {1, 2, 2, 3, 4, 6, 0, -2};
+        Courses done, addable;
+        for (int i = 0, k = pick(3); i < k; ++i) done.push_back(store.course("D" + std::to_string(i), credits[pick(8)]));
+        for (int i = 0, k = 1 + pick(6); i < k; ++i)
+            addable.push_back(store.course("A" + std::to_string(i), credits[pick(8)]));
+        Courses all = done;
+        all.insert(all.end(), addable.begin(), addable.end());
+        std::vector<CreditDemand> demands;
+        for (int i = 0, k = 1 + pick(2); i < k; ++i) {
+            Courses in;
+            for (CourseRef c : all)
+                if (pick(2) == 0) in.push_back(c);
+            const Relation rel = pick(3) == 0 ? Relation::AtLeast : Relation::Equal;
+            demands.push_back(CreditDemand{"S", support::memberByCourseEq(in), rel, static_cast<Credit>(pick(12))});
+        }
+        if (!demandsOutOfStep(demands, done, Addable{addable, {}})) continue;
+        ++found;
+        for (std::uint32_t m = 0; m < (1U << addable.size()); ++m) {
+            Courses list = done;
+            for (std::size_t i = 0; i < addable.size(); ++i)
+                if ((m >> i & 1U) != 0) list.push_back(addable[i]);
+            EXPECT_FALSE(meetsDemands(demands, list)) << "seed " << seed;
+        }
+    }
+    EXPECT_GT(found, 200);
+}
+
+// ---- one family each ----
+
+struct Family : Three {
+    Def d;
+    Roots base(Courses pool, CoursePred core, Credit need) {
+        d.hp.priorities = {SymbolRef(SetRef{"core", core})};
+        d.hp.setlims = {SetLimit{"core", core, need, need}};
+        Roots r;
+        r.env = makeEnv(d.share(), options({}));
+        r.prioverse = std::move(pool);
+        r.secoverse = {d.course("Z", 4), d.course("Y", 4)};
+        return r;
+    }
+    void expectDecidedAtTheRoot(const std::string& what) {
+        ReachMemo counting(*on.env), notCounting(*uncounted.env);
+        EXPECT_TRUE(hopelessLevel(counting, *on.env->hp, on.root(true))) << what;
+        EXPECT_EQ(counting.stepsShut(), 1u) << what;
+        EXPECT_FALSE(hopelessLevel(notCounting, *on.env->hp, on.root(true))) << what;
+        const GenStats s0 = statsNow();
+        const std::string exhaustive = showPP(none.firstPass());
+        const GenStats s1 = statsNow();
+        const std::string counted = showPP(on.firstPass());
+        const GenStats s2 = statsNow();
+        EXPECT_EQ(counted, exhaustive) << what;
+        EXPECT_LT(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << what;
+    }
+};
+
+// Prior study of 3 credit units in a core of exactly 8 that the rest can
+// only fill in steps of 2: 3 + 2k is never 8.
+TEST(StepsBound, AnOddPriorInAnEvenCore) {
+    Family f;
+    f.d.hp.totalC = 12;
+    CourseRef X = f.d.course("X", 3);
+    CourseRef A = f.d.course("A", 2), B = f.d.course("B", 2), C = f.d.course("C", 2), D = f.d.course("D", 4);
+    f.d.hp.universe = {A, B, C, D};
+    Roots r = f.base({A, B, C, D}, memberByCourseEq({X, A, B, C, D}), 8);
+    r.priors = {X};
+    r.duration = 4;
+    f.from(r);
+    f.expectDecidedAtTheRoot("3 of 8");
+    // With 4 of prior study the core can be completed.
+    r.priors = {f.d.course("X", 4)};
+    f.from(r);
+    ReachMemo memo(*f.on.env);
+    EXPECT_FALSE(hopelessLevel(memo, *f.on.env->hp, f.on.root(true)));
+}
+
+// A core of 8 when the degree takes only 6 more: the plan ends once its
+// credit reaches the degree's, so the core is never completed, though its
+// courses and the terms would hold it.
+TEST(StepsBound, ACoreLargerThanTheCreditLeft) {
+    Family f;
+    f.d.hp.totalC = 10;
+    CourseRef X = f.d.course("X", 4);
+    CourseRef A = f.d.course("A", 2), B = f.d.course("B", 2), C = f.d.course("C", 2), D = f.d.course("D", 2);
+    f.d.hp.universe = {A, B, C, D};
+    Roots r = f.base({A, B, C, D}, memberByCourseEq({A, B, C, D}), 8);
+    r.priors = {X};
+    r.duration = 5;
+    f.from(r);
+    f.expectDecidedAtTheRoot("8 of 6 left");
+}
+
+// A follow-on course carries the last term past the degree's credit: 4
+// more core credit after 2 of 5, A in the first term (credit 4) and B,
+// which follows it, in the second (credit 6). The root stays.
+TEST(StepsBound, AFollowOnCourseCarriesTheLastTermPastTheCredit) {
+    Family f;
+    f.d.hp.totalC = 5;
+    f.d.hp.creditDelta = 1;
+    CourseRef X = f.d.course("X", 2);
+    CourseRef B = f.d.course("B", 2);
+    CourseRef A = f.d.course("A", 2, {}, {}, {B});
+    f.d.hp.universe = {A, B};
+    Roots r = f.base({A}, memberByCourseEq({A, B}), 4);
+    r.priors = {X};
+    r.duration = 4;
+    f.from(r);
+    ASSERT_TRUE(endBelow(f.none.env, f.none.root(true)));
+    ReachMemo memo(*f.on.env);
+    EXPECT_FALSE(hopelessLevel(memo, *f.on.env->hp, f.on.root(true)));
+    EXPECT_EQ(showPP(f.on.firstPass()), showPP(f.none.firstPass()));
+}
+
+}  // namespace
+}  // namespace zor::gentest
