@@ -36,7 +36,7 @@ void credit(const TextSink& emit, const HP& hp, const Lazy<Credit>& value) {
 }  // namespace
 
 ConfDescription::ConfDescription(Producer producer)
-    : state_(std::make_shared<State>(State{std::move(producer), std::nullopt})) {}
+    : state_(std::make_shared<TextMemo>(TextMemo{std::move(producer), std::nullopt})) {}
 
 const std::string& ConfDescription::produce(const TextSink& also) const {
     if (!state_) throw ZorError("configuration description read that was never made");

@@ -39,12 +39,13 @@ public:
     const std::string& text() const;
 
 private:
-    struct State {
+    // What makes the text, and the text once it is complete.
+    struct TextMemo {
         Producer producer;
         std::optional<std::string> done;
     };
     const std::string& produce(const TextSink& also) const;
-    std::shared_ptr<State> state_;
+    std::shared_ptr<TextMemo> state_;
 };
 
 // The description of `schema`. Nothing is computed until it is written; then

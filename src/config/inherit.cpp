@@ -460,7 +460,7 @@ std::optional<std::size_t> seek(const std::vector<Schema>& list, std::size_t fro
 
 // A configuration with its ancestors, found one after the other: each
 // ancestor's parent is sought behind that ancestor in the list.
-struct Chain {
+struct Ancestry {
     SchemaRef chosen;
     SchemaList list;  // holds the ancestors
     Line line;        // root first, chosen last
@@ -468,7 +468,7 @@ struct Chain {
 
 // The chain of `chosen`, whose parent stands at `parentAt`. The failure of
 // the ancestor nearest the chosen configuration is the one raised.
-Chain ancestry(SchemaRef chosen, SchemaList list, std::size_t parentAt) {
+Ancestry ancestry(SchemaRef chosen, SchemaList list, std::size_t parentAt) {
     Line up{chosen.get()};
     for (std::size_t at = parentAt;;) {
         const Schema& f = (*list)[at];
@@ -481,7 +481,7 @@ Chain ancestry(SchemaRef chosen, SchemaList list, std::size_t parentAt) {
         at = *next;
     }
     gResolutions += up.size() - 1;
-    return Chain{std::move(chosen), std::move(list), Line(up.rbegin(), up.rend())};
+    return Ancestry{std::move(chosen), std::move(list), Line(up.rbegin(), up.rend())};
 }
 
 // Resolution of a configuration with a parent against the whole list.
@@ -494,7 +494,7 @@ LazySchema resolveChosen(HPRef hp, SchemaRef c, SchemaList list) {
         ++gResolutions;
         // The farther ancestors are sought when the first part is read, once
         // for every part; each part is then merged along the chain, root first.
-        const Lazy<Chain> chain([c, list, at = *parentAt] { return ancestry(c, list, at); });
+        const Lazy<Ancestry> chain([c, list, at = *parentAt] { return ancestry(c, list, at); });
 
         ResolvedSchema r;
         r.schname = c->schname;

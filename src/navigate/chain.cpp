@@ -91,14 +91,16 @@ struct HandlerRecord {
     }
 };
 
-struct Chain {
+// The plugged handlers in force, the innermost on top, with how many there
+// are and how many navigation levels are active.
+struct HandlerChain {
     std::shared_ptr<HandlerRecord> top;
     std::size_t handlers = 0;
     std::size_t levels = 0;
 };
 
-Chain& chain() {
-    static Chain c;
+HandlerChain& chain() {
+    static HandlerChain c;
     return c;
 }
 
@@ -108,7 +110,7 @@ class LevelGuard {
 public:
     LevelGuard() : mark_(chain().top), marked_(chain().handlers), depth_(++chain().levels) {}
     ~LevelGuard() {
-        Chain& c = chain();
+        HandlerChain& c = chain();
         c.top = std::move(mark_);
         c.handlers = marked_;
         --c.levels;
@@ -147,7 +149,7 @@ NavStep enterView(const NavState& s) {
 }  // namespace
 
 void installHandler(Recovery recover) {
-    Chain& c = chain();
+    HandlerChain& c = chain();
     if (c.levels == 0) throw ZorError("CTRL-C handler installed outside navigation in installHandler");
     c.top = std::make_shared<HandlerRecord>(std::move(c.top), std::move(recover), c.levels);
     ++c.handlers;
@@ -178,7 +180,7 @@ NavResult runNav(NavStep step) {
         } catch (const platform::UserInterrupt&) {
             // Taken here only when the newest handler is this level's own;
             // otherwise it belongs to a level above (or to dpx's caller).
-            Chain& c = chain();
+            HandlerChain& c = chain();
             if (!c.top || c.top->level != guard.depth()) throw;
             std::shared_ptr<HandlerRecord> taken = c.top;
             c.top = taken->outer;
