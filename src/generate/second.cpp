@@ -105,8 +105,10 @@ const Root::Memberships& Root::membershipsSlow(const Course& c) const {
     return once;
 }
 
-const When& Root::termAt(std::uint32_t depth) const {
+const When& Root::termAtSlow(std::uint32_t depth) const {
     while (terms.size() <= depth) terms.push_back(nsy(env->hp->semseq, terms.back()));
+    // A deque's entries stay where they are as it grows.
+    while (termRefs.size() < terms.size()) termRefs.push_back(&terms[termRefs.size()]);
     return terms[depth];
 }
 
@@ -170,7 +172,7 @@ const Root::PoolSet& Root::removesOf(const Course& c) const {
     return removes[at];
 }
 
-bool Root::offeredAt(std::size_t pos, std::uint32_t depth) const {
+bool Root::offeredAtSlow(std::size_t pos, std::uint32_t depth) const {
     if (offeredKnown.size() <= depth) {
         offeredKnown.resize(depth + 1, PoolSet{});
         offeredYes.resize(depth + 1, PoolSet{});
