@@ -79,8 +79,12 @@ struct Root : PlantNode {
     const Memberships& membershipsSlow(const Course& c) const;
     // The terms by depth as far as they were needed (the first term's first).
     mutable std::deque<When> terms;
+    mutable std::vector<const When*> termRefs;  // terms' entries, found without the deque's arithmetic
     // The term `depth` terms after the first; nsy's error where there is none.
-    const When& termAt(std::uint32_t depth) const;
+    const When& termAt(std::uint32_t depth) const {
+        return depth < termRefs.size() ? *termRefs[depth] : termAtSlow(depth);
+    }
+    const When& termAtSlow(std::uint32_t depth) const;
     // Where the partitions' limits are (the first of each name), when every
     // name has one; else the shortfall is asked of tdiffsets, with its errors.
     std::vector<std::size_t> partitionAt;
@@ -104,7 +108,13 @@ struct Root : PlantNode {
     // The positions remincs takes away for c (a catalogue course).
     const PoolSet& removesOf(const Course& c) const;
     // Is the course at a position offered in the term `depth` terms after the first?
-    bool offeredAt(std::size_t pos, std::uint32_t depth) const;
+    bool offeredAt(std::size_t pos, std::uint32_t depth) const {
+        const std::uint64_t bit = std::uint64_t{1} << (pos % 64);
+        if (depth < offeredKnown.size() && (offeredKnown[depth][pos / 64] & bit) != 0)
+            return (offeredYes[depth][pos / 64] & bit) != 0;
+        return offeredAtSlow(pos, depth);
+    }
+    bool offeredAtSlow(std::size_t pos, std::uint32_t depth) const;
     mutable std::vector<PoolSet> offeredKnown, offeredYes;  // by depth
 
     // Made by the generators' entries: the start, the environment and the forest given.

@@ -73,8 +73,10 @@ const Root::Memberships& Root::membershipsSlow(const Course& c) const {
     return once;
 }
 
-const When& Root::termAt(std::uint32_t depth) const {
+const When& Root::termAtSlow(std::uint32_t depth) const {
     while (terms.size() <= depth) terms.push_back(nsy(env->hp->semseq, terms.back()));
+    // A deque's entries stay where they are as it grows.
+    while (termRefs.size() < terms.size()) termRefs.push_back(&terms[termRefs.size()]);
     return terms[depth];
 }
 
@@ -138,7 +140,7 @@ const Root::PoolSet& Root::removesOf(const Course& c) const {
     return removes[at];
 }
 
-bool Root::offeredAt(std::size_t pos, std::uint32_t depth) const {
+bool Root::offeredAtSlow(std::size_t pos, std::uint32_t depth) const {
     if (offeredKnown.size() <= depth) {
         offeredKnown.resize(depth + 1, PoolSet{});
         offeredYes.resize(depth + 1, PoolSet{});
@@ -314,34 +316,39 @@ const Totals& LevelGen::projected() {
     return *d.projected;
 }
 
-DoneBitsView LevelGen::bits() {
-    if (!bitsKnown) {
-        CourseIndex& ix = *root->env->index;
-        // Worked out in one set of buffers (the level above has its own bits in place by now).
-        static thread_local DoneBits b;
-        b.standing.clear();
-        b.listed.clear();
-        if (up == nullptr && isRoot(link)) {
-            addDone(ix, b, root->start.done);
-        } else {
-            // The bits of a chain are the union of its links' bits.
-            const DoneBitsView u = up->bits();
-            b.standing.assign(u.standing.begin(), u.standing.end());
-            b.listed.assign(u.listed.begin(), u.listed.end());
-            addDone(ix, b, prev());
-        }
-        if (b.standing.size() <= kBitWords && b.listed.size() <= kBitWords) {
-            std::uint64_t* w = bitWords();
-            std::copy(b.standing.begin(), b.standing.end(), w);
-            std::copy(b.listed.begin(), b.listed.end(), w + kBitWords);
-            nStanding = static_cast<std::uint8_t>(b.standing.size());
-            nListed = static_cast<std::uint8_t>(b.listed.size());
-        } else {
-            derivedOf(*this).bits = b;
-        }
-        bitsKnown = true;
-        settleUp(*this);
+namespace {
+// A level's done bits, worked out once (out of line: most reads find them known).
+[[gnu::noinline]] void workOutBits(LevelGen& l) {
+    CourseIndex& ix = *l.root->env->index;
+    // Worked out in one set of buffers (the level above has its own bits in place by now).
+    static thread_local DoneBits b;
+    b.standing.clear();
+    b.listed.clear();
+    if (l.up == nullptr && isRoot(l.link)) {
+        addDone(ix, b, l.root->start.done);
+    } else {
+        // The bits of a chain are the union of its links' bits.
+        const DoneBitsView u = l.up->bits();
+        b.standing.assign(u.standing.begin(), u.standing.end());
+        b.listed.assign(u.listed.begin(), u.listed.end());
+        addDone(ix, b, l.prev());
     }
+    if (b.standing.size() <= LevelGen::kBitWords && b.listed.size() <= LevelGen::kBitWords) {
+        std::uint64_t* w = l.bitWords();
+        std::copy(b.standing.begin(), b.standing.end(), w);
+        std::copy(b.listed.begin(), b.listed.end(), w + LevelGen::kBitWords);
+        l.nStanding = static_cast<std::uint8_t>(b.standing.size());
+        l.nListed = static_cast<std::uint8_t>(b.listed.size());
+    } else {
+        derivedOf(l).bits = b;
+    }
+    l.bitsKnown = true;
+    settleUp(l);
+}
+}  // namespace
+
+DoneBitsView LevelGen::bits() {
+    if (!bitsKnown) workOutBits(*this);
     if (derived && derived->bits) return DoneBitsView(*derived->bits);
     const std::uint64_t* w = bitWords();
     return DoneBitsView({w, nStanding}, {w + kBitWords, nListed});

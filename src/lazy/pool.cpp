@@ -36,11 +36,80 @@ void unlink(Chunk* c) {
     c->prev = c->next = nullptr;
 }
 
+void linkSpare(Chunk* c) {
+    Pools& ps = *c->owner;
+    c->prev = nullptr;
+    c->next = ps.spare;
+    if (ps.spare) ps.spare->prev = c;
+    ps.spare = c;
+    c->place = Place::Spare;
+}
+
+void unlinkSpare(Chunk* c) {
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        c->owner->spare = c->next;
+    if (c->next) c->next->prev = c->prev;
+    c->prev = c->next = nullptr;
+}
+
+Chunk* chunkAt(Chunk* slab, std::size_t i) {
+    return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(slab) + i * kChunkBytes);
+}
+
+// A slab none of whose chunks is in use, back to malloc (its spare chunks
+// off their list first).
+void dropSlabRef(Chunk* slab) {
+    if (--slab->slabLive != 0) return;
+    for (std::size_t i = 0; i < slab->slabChunks; ++i) {
+        Chunk* c = chunkAt(slab, i);
+        if (c->place == Place::Spare) unlinkSpare(c);
+    }
+    ZOR_POOL_UNPOISON(slab, slab->slabChunks * kChunkBytes);
+    ::operator delete(static_cast<void*>(slab), std::align_val_t{kChunkBytes});
+}
+
+// A chunk whose records are all given back goes out of use: spare for its
+// thread, or dead where it has none.
 void release(Chunk* c) {
     gChunks.fetch_sub(1, std::memory_order_relaxed);
-    ZOR_POOL_UNPOISON(c, kChunkBytes);
-    ::operator delete(static_cast<void*>(c), std::align_val_t{kChunkBytes});
+    if (c->owner != nullptr) {
+        linkSpare(c);
+    } else {
+        c->place = Place::Dead;
+        c->prev = c->next = nullptr;
+    }
+    dropSlabRef(c->slab);
 }
+
+// The thread cuts no more chunks from its slab: those not cut yet are kept
+// out of use (`as`) until the slab goes.
+void leaveSlab(Pools& ps, Place as) {
+    Chunk* slab = ps.slab;
+    if (slab == nullptr) return;
+    for (std::size_t i = ps.slabCut; i < slab->slabChunks; ++i) {
+        Chunk* c = chunkAt(slab, i);
+        c->place = as;
+        c->owner = nullptr;
+        c->prev = c->next = nullptr;
+        c->slab = slab;
+    }
+    ps.slab = nullptr;
+    ps.slabCut = 0;
+    dropSlabRef(slab);
+}
+
+// The spare chunks of the thread, kept out of use (`as`) until their slabs go.
+void leaveSpares(Pools& ps, Place as) {
+    while (Chunk* c = ps.spare) {
+        unlinkSpare(c);
+        c->place = as;
+        c->owner = nullptr;
+    }
+}
+
+constexpr std::size_t kSlabChunks = 16;
 
 thread_local bool tEnded = false;
 
@@ -63,19 +132,67 @@ struct Reaper {
                     c = next;
                 }
         }
+        leaveSpares(ps, Place::Dead);
+        leaveSlab(ps, Place::Dead);
         tEnded = true;
     }
 };
 thread_local Reaper tReaper;
 
-Chunk* newChunk(std::size_t cls, Pools* owner, Place where) {
+// A slab of `chunks` chunks from malloc; its first chunk holds the count.
+Chunk* newSlab(std::size_t chunks) {
     // Through operator new, so that heap accounting that hooks it sees the pool.
-    void* raw = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
+    void* raw = ::operator new(chunks * kChunkBytes, std::align_val_t{kChunkBytes});
+    Chunk* slab = static_cast<Chunk*>(raw);
+    slab->slabLive = 0;
+    slab->slabChunks = static_cast<std::uint16_t>(chunks);
+    return slab;
+}
+
+// Room for a chunk: a spare one of the thread's, the next of its slab, or
+// (a thread that is ending) a slab of one.
+Chunk* chunkFor(Pools* owner) {
+    if (owner == nullptr) {
+        Chunk* slab = newSlab(1);
+        slab->slab = slab;
+        ++slab->slabLive;
+        return slab;
+    }
+    Pools& ps = *owner;
+    if (Chunk* c = ps.spare) {
+        unlinkSpare(c);
+        ++c->slab->slabLive;
+        return c;
+    }
+    if (ps.slab == nullptr) {
+        ps.slab = newSlab(kSlabChunks);
+        ps.slabCut = 0;
+        ++ps.slab->slabLive;  // while the thread cuts chunks from it
+    }
+    Chunk* slab = ps.slab;
+    Chunk* c = chunkAt(slab, ps.slabCut++);
+    c->slab = slab;
+    ++slab->slabLive;
+    if (ps.slabCut == slab->slabChunks) {
+        ps.slab = nullptr;
+        ps.slabCut = 0;
+        dropSlabRef(slab);
+    }
+    return c;
+}
+
+Chunk* newChunk(std::size_t cls, Pools* owner, Place where) {
+    Chunk* c = chunkFor(owner);
     gChunks.fetch_add(1, std::memory_order_relaxed);
-    Chunk* c = static_cast<Chunk*>(raw);
-    char* base = static_cast<char*>(raw);
-    *c = Chunk{nullptr, base + kHeaderBytes, base + kChunkBytes, 0, static_cast<std::uint32_t>(cls), owner,
-               nullptr, nullptr, where};
+    char* base = reinterpret_cast<char*>(c);
+    c->free = nullptr;
+    c->bump = base + kHeaderBytes;
+    c->end = base + kChunkBytes;
+    c->owner = owner;
+    c->prev = c->next = nullptr;
+    c->live = 0;
+    c->cls = static_cast<std::uint8_t>(cls);
+    c->place = where;
     ZOR_POOL_POISON(c->bump, static_cast<std::size_t>(c->end - c->bump));
     return c;
 }
@@ -139,6 +256,10 @@ void giveBackSlow(Chunk* c) noexcept {
             else
                 link(c, Place::Room);
             return;
+        case Place::Spare:
+        case Place::Parked:
+        case Place::Dead:
+            return;  // holds no records
     }
 }
 
@@ -162,6 +283,8 @@ void startAfresh() noexcept {
             link(c, Place::Full);
         }
     }
+    leaveSpares(ps, Place::Parked);
+    leaveSlab(ps, Place::Parked);
 }
 
 }  // namespace zor::pool

@@ -3,12 +3,16 @@
 // A walk over plan trees makes and drops millions of records of a few sizes
 // (list cells, lazy cells, pending generators, node records, the work of a
 // level). Each size class of 16 bytes up to 512 has its own free lists
-// inside 4 KiB chunks taken from malloc: a record costs its size rounded to
-// 16 bytes and no header, taking and giving back one is a few instructions,
-// and a chunk whose records are all given back returns to malloc (so what the
-// heap holds is what the trees hold). The pool is per thread; a record may be given back on another
-// thread only while its own thread is not using the pool (trees move between
-// threads only across a join). Larger requests go to operator new.
+// inside 4 KiB chunks: a record costs its size rounded to 16 bytes and no
+// header, and taking and giving back one is a few instructions. Chunks are
+// cut from slabs of 16 taken from malloc at once (malloc would spend a page
+// of its own on the alignment of each chunk taken alone); a chunk whose
+// records are all given back is used again for the next chunk, and a slab
+// whose chunks are all unused returns to malloc (so what the heap holds is
+// what the trees hold, to a slab). The pool is per thread; a record may be
+// given back on another thread only while its own thread is not using the
+// pool (trees move between threads only across a join). Larger requests go
+// to operator new.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +39,9 @@ struct Pools;
 
 // Where a chunk is: the one its class hands out from, on its thread's list
 // of chunks with room, on its thread's list of full chunks, or left over from
-// a thread that has ended.
-enum class Place : std::uint8_t { Current, Room, Full, Orphan };
+// a thread that has ended; unused: on its thread's list of spare chunks, kept
+// out of use until its slab goes (Parked), or with no thread to use it (Dead).
+enum class Place : std::uint8_t { Current, Room, Full, Orphan, Spare, Parked, Dead };
 
 // One chunk of one size class; the header sits at the chunk's (aligned)
 // start, so a record finds its chunk by masking its address.
@@ -44,20 +49,29 @@ struct Chunk {
     void* free;          // records given back into this chunk
     char* bump;          // the first record never handed out
     char* end;
-    std::uint32_t live;  // records handed out and not given back
-    std::uint32_t cls;
-    Pools* owner;        // the pools of the thread it belongs to (null: Orphan)
-    Chunk* prev;         // in the owner's Room or Full list
+    Pools* owner;        // the pools of the thread it belongs to (null: Orphan, Dead)
+    Chunk* prev;         // in the owner's Room, Full or Spare list
     Chunk* next;
+    Chunk* slab;         // the first chunk of its slab
+    std::uint16_t live;  // records handed out and not given back
+    // In a slab's first chunk: the slab's chunks in use (and one while the
+    // thread still cuts chunks from it), and how many chunks it has.
+    std::uint16_t slabLive;
+    std::uint16_t slabChunks;
+    std::uint8_t cls;
     Place place;
 };
 
 // A thread's pools: per class the chunk it hands out from, the chunks that
-// have room again, and the full ones.
+// have room again, and the full ones; the unused chunks of its slabs, and
+// the slab it cuts new chunks from.
 struct Pools {
     Chunk* current[kClasses];
     Chunk* room[kClasses];
     Chunk* full[kClasses];
+    Chunk* spare;
+    Chunk* slab;
+    std::size_t slabCut;  // chunks cut from it so far
 };
 
 inline thread_local constinit Pools tPools{};
@@ -112,13 +126,15 @@ inline void deallocate(void* p, std::size_t bytes) noexcept {
     if (--c->live == 0 || c->place == Place::Full) giveBackSlow(c);
 }
 
-// Chunks held from malloc, over all threads; for tests and benchmarks.
+// Chunks in use (holding records or handing them out), over all threads;
+// for tests and benchmarks.
 std::size_t chunksHeld();
 
 // For measurements of what a computation takes from the heap: the calling
-// thread's empty chunks go back to malloc and its other chunks hand out no
-// more records until records are given back into them, so the records made
-// next come from new chunks. Records already handed out are not affected.
+// thread's empty chunks go out of use, its other chunks hand out no more
+// records until records are given back into them, and its unused chunks are
+// not used again, so the records made next come from new chunks of a new
+// slab. Records already handed out are not affected.
 void startAfresh() noexcept;
 
 // The allocator of standard containers and allocate_shared over the pool.

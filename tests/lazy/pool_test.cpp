@@ -1,6 +1,6 @@
 // The record pool under lists and lazy values: records are reused, chunks go
-// back to malloc when their records are all given back (also across threads
-// and after a thread has ended), and records of every size class round-trip.
+// out of use when their records are all given back (also across threads and
+// after a thread has ended), and records of every size class round-trip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +95,7 @@ TEST(Pool, ListsCrossThreadsAndOutliveTheThreadThatBuiltThem) {
 
 // A measurement that starts afresh sees every record it makes come from new
 // chunks; the chunks from before take records again once records are given
-// back into them, and go back to malloc when empty.
+// back into them, and go out of use when empty.
 TEST(Pool, StartingAfreshTakesNewChunksAndKeepsTheOldOnesWhole) {
     constexpr std::size_t kBytes = 48;
     const std::size_t perChunk = (pool::kChunkBytes - 128) / kBytes;  // at least this many
