@@ -30,15 +30,23 @@ bool CoursePred::remember(const Course& c) const {
 
 // ---- construction ----
 
-Course makeCourse(std::string dispname, std::string nameof, Credit credit, Courses incs,
-                  std::vector<PC> pcs, TermPred cterms, std::optional<When> csy,
-                  std::optional<When> cfy, Courses nexts, Courses nevers) {
+namespace {
+// The fields every kind of entry has.
+Course entry(CourseKind kind, std::string dispname, std::string nameof, Credit credit, Courses incs) {
     Course c;
-    c.kind = CourseKind::Course;
+    c.kind = kind;
     c.dispname_ = std::move(dispname);
     c.nameof_ = std::move(nameof);
     c.credit_ = credit;
     c.incs_ = std::move(incs);
+    return c;
+}
+}  // namespace
+
+Course makeCourse(std::string dispname, std::string nameof, Credit credit, Courses incs,
+                  std::vector<PC> pcs, TermPred cterms, std::optional<When> csy,
+                  std::optional<When> cfy, Courses nexts, Courses nevers) {
+    Course c = entry(CourseKind::Course, std::move(dispname), std::move(nameof), credit, std::move(incs));
     c.pcs_ = std::move(pcs);
     c.cterms_ = std::move(cterms);
     c.csy_ = std::move(csy);
@@ -49,23 +57,12 @@ Course makeCourse(std::string dispname, std::string nameof, Credit credit, Cours
 }
 
 Course makeDummy(std::string dispname, std::string nameof, Credit credit, Courses incs) {
-    Course c;
-    c.kind = CourseKind::Dummy;
-    c.dispname_ = std::move(dispname);
-    c.nameof_ = std::move(nameof);
-    c.credit_ = credit;
-    c.incs_ = std::move(incs);
-    return c;
+    return entry(CourseKind::Dummy, std::move(dispname), std::move(nameof), credit, std::move(incs));
 }
 
 Course makeNullC(std::string dispname, std::string nameof, Credit credit, Courses incs,
                  std::vector<PC> pcs, TermPred cterms, Courses nexts, Courses nevers) {
-    Course c;
-    c.kind = CourseKind::NullC;
-    c.dispname_ = std::move(dispname);
-    c.nameof_ = std::move(nameof);
-    c.credit_ = credit;
-    c.incs_ = std::move(incs);
+    Course c = entry(CourseKind::NullC, std::move(dispname), std::move(nameof), credit, std::move(incs));
     c.pcs_ = std::move(pcs);
     c.cterms_ = std::move(cterms);
     c.nexts_ = std::move(nexts);
@@ -75,14 +72,9 @@ Course makeNullC(std::string dispname, std::string nameof, Credit credit, Course
 
 Course makeBlockC(std::string dispname, std::string nameof, CoursePred setof, Credit credit,
                   Courses exempts, Courses incs) {
-    Course c;
-    c.kind = CourseKind::BlockC;
-    c.dispname_ = std::move(dispname);
-    c.nameof_ = std::move(nameof);
+    Course c = entry(CourseKind::BlockC, std::move(dispname), std::move(nameof), credit, std::move(incs));
     c.setof_ = std::move(setof);
-    c.credit_ = credit;
     c.exempts_ = std::move(exempts);
-    c.incs_ = std::move(incs);
     return c;
 }
 
