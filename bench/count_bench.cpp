@@ -30,13 +30,15 @@ struct Capped {
 };
 
 // The navigator's count of the node's children.
-void navigatorCount(Capped& n, const Plant& node) { numplantsInto(true, n, std::get<PlantI>(node->v).children); }
+void navigatorCount(Capped& n, const Plant& node) { numplantsHeldInto(true, n, std::get<PlantI>(node->v).children); }
 
 void BM_NavigatorCount(benchmark::State& st) {
     const auto cap = static_cast<std::uint64_t>(st.range(0));
     double seconds = 0;
     long long peak = 0;
+    long long kept = 0;
     std::uint64_t counted = 0;
+    std::uint64_t firstPass = 0;
     for (auto _ : st) {
         st.PauseTiming();
         {
@@ -47,6 +49,7 @@ void BM_NavigatorCount(benchmark::State& st) {
             gHeapNow.store(0);
             gHeapPeak.store(0);
             gTrack.store(true);
+            const std::uint64_t pp0 = genStats().pplants;
             Capped n{0, cap};
             const auto t0 = Clock::now();
             st.ResumeTiming();
@@ -58,17 +61,21 @@ void BM_NavigatorCount(benchmark::State& st) {
             seconds = std::chrono::duration<double>(Clock::now() - t0).count();
             gTrack.store(false);
             peak = gHeapPeak.load();
+            kept = gHeapNow.load();
             counted = n.n;
+            firstPass = genStats().pplants - pp0;
         }
         settleHeap();
         st.ResumeTiming();
     }
     st.counters["nodes"] = static_cast<double>(counted);
     st.counters["nodes_per_s"] = static_cast<double>(counted) / seconds;
+    st.counters["firstPassMade"] = static_cast<double>(firstPass);
     st.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
+    st.counters["keptKiB"] = static_cast<double>(kept) / 1024.0;
 }
 
-BENCHMARK(BM_NavigatorCount)->Arg(100000)->Arg(400000)->Arg(1600000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavigatorCount)->Arg(100000)->Arg(400000)->Arg(1600000)->Arg(6400000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zor
