@@ -14,33 +14,38 @@ const PlantNode& nodeOf(const Plant& p, const char* where) {
     return *p;
 }
 
-// Walks a tree depth-first, in order, with an explicit stack, so neither a
-// long sibling list nor a deep tree deepens the call stack. `visit(p, depth)`
-// writes the node and returns the interior node to descend into (after
-// extending `path` for it), or null; once a level is done, `path` is cut back
-// to its length before that descent.
+// Walks a tree that others hold depth-first, in order, with an explicit
+// stack, so neither a long sibling list nor a deep tree deepens the call
+// stack; its lists are taken as numplantsHeldInto takes them. `visit(p,
+// depth)` writes the node and returns the interior node to descend into
+// (after extending `path` for it), or null; once a level is done, `path` is
+// cut back to its length before that descent.
 template <class Path, class Visit>
 void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
+    using render_detail::WalkAt;
     struct Siblings {
-        Plants rest;
+        WalkAt at;
         std::size_t depth;
         std::size_t pathSize;
     };
     std::vector<Siblings> stack;
     auto step = [&](const Plant& p, std::size_t d) {
         std::size_t before = path.size();
-        if (const PlantI* n = visit(p, d)) stack.push_back(Siblings{n->children, d + 1, before});
+        if (const PlantI* n = visit(p, d)) {
+            const bool alone = !stack.empty() && stack.back().at.alone;
+            if (!stack.empty()) render_detail::letGoOf(stack.back().at, p);
+            stack.push_back(Siblings{WalkAt{Plant(), n->children, alone}, d + 1, before});
+        }
     };
     step(root, depth);
+    Plant next;
     while (!stack.empty()) {
         Siblings& top = stack.back();
-        if (top.rest.empty()) {
+        if (!render_detail::nextOf(top.at, next)) {
             path.resize(top.pathSize);
             stack.pop_back();
             continue;
         }
-        Plant next = top.rest.head();
-        top.rest = top.rest.tail();
         step(next, top.depth);  // may grow the stack: top is not used after this
     }
 }
@@ -79,6 +84,11 @@ std::string plantShow(const Plant& node) {
 
 std::uint64_t numplants(bool validOnly, std::uint64_t n, const Plants& trees) {
     numplantsInto(validOnly, n, trees);
+    return n;
+}
+
+std::uint64_t numplantsHeld(bool validOnly, std::uint64_t n, const Plants& trees) {
+    numplantsHeldInto(validOnly, n, trees);
     return n;
 }
 

@@ -206,6 +206,7 @@ struct LevelGen {
     // The generator.
     PPlants rest;               // the first-pass nodes not yet started
     std::optional<Fill> fill;   // the first-pass node whose fillings are being walked
+    std::uint64_t given = 0;    // nodes made of what it found (where it stands, for a list made aside)
     // Derived on demand.
     struct Derived;
     std::unique_ptr<Derived> derived;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -172,6 +173,13 @@ struct HostedCells<Plant> {
 private:
     static bool produce(std::uintptr_t w);  // a cell not yet produced
 };
+
+// For a list whose first cell a generator's record keeps and has not yet
+// produced: an equal list made aside, from the level made again from the
+// chain of courses above the record, whose records only the caller holds (it
+// lets go of each as it moves on). The record and its cell stay as they are.
+// Nothing for any other list.
+std::optional<Plants> madeAside(const Plants& list);
 
 // A node field computed on first read and remembered: the value of a lazy
 // value of its own (a node made from parts), or a value that the node's

@@ -836,6 +836,7 @@ void produceCell(const PlantNode* p, unsigned which) {
         }
         Plant node = f.kind == Found::Filling ? (valid ? validNode(*l, sel, f.from) : secondNode(*l, sel, f.from))
                                               : (valid ? validEnd(*l) : secondLeaf(*l, f));
+        ++l->given;
         // The cell after the node takes the level over, unless it is known to be over.
         const PlantNode* n = node.get();
         RecordCell* after = cellAt(n, 1);
@@ -850,6 +851,48 @@ void produceCell(const PlantNode* p, unsigned which) {
         setCellState(p, which, CellState::Cons);
         return;
     }
+}
+
+// ---- a level's list made aside ----
+
+std::optional<Plants> asideList(const Plants& list) {
+    const std::uintptr_t w = list.hostedWord();
+    if (w == 0) return std::nullopt;
+    const PlantNode* p = hostOf(w);
+    const unsigned which = cellOfWord(w);
+    if (cellState(p, which) != CellState::Pending) return std::nullopt;
+    const RecordCell* c = cellAt(p, which);
+    // The level that the cell's production would walk, made again from the
+    // chain above it (a pure function of it), and moved past the nodes it has
+    // made so far. Where the cell holds no level of its own, it is a
+    // children cell (or a root's), which starts the level below its record.
+    LevelGenRef fresh;
+    std::uint64_t made = 0;
+    if (LevelGen* own = ownLevel(c->work)) {
+        fresh = startBelow(own->link, nullptr);
+        made = own->given;
+    } else if (which == 0) {
+        fresh = startBelow(p, nullptr);
+    } else {
+        return std::nullopt;
+    }
+    if (fresh.p == nullptr) return Plants();
+    const bool valid = validated(p);
+    static thread_local Courses sel;
+    while (made > 0) {
+        const Found f = nextNode(*fresh.p, sel);
+        if (f.kind == Found::Over) return Plants();
+        platform::poll();
+        if (valid && f.kind == Found::Bad) continue;
+        --made;
+    }
+    // A record of the root's kind holds it as its list: the cell takes the
+    // level over as a root's cell does.
+    void* mem = pool::allocate(sizeof(Root));
+    auto* r = new (mem) Root;
+    r->kind = valid ? ValidRoot : SecondRoot;
+    r->cell.work = asOwn(fresh.take());
+    return Plants::ofHosted(cellWord(r, 0));
 }
 
 // ---- kinds: the second pass's records ----
@@ -930,6 +973,8 @@ void dropCells(LeafRec* n) noexcept { dropCell(n, 1, n->next); }
 void dropRoot(PlantNode* p) noexcept { rootDrop(p); }
 const PlantNode* freeRoot(PlantNode* p) noexcept { return rootFree(p); }
 }  // namespace levels
+
+std::optional<Plants> madeAside(const Plants& list) { return levels::asideList(list); }
 
 Plants g12plants(G12Args a) {
     void* mem = pool::allocate(sizeof(levels::Root));

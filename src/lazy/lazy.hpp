@@ -320,12 +320,26 @@ class List {
     struct Gen_ : pool::Pooled {
         virtual ~Gen_() = default;
         virtual Step<T> run() = 0;
+        // The list this cell begins, computed without producing it, where
+        // the generator can tell (see aside).
+        virtual std::optional<List> aside() { return std::nullopt; }
     };
     template <class F>
     struct GenOf final : Gen_ {
         explicit GenOf(F&& g) : f(std::move(g)) {}
         Step<T> run() override { return f(); }
         F f;
+    };
+    template <class F>
+    struct PureOf final : Gen_ {
+        explicit PureOf(F&& g) : f(std::move(g)) {}
+        Step<T> run() override {
+            if (!got) got.emplace(f());
+            return got->step();
+        }
+        std::optional<List> aside() override { return got ? *got : f(); }
+        F f;
+        std::optional<List> got;
     };
     enum class State : std::uint8_t { Pending, Cons, Nil, Running };
     struct Node;
@@ -376,6 +390,20 @@ public:
             return got->step();
         });
     }
+    // As delay, for a function that forces nothing another reader shares
+    // (it only puts together lists already made): a reader may then ask for
+    // the list aside, without producing the cell.
+    template <class F>
+    static List delayPure(F f) {
+        Node* n = new Node;
+        try {
+            n->u.gen = new PureOf<F>(std::move(f));
+        } catch (...) {
+            delete n;
+            throw;
+        }
+        return List(n);
+    }
     static List cons(T head, List tail) {
         Node* n = new Node;
         try {
@@ -425,6 +453,14 @@ public:
         if constexpr (Hosted::enabled)
             if (hosted(node_)) return Hosted::produced(word(node_));
         return !node_ || node_->state == State::Cons || node_->state == State::Nil;
+    }
+
+    // For a list whose first cell is not yet produced and was made by
+    // delayPure: the list the cell begins, as its function gives it (run
+    // again unless it has run before); the cell stays as it is. Else nothing.
+    std::optional<List> aside() const {
+        if (hosted(node_) || node_ == nullptr || node_->state != State::Pending) return std::nullopt;
+        return node_->u.gen->aside();
     }
 
     // Re-yields this list's first cell as a generator step (forces it).

@@ -265,6 +265,18 @@ void giveBackSlow(Chunk* c) noexcept {
 
 std::size_t chunksHeld() { return gChunks.load(std::memory_order_relaxed); }
 
+std::size_t recordsLive() noexcept {
+    if (tEnded) return 0;
+    const Pools& ps = tPools;
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < kClasses; ++k) {
+        if (const Chunk* c = ps.current[k]) n += c->live;
+        for (const Chunk* c = ps.room[k]; c; c = c->next) n += c->live;
+        for (const Chunk* c = ps.full[k]; c; c = c->next) n += c->live;
+    }
+    return n;
+}
+
 void startAfresh() noexcept {
     if (tEnded) return;
     Pools& ps = tPools;

@@ -130,6 +130,10 @@ inline void deallocate(void* p, std::size_t bytes) noexcept {
 // for tests and benchmarks.
 std::size_t chunksHeld();
 
+// Records handed out on this thread and not yet given back (the pooled
+// sizes only), counted over its chunks; for tests and benchmarks.
+std::size_t recordsLive() noexcept;
+
 // For measurements of what a computation takes from the heap: the calling
 // thread's empty chunks go out of use, its other chunks hand out no more
 // records until records are given back into them, and its unused chunks are

@@ -55,7 +55,8 @@ List<When> termsFrom(std::vector<std::string> seq, When start) {
 Plants Level::list() const {
     if (empty()) return Plants();
     Level at = *this;
-    return Plants::delay([at]() {
+    // Puts together lists already made: a count may ask for it aside.
+    return Plants::delayPure([at]() {
         Plants l = Plants::cons(at.node, at.rights);
         for (Plants x = at.lefts; !x.empty(); x = x.tail()) l = Plants::cons(x.head(), l);
         return l;

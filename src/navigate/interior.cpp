@@ -70,7 +70,7 @@ CommandResult count(const ViewAt& v) {
     // The words go out before the count, which may take long.
     out() << "Number of (V)Plants: ... ";
     flush();
-    out() << numplants(s.reqValid, 0, navnode::children(s.node)) << '\n';
+    out() << numplantsHeld(s.reqValid, 0, navnode::children(s.node)) << '\n';
     return std::nullopt;
 }
 

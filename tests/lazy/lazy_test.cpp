@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lazy/lazy.hpp"
+#include "platform/interrupt.hpp"
 
 namespace zor {
 namespace {
@@ -417,6 +418,41 @@ TEST(Lazy, ConstantsAreSharedWithoutCounting) {
     other.join();
     EXPECT_TRUE(copies.front().forced());
     EXPECT_EQ(&copies.back().get(), &k.get());
+}
+
+// A list put together by delayPure can be asked for aside: its function's
+// list (or the one it already gave), the cell left pending; no other list can.
+TEST(LazyAside, OnlyAPureDelayIsTakenAsideAndItsCellStaysPending) {
+    int runs = 0;
+    const List<int> made = List<int>::fromVector({1, 2});
+    List<int> d = List<int>::delayPure([&runs, made] { return ++runs, made; });
+    for (int i = 1; i <= 2; ++i) {
+        std::optional<List<int>> a = d.aside();
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->take(), (std::vector<int>{1, 2}));
+        EXPECT_FALSE(d.produced());
+        EXPECT_EQ(runs, i) << "run again until the cell is produced";
+    }
+    EXPECT_EQ(d.take(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(d.aside()) << "a produced cell is read in place";
+    // Once its function has run for the cell (the cell's production failed after it), that list.
+    int gave = 0;
+    List<int> late = List<int>::delayPure([&gave, made] {
+        ++gave;
+        return List<int>::lazy([made, &gave]() -> Step<int> {
+            if (gave == 1) throw platform::UserInterrupt{};
+            return made.step();
+        });
+    });
+    EXPECT_THROW((void)late.empty(), platform::UserInterrupt);
+    ++gave;
+    ASSERT_TRUE(late.aside());
+    EXPECT_EQ(late.aside()->take(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(gave, 2) << "the list it gave is the one asked for";
+    EXPECT_FALSE(List<int>::delay([made] { return made; }).aside());
+    EXPECT_FALSE(List<int>::lazy([]() { return Step<int>::nil(); }).aside());
+    EXPECT_FALSE(List<int>().aside());
 }
 
 }  // namespace

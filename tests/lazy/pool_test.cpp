@@ -128,5 +128,20 @@ TEST(Pool, StartingAfreshTakesNewChunksAndKeepsTheOldOnesWhole) {
     EXPECT_LE(pool::chunksHeld(), before);
 }
 
+TEST(Pool, RecordsLiveCountsWhatIsHandedOutAndNotGivenBack) {
+    const std::size_t before = pool::recordsLive();
+    std::vector<void*> taken;
+    for (std::size_t bytes : {16u, 48u, 200u, 512u})
+        for (int i = 0; i < 300; ++i) taken.push_back(pool::allocate(bytes));
+    EXPECT_EQ(pool::recordsLive(), before + taken.size());
+    void* big = pool::allocate(pool::kMaxPooled + 1);
+    EXPECT_EQ(pool::recordsLive(), before + taken.size()) << "sizes beyond the pool's are not its records";
+    pool::deallocate(big, pool::kMaxPooled + 1);
+    std::size_t i = 0;
+    for (std::size_t bytes : {16u, 48u, 200u, 512u})
+        for (int k = 0; k < 300; ++k) pool::deallocate(taken[i++], bytes);
+    EXPECT_EQ(pool::recordsLive(), before);
+}
+
 }  // namespace
 }  // namespace zor
