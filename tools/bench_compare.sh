@@ -44,6 +44,6 @@ for ((r = 1; r <= rounds; r++)); do
     for commit in "$old" "$new"; do
         echo "== round $r, ${commit:0:7}"
         "$root/$commit/build/bench/$program" --benchmark_filter="$filter" 2>/dev/null |
-            grep -E '^[A-Za-z]+/' || true
+            grep -E '^[A-Za-z_]+/' || true
     done
 done
