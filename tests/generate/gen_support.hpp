@@ -204,11 +204,11 @@ inline void everyPoll(Make make, Show show) {
 }
 
 // everyPoll over the first-pass trees of `on` for the first seed (1 to
-// `last`) of a random fixture whose trees with a bound (`on`) take at least 6
-// nodes and at least 3 fewer than those without it (`plainOf`); false where
-// no seed's bound saves that much.
-template <class Fixture, class PlainOf>
-inline bool everyPollWhereTheBoundSaves(unsigned last, PlainOf plainOf) {
+// `last`) of a random fixture that `wanted` accepts and whose trees with a
+// bound (`on`) take at least `fewest` nodes and at least 3 fewer than those
+// without it (`plainOf`); false where no seed's bound saves that much.
+template <class Fixture, class PlainOf, class Wanted>
+inline bool everyPollWhereTheBoundSaves(unsigned last, PlainOf plainOf, std::uint64_t fewest, Wanted wanted) {
     for (unsigned seed = 1; seed <= last; ++seed) {
         Fixture f(seed, true);
         const GenStats s0 = statsNow();
@@ -216,12 +216,18 @@ inline bool everyPollWhereTheBoundSaves(unsigned last, PlainOf plainOf) {
         const GenStats s1 = statsNow();
         showPP(f.on.firstPass());
         const GenStats s2 = statsNow();
+        if (!wanted(f)) continue;
         if (diffStats(s2, s1).pplants + 3 > diffStats(s1, s0).pplants) continue;
-        if (diffStats(s2, s1).pplants < 6) continue;
+        if (diffStats(s2, s1).pplants < fewest) continue;
         everyPoll([&] { return f.on.firstPass(); }, [](const PPlants& l) { return showPP(l); });
         return true;
     }
     return false;
+}
+// The same for any seed whose trees with the bound take at least 6 nodes.
+template <class Fixture, class PlainOf>
+inline bool everyPollWhereTheBoundSaves(unsigned last, PlainOf plainOf) {
+    return everyPollWhereTheBoundSaves<Fixture>(last, plainOf, 6, [](const Fixture&) { return true; });
 }
 
 }  // namespace zor::gentest

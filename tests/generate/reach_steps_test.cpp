@@ -15,27 +15,11 @@
 #include "gen_support.hpp"
 #include "generate/reach.hpp"
 #include "generate/steps.hpp"
+#include "reach_three_ways.hpp"
 #include "rules/demands.hpp"
 
 namespace zor::gentest {
 namespace {
-
-// The same search three ways: the bound whole, without the terms, steps and
-// room (the switch they share), no bound.
-struct Three {
-    Roots on, uncounted, none;
-    void from(const Roots& r) {
-        on = r;
-        uncounted = r;
-        none = r;
-        auto u = std::make_shared<GenEnv>(*r.env);
-        u->termsBound = false;
-        uncounted.env = u;
-        auto n = std::make_shared<GenEnv>(*r.env);
-        n->reachBound = false;
-        none.env = n;
-    }
-};
 
 struct RandomStepped : Three {
     Def d;
@@ -106,88 +90,26 @@ struct RandomStepped : Three {
     }
 };
 
-// Is there an end node at or below the (unfiltered) level of state t?
-bool endBelow(const Env& env, const TermState& t) {
-    for (const PPlant& p : g1plantsH(G1Args{env, t})) {
-        if (std::holds_alternative<EndPPlant>(p->v)) return true;
-        if (const auto* n = std::get_if<PPlantI>(&p->v))
-            if (endBelow(env, nextTerm(*env->hp, t, n->prioSelection, n->reserve))) return true;
-    }
-    return false;
-}
-
-struct Count {
-    int asked = 0, fired = 0, bySteps = 0;
-};
-
-// Every state below t, the bound asked at each whole and without the
-// terms, steps and room: never hopeless with an end below.
-void checkStates(const Three& f, ReachMemo& on, ReachMemo& uncounted, const TermState& t, Count& n,
-                 const std::string& where) {
-    ++n.asked;
-    const Env& env = f.none.env;
-    const bool end = endBelow(env, t);
-    const std::uint64_t stepped = on.stepsShut();
-    if (hopelessLevel(on, *env->hp, t)) {
-        ++n.fired;
-        if (on.stepsShut() > stepped && !hopelessLevel(uncounted, *env->hp, t)) ++n.bySteps;
-        EXPECT_FALSE(end) << "a level with an end below was given up, " << where << " at depth " << t.depth;
-    }
-    for (const PPlant& p : g1plantsH(G1Args{env, t}))
-        if (const auto* x = std::get_if<PPlantI>(&p->v))
-            checkStates(f, on, uncounted, nextTerm(*env->hp, t, x->prioSelection, x->reserve), n, where);
-}
-
-TEST(StepsBound, FirstPassTreesAreTheSameWithTheStepsCountedAndNot) {
-    for (bool debug : {false, true})
-        for (unsigned seed = 1; seed <= 400; ++seed) {
-            RandomStepped f(seed, debug);
-            const std::string where = "seed " + std::to_string(seed) + (debug ? " debug" : "");
-            const GenStats s0 = statsNow();
-            const std::string unbounded = showPP(f.none.firstPass());
-            const GenStats s1 = statsNow();
-            const std::string uncounted = showPP(f.uncounted.firstPass());
-            const GenStats s2 = statsNow();
-            const std::string counted = showPP(f.on.firstPass());
-            const GenStats s3 = statsNow();
-            ASSERT_EQ(uncounted, unbounded) << where;
-            ASSERT_EQ(counted, unbounded) << where;
-            EXPECT_LE(diffStats(s3, s2).pplants, diffStats(s2, s1).pplants) << where;
-            EXPECT_LE(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << where;
-        }
-}
+TEST(StepsBound, FirstPassTreesAreTheSameWithTheStepsCountedAndNot) { expectSameFirstPassTrees<RandomStepped>(400); }
 
 TEST(StepsBound, AGivenUpLevelNeverHasAnEndBelow) {
     Count n;
-    for (unsigned seed = 1; seed <= 400; ++seed) {
-        RandomStepped f(seed, false);
-        ReachMemo on(*f.on.env), uncounted(*f.uncounted.env);
-        ASSERT_TRUE(on.countsSteps());
-        ASSERT_FALSE(uncounted.countsSteps());
-        checkStates(f, on, uncounted, f.on.root(true), n, "seed " + std::to_string(seed));
-    }
-    std::cout << "steps: " << n.asked << " levels asked, " << n.fired << " given up, " << n.bySteps
+    ASSERT_NO_FATAL_FAILURE(checkEveryLevel<RandomStepped>(400, &ReachMemo::countsSteps, Decider::Steps, n));
+    std::cout << "steps: " << n.asked << " levels asked, " << n.fired << " given up, " << n.byPart
               << " of them by the steps or the room alone\n";
-    EXPECT_GT(n.bySteps, n.asked / 100) << n.bySteps << " of " << n.asked;
+    EXPECT_GT(n.byPart, n.asked / 100) << n.byPart << " of " << n.asked;
     EXPECT_LT(n.fired, n.asked);
 }
 
+// Only where the steps or the room give up the root itself.
 TEST(StepsBound, InterruptAtEveryPollWithTheStepsCounted) {
-    for (unsigned seed = 1; seed <= 400; ++seed) {
-        RandomStepped f(seed, true);
-        const GenStats s0 = statsNow();
-        showPP(f.uncounted.firstPass());
-        const GenStats s1 = statsNow();
-        showPP(f.on.firstPass());
-        const GenStats s2 = statsNow();
+    const auto stepsShutTheRoot = [](const RandomStepped& f) {
         ReachMemo probe(*f.on.env);
-        if (!hopelessLevel(probe, *f.on.env->hp, f.on.root(true)) || probe.stepsShut() == 0) continue;
-        if (diffStats(s2, s1).pplants + 3 > diffStats(s1, s0).pplants) continue;
-        if (diffStats(s2, s1).pplants < 3) continue;
-        everyPoll([&] { return f.on.firstPass(); }, [](const PPlants& l) { return showPP(l); });
-        return;
-    }
-    FAIL() << "no seed where the steps save work at the root";
+        return hopelessLevel(probe, *f.on.env->hp, f.on.root(true)) && probe.stepsShut() != 0;
+    };
+    EXPECT_TRUE(everyPollWhereTheBoundSaves<RandomStepped>(
+        400, [](RandomStepped& f) -> Roots& { return f.uncounted; }, 3, stepsShutTheRoot))
+        << "no seed where the steps save work at the root";
 }
 
 // ---- the steps themselves ----
@@ -247,50 +169,37 @@ TEST(CreditSteps, DemandsOutOfStepHoldForNoChoice) {
 
 // ---- one family each ----
 
-struct Family : Three {
-    Def d;
-    Roots base(Courses pool, CoursePred core, Credit need) {
-        d.hp.priorities = {SymbolRef(SetRef{"core", core})};
-        d.hp.setlims = {SetLimit{"core", core, need, need}};
-        Roots r;
-        r.env = makeEnv(d.share(), options({}));
-        r.prioverse = std::move(pool);
-        r.secoverse = {d.course("Z", 4), d.course("Y", 4)};
-        return r;
-    }
-    void expectDecidedAtTheRoot(const std::string& what) {
-        ReachMemo counting(*on.env), notCounting(*uncounted.env);
-        EXPECT_TRUE(hopelessLevel(counting, *on.env->hp, on.root(true))) << what;
-        EXPECT_EQ(counting.stepsShut(), 1u) << what;
-        EXPECT_FALSE(hopelessLevel(notCounting, *on.env->hp, on.root(true))) << what;
-        const GenStats s0 = statsNow();
-        const std::string exhaustive = showPP(none.firstPass());
-        const GenStats s1 = statsNow();
-        const std::string counted = showPP(on.firstPass());
-        const GenStats s2 = statsNow();
-        EXPECT_EQ(counted, exhaustive) << what;
-        EXPECT_LT(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << what;
-    }
+// Prior study X, then A, B and C of 2 credit units and D in the pool, towards
+// a core of exactly 8.
+struct PriorThenCore {
+    Credit total, prior, lastCourse;
+    bool priorInCore;
+    std::int64_t duration;
 };
+Roots priorThenCore(Family& f, const PriorThenCore& p) {
+    f.d.hp.totalC = p.total;
+    CourseRef X = f.d.course("X", p.prior);
+    CourseRef A = f.d.course("A", 2), B = f.d.course("B", 2), C = f.d.course("C", 2);
+    CourseRef D = f.d.course("D", p.lastCourse);
+    f.d.hp.universe = {A, B, C, D};
+    Courses core = {A, B, C, D};
+    if (p.priorInCore) core.insert(core.begin(), X);
+    Roots r = f.base({A, B, C, D}, memberByCourseEq(core), 8);
+    r.priors = {X};
+    r.duration = p.duration;
+    f.from(r);
+    return r;
+}
 
 // Prior study of 3 credit units in a core of exactly 8 that the rest can
 // only fill in steps of 2: 3 + 2k is never 8.
 TEST(StepsBound, AnOddPriorInAnEvenCore) {
     Family f;
-    f.d.hp.totalC = 12;
-    CourseRef X = f.d.course("X", 3);
-    CourseRef A = f.d.course("A", 2), B = f.d.course("B", 2), C = f.d.course("C", 2), D = f.d.course("D", 4);
-    f.d.hp.universe = {A, B, C, D};
-    Roots r = f.base({A, B, C, D}, memberByCourseEq({X, A, B, C, D}), 8);
-    r.priors = {X};
-    r.duration = 4;
-    f.from(r);
-    f.expectDecidedAtTheRoot("3 of 8");
+    Roots r = priorThenCore(f, {.total = 12, .prior = 3, .lastCourse = 4, .priorInCore = true, .duration = 4});
+    f.expectDecidedAtTheRoot("3 of 8", Decider::Steps);
     // With 4 of prior study the core can be completed.
     r.priors = {f.d.course("X", 4)};
-    f.from(r);
-    ReachMemo memo(*f.on.env);
-    EXPECT_FALSE(hopelessLevel(memo, *f.on.env->hp, f.on.root(true)));
+    f.expectKeptAtTheRoot(r);
 }
 
 // A core of 8 when the degree takes only 6 more: the plan ends once its
@@ -298,15 +207,8 @@ TEST(StepsBound, AnOddPriorInAnEvenCore) {
 // courses and the terms would hold it.
 TEST(StepsBound, ACoreLargerThanTheCreditLeft) {
     Family f;
-    f.d.hp.totalC = 10;
-    CourseRef X = f.d.course("X", 4);
-    CourseRef A = f.d.course("A", 2), B = f.d.course("B", 2), C = f.d.course("C", 2), D = f.d.course("D", 2);
-    f.d.hp.universe = {A, B, C, D};
-    Roots r = f.base({A, B, C, D}, memberByCourseEq({A, B, C, D}), 8);
-    r.priors = {X};
-    r.duration = 5;
-    f.from(r);
-    f.expectDecidedAtTheRoot("8 of 6 left");
+    priorThenCore(f, {.total = 10, .prior = 4, .lastCourse = 2, .priorInCore = false, .duration = 5});
+    f.expectDecidedAtTheRoot("8 of 6 left", Decider::Steps);
 }
 
 // A follow-on course carries the last term past the degree's credit: 4

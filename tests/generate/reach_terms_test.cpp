@@ -13,6 +13,7 @@
 
 #include "gen_support.hpp"
 #include "generate/reach.hpp"
+#include "reach_three_ways.hpp"
 
 namespace zor::gentest {
 namespace {
@@ -20,22 +21,6 @@ namespace {
 TermPred onlyIn(const std::string& name) {
     return [name](const std::string& t, std::int64_t) { return t == name; };
 }
-
-// The same search three ways: the terms counted, not counted, no bound.
-struct Three {
-    Roots on, uncounted, none;
-    void from(const Roots& r) {
-        on = r;
-        uncounted = r;
-        none = r;
-        auto u = std::make_shared<GenEnv>(*r.env);
-        u->termsBound = false;
-        uncounted.env = u;
-        auto n = std::make_shared<GenEnv>(*r.env);
-        n->reachBound = false;
-        none.env = n;
-    }
-};
 
 struct RandomTimed : Three {
     Def d;
@@ -111,61 +96,16 @@ struct RandomTimed : Three {
     }
 };
 
-struct Count {
-    int asked = 0, fired = 0, byTerms = 0;
-};
-
-// Every state below t, the bound asked at each with the terms counted and
-// not: never hopeless with an end below.
-void checkStates(const Three& f, ReachMemo& on, ReachMemo& uncounted, const TermState& t, Count& n,
-                 const std::string& where) {
-    ++n.asked;
-    const Env& env = f.none.env;
-    const bool end = endBelow(env, t);
-    if (hopelessLevel(on, *env->hp, t)) {
-        ++n.fired;
-        if (!hopelessLevel(uncounted, *env->hp, t)) ++n.byTerms;
-        EXPECT_FALSE(end) << "a level with an end below was given up, " << where << " at depth " << t.depth;
-    }
-    for (const PPlant& p : g1plantsH(G1Args{env, t}))
-        if (const auto* x = std::get_if<PPlantI>(&p->v))
-            checkStates(f, on, uncounted, nextTerm(*env->hp, t, x->prioSelection, x->reserve), n, where);
-}
-
-TEST(TermsBound, FirstPassTreesAreTheSameCountedUncountedAndUnbounded) {
-    for (bool debug : {false, true})
-        for (unsigned seed = 1; seed <= 400; ++seed) {
-            RandomTimed f(seed, debug);
-            const std::string where = "seed " + std::to_string(seed) + (debug ? " debug" : "");
-            const GenStats s0 = statsNow();
-            const std::string unbounded = showPP(f.none.firstPass());
-            const GenStats s1 = statsNow();
-            const std::string uncounted = showPP(f.uncounted.firstPass());
-            const GenStats s2 = statsNow();
-            const std::string counted = showPP(f.on.firstPass());
-            const GenStats s3 = statsNow();
-            ASSERT_EQ(uncounted, unbounded) << where;
-            ASSERT_EQ(counted, unbounded) << where;
-            // Only the work may change, and only downwards.
-            EXPECT_LE(diffStats(s3, s2).pplants, diffStats(s2, s1).pplants) << where;
-            EXPECT_LE(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << where;
-        }
-}
+TEST(TermsBound, FirstPassTreesAreTheSameCountedUncountedAndUnbounded) { expectSameFirstPassTrees<RandomTimed>(400); }
 
 TEST(TermsBound, AGivenUpLevelNeverHasAnEndBelow) {
     Count n;
-    for (unsigned seed = 1; seed <= 400; ++seed) {
-        RandomTimed f(seed, false);
-        ReachMemo on(*f.on.env), uncounted(*f.uncounted.env);
-        ASSERT_TRUE(on.countsTerms());
-        ASSERT_FALSE(uncounted.countsTerms());
-        checkStates(f, on, uncounted, f.on.root(true), n, "seed " + std::to_string(seed));
-    }
+    ASSERT_NO_FATAL_FAILURE(checkEveryLevel<RandomTimed>(400, &ReachMemo::countsTerms, Decider::Terms, n));
     // The terms decide levels that the rest of the bound leaves open, and
     // the bound does not fire everywhere.
-    std::cout << "terms: " << n.asked << " levels asked, " << n.fired << " given up, " << n.byTerms
+    std::cout << "terms: " << n.asked << " levels asked, " << n.fired << " given up, " << n.byPart
               << " of them by the terms\n";
-    EXPECT_GT(n.byTerms, n.asked / 50) << n.byTerms << " of " << n.asked;
+    EXPECT_GT(n.byPart, n.asked / 50) << n.byPart << " of " << n.asked;
     EXPECT_LT(n.fired, n.asked);
 }
 
@@ -219,37 +159,6 @@ TEST(TermsBound, InterruptAtEveryPollWithTheTermsCounted) {
 
 // One family each: the root level is given up with the terms counted and
 // kept without, and the trees are the exhaustive ones, made with less work.
-struct Family : Three {
-    Def d;
-    void expectDecidedAtTheRoot(const std::string& what) {
-        ReachMemo counting(*on.env), notCounting(*uncounted.env);
-        EXPECT_TRUE(hopelessLevel(counting, *on.env->hp, on.root(true))) << what;
-        EXPECT_FALSE(hopelessLevel(notCounting, *on.env->hp, on.root(true))) << what;
-        const GenStats s0 = statsNow();
-        const std::string exhaustive = showPP(none.firstPass());
-        const GenStats s1 = statsNow();
-        const std::string counted = showPP(on.firstPass());
-        const GenStats s2 = statsNow();
-        EXPECT_EQ(counted, exhaustive) << what;
-        EXPECT_LT(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << what;
-        EXPECT_LT(diffStats(s2, s1).levels1, diffStats(s1, s0).levels1) << what;
-    }
-    // The root level of `r` is kept with the terms counted.
-    void expectKeptAtTheRoot(const Roots& r) {
-        from(r);
-        ReachMemo memo(*on.env);
-        EXPECT_FALSE(hopelessLevel(memo, *on.env->hp, on.root(true)));
-    }
-    Roots base(Courses pool, CoursePred core, Credit need) {
-        d.hp.priorities = {SymbolRef(SetRef{"core", core})};
-        d.hp.setlims = {SetLimit{"core", core, need, need}};
-        Roots r;
-        r.env = makeEnv(d.share(), options({}));
-        r.prioverse = std::move(pool);
-        r.secoverse = {d.course("Z", 4), d.course("Y", 4)};
-        return r;
-    }
-};
 
 // A course prescribed too late for the chain that needs it: A in the third
 // term (s1), then B offered in s2 only and C in s1 only, each needing the one
@@ -267,7 +176,7 @@ TEST(TermsBound, ACoursePrescribedTooLateForItsChain) {
     r.gen1Commitments = {A};
     r.duration = 4;
     f.from(r);
-    f.expectDecidedAtTheRoot("late A");
+    f.expectDecidedAtTheRoot("late A", Decider::Terms);
     // Prescribed for the first term, the chain fits, and the root is not
     // given up.
     r.rows = Rows({{Item::ofCourse(A)}});
@@ -286,7 +195,7 @@ TEST(TermsBound, ADurationTooShortForTheDegree) {
     Roots r = f.base({A, B, C}, memberByCourseEq({A, B, C}), 6);
     r.duration = 3;
     f.from(r);
-    f.expectDecidedAtTheRoot("three terms");
+    f.expectDecidedAtTheRoot("three terms", Decider::Terms);
     r.duration = 4;
     f.expectKeptAtTheRoot(r);
 }
@@ -307,7 +216,7 @@ TEST(TermsBound, ACommitmentBeyondThePlansEnd) {
     r.gen1Commitments = {A};
     r.duration = 5;
     f.from(r);
-    f.expectDecidedAtTheRoot("A in the third term");
+    f.expectDecidedAtTheRoot("A in the third term", Decider::Terms);
 }
 
 }  // namespace
