@@ -372,14 +372,7 @@ public:
     template <class F>
         requires std::is_invocable_r_v<Step<T>, F&>
     static List lazy(F g) {
-        Node* n = new Node;
-        try {
-            n->u.gen = new GenOf<F>(std::move(g));
-        } catch (...) {
-            delete n;
-            throw;
-        }
-        return List(n);
+        return pending<GenOf<F>>(std::move(g));
     }
     // A list computed as a whole on first demand. The computed list is
     // remembered even when producing its first cell is interrupted.
@@ -395,14 +388,7 @@ public:
     // the list aside, without producing the cell.
     template <class F>
     static List delayPure(F f) {
-        Node* n = new Node;
-        try {
-            n->u.gen = new PureOf<F>(std::move(f));
-        } catch (...) {
-            delete n;
-            throw;
-        }
-        return List(n);
+        return pending<PureOf<F>>(std::move(f));
     }
     static List cons(T head, List tail) {
         Node* n = new Node;
@@ -528,6 +514,18 @@ public:
 private:
     using Hosted = HostedCells<T>;
     explicit List(Node* n) : node_(n) {}
+    // A list of one pending cell whose generator is a G made of f.
+    template <class G, class F>
+    static List pending(F f) {
+        Node* n = new Node;
+        try {
+            n->u.gen = new G(std::move(f));
+        } catch (...) {
+            delete n;
+            throw;
+        }
+        return List(n);
+    }
     // Is n a cell that a record keeps (an odd word)?
     static bool hosted(const Node* n) noexcept {
         if constexpr (Hosted::enabled) return (reinterpret_cast<std::uintptr_t>(n) & 1U) != 0;
