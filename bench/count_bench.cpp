@@ -3,11 +3,13 @@
 // the first term as the navigator holds it on arrival: the trees, the node
 // and its flag, computed. The count stops after a fixed number of nodes
 // (the argument); the figures are the nodes counted per second and the
-// heap's peak over the count, above what the trees held before it.
+// heap's peak over the count, above what the trees held before it. The
+// driver's count (count mode) over the same trees, not yet begun, likewise.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "bench_support.hpp"
 #include "display/render.hpp"
@@ -31,6 +33,13 @@ struct Capped {
 
 // The navigator's count of the node's children.
 void navigatorCount(Capped& n, const Plant& node) { numplantsHeldInto(true, n, std::get<PlantI>(node->v).children); }
+
+// The driver's count of trees not yet begun, taken as the driver takes them.
+void driverCount(Capped& n, const Plants& trees) {
+    Plants walked = trees;
+    if (std::optional<Plants> made = madeAside(walked)) walked = std::move(*made);
+    numplantsInto(true, n, std::move(walked));
+}
 
 void BM_NavigatorCount(benchmark::State& st) {
     const auto cap = static_cast<std::uint64_t>(st.range(0));
@@ -75,7 +84,46 @@ void BM_NavigatorCount(benchmark::State& st) {
     st.counters["keptKiB"] = static_cast<double>(kept) / 1024.0;
 }
 
+void BM_DriverCount(benchmark::State& st) {
+    const auto cap = static_cast<std::uint64_t>(st.range(0));
+    double seconds = 0;
+    long long peak = 0;
+    std::uint64_t counted = 0;
+    std::uint64_t firstPass = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        {
+            bench::Run run(bench::configs().front());
+            pool::startAfresh();
+            gHeapNow.store(0);
+            gHeapPeak.store(0);
+            gTrack.store(true);
+            const std::uint64_t pp0 = genStats().pplants;
+            Capped n{0, cap};
+            const auto t0 = Clock::now();
+            st.ResumeTiming();
+            try {
+                driverCount(n, run.roots);
+            } catch (const Reached&) {
+            }
+            st.PauseTiming();
+            seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            gTrack.store(false);
+            peak = gHeapPeak.load();
+            counted = n.n;
+            firstPass = genStats().pplants - pp0;
+        }
+        settleHeap();
+        st.ResumeTiming();
+    }
+    st.counters["nodes"] = static_cast<double>(counted);
+    st.counters["nodes_per_s"] = static_cast<double>(counted) / seconds;
+    st.counters["firstPassMade"] = static_cast<double>(firstPass);
+    st.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
+}
+
 BENCHMARK(BM_NavigatorCount)->Arg(100000)->Arg(400000)->Arg(1600000)->Arg(6400000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverCount)->Arg(100000)->Arg(1600000)->Arg(6400000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zor

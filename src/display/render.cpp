@@ -23,6 +23,7 @@ const PlantNode& nodeOf(const Plant& p, const char* where) {
 template <class Path, class Visit>
 void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
     using render_detail::WalkAt;
+    const render_detail::AsideWalk walk;
     struct Siblings {
         WalkAt at;
         std::size_t depth;

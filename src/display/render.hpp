@@ -75,6 +75,15 @@ inline bool takeAside(Plants& at, bool& alone) {
     return false;
 }
 
+// Held by a walk that takes lists aside: what they keep for the next ones
+// goes when the walk ends, however it ends.
+struct AsideWalk {
+    AsideWalk() = default;
+    AsideWalk(const AsideWalk&) = delete;
+    AsideWalk& operator=(const AsideWalk&) = delete;
+    ~AsideWalk() { letGoOfMadeAside(); }
+};
+
 // A list a walk is in: a node taken ahead (see below), the rest, and whether
 // the walk holds them alone.
 struct WalkAt {
@@ -117,6 +126,7 @@ inline void letGoOf(WalkAt& at, const Plant& p) {
 // The count of numplantsInto from a list; `held`: others hold the trees.
 template <class N>
 void countInto(bool validOnly, N& n, Plants trees, bool held) {
+    const AsideWalk walk;
     std::vector<WalkAt> stack;
     stack.push_back(WalkAt{Plant(), std::move(trees), !held});
     Plant p;

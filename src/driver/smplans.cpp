@@ -3,6 +3,7 @@
 #include "driver/smplans.hpp"
 
 #include <cstdio>
+#include <optional>
 
 #include "display/render.hpp"
 #include "model/showtext.hpp"
@@ -94,6 +95,10 @@ PassResult countPlans(const PrintFileState& printFile, bool validOnly, Plants tr
     out << "Number of (V)Plants: ... ";
     out.flush();
     PlanCount n;
+    // Trees a generator has not yet begun are walked as a list made aside,
+    // so that not even the first-pass lists the count reads stay behind; the
+    // walk lets go of what it has counted either way.
+    if (std::optional<Plants> made = madeAside(trees)) trees = std::move(*made);
     numplantsInto(validOnly, n, std::move(trees));
     out << n.str() << '\n';
     return {DPX::Dquit, printFile};

@@ -78,28 +78,32 @@ PPlant counted(PPlant p) {
     return p;
 }
 
+PPlants g1children(G1Args a, std::shared_ptr<ReachMemo> memo, bool hopeless);
+PPlants g1plantsIn(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool hopeless);
+
 // What one call derives from its arguments, once, shared by its tests, its
-// alternatives and all their children.
-struct G1State {
+// alternatives and all their children; its alternatives' children are made
+// anew from it.
+struct G1State final : PPlantsAgain {
     G1Args a;
     Lazy<std::string> label;
     std::shared_ptr<ReachMemo> memo;
     bool hopeless = false;  // no end node at or below this level
-};
 
-PPlants g1children(G1Args a, std::shared_ptr<ReachMemo> memo, bool hopeless);
-PPlants g1plantsIn(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool hopeless);
+    PPlants of(const PPlantI& node) const override { return below(node.prioSelection, node.reserve); }
+    // The children of the alternative that takes cs and reserves `reserve`.
+    PPlants below(const Courses& cs, Credit reserve) const {
+        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)}, memo, hopeless);
+    }
+};
 
 PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
     ++genStats().pplants;
     const std::string label = st->a.env->debug ? st->label.get() : std::string();
     Courses cs = alt.first;
     const Credit reserve = alt.second;
-    PPlants children = memoDelay<PPlant>([st, cs, reserve]() {
-        const G1Args& a = st->a;
-        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)}, st->memo, st->hopeless);
-    });
-    return mkPPlant(label, std::move(cs), reserve, std::move(children));
+    PPlants children = memoDelay<PPlant>([st, cs, reserve]() { return st->below(cs, reserve); });
+    return mkPPlant(label, std::move(cs), reserve, std::move(children), st);
 }
 
 // The level of one call, as a list that is not yet forced. A children level

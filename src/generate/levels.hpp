@@ -203,6 +203,12 @@ struct LevelGen {
     std::unique_ptr<const Required> required;
     Lazy<std::string> label;                // every node's of the level
     const std::string* badLevel = nullptr;  // the level is this one dead end (not yet given)
+    // Made aside (see madeAside): its records, and the levels below them,
+    // read the first-pass lists made anew (asideChildren), which the tree
+    // does not keep; `current` keeps the first-pass node its records are
+    // made from.
+    bool aside = false;
+    PPlant current;
     // The generator.
     PPlants rest;               // the first-pass nodes not yet started
     std::optional<Fill> fill;   // the first-pass node whose fillings are being walked
@@ -291,6 +297,16 @@ Found nextNode(LevelGen& l, Courses& sel);
 // Has the level given all its nodes (known without producing anything)?
 bool knownOver(const LevelGen& l);
 
+// The first-pass children of `from` as a level made aside reads them: a list
+// made anew (PPlantsAgain), which the tree does not keep; the most recently
+// read are kept for the next readers, a bounded number of them (the nodes
+// of a first-pass level are the nodes of many second-pass levels, one per
+// filling of the node above). The node's own list where it cannot be made
+// anew. `keep` (if any) keeps `from`; else the tree `root` keeps it.
+PPlants asideChildren(const PPlantI& from, const PPlant* keep, const Root* root);
+// Lets go of the lists asideChildren keeps.
+void letGoOfAsideChildren() noexcept;
+
 // The courses done above a level's nodes as one list: second-pass (the
 // root's start) or validation (the root's vdone) prior study first.
 Courses chainCourses(const PlantNode* link, bool validation);
@@ -322,7 +338,7 @@ void produceCell(const PlantNode* p, unsigned which);
 // (second.cpp) What the kinds of both generators share: the bytes of a node
 // record with n courses (and a label handle after them), the cells of node,
 // leaf and root records and what they hold, and how a root goes.
-std::size_t nodeRecordBytes(std::size_t n, bool withLabel);
+std::size_t nodeRecordBytes(std::size_t n, bool withLabel, bool aside);
 void dropCells(NodeRec* n) noexcept;
 void dropCells(LeafRec* n) noexcept;
 void dropRoot(PlantNode* p) noexcept;
@@ -330,6 +346,13 @@ const PlantNode* freeRoot(PlantNode* p) noexcept;
 // The courses of a node record (its selection, kept after the record).
 inline CourseSpan coursesOf(const PlantNode* p) {
     return Selection::inRecordView(static_cast<const NodeRec*>(p) + 1, static_cast<std::size_t>(p->extra));
+}
+// A node record of a level made aside keeps the first-pass node it was made
+// from (in the tree, the root keeps it): a handle right after its selection.
+inline PPlant* keptFrom(const NodeRec* n) {
+    auto* at = reinterpret_cast<unsigned char*>(const_cast<NodeRec*>(n) + 1) +
+               Selection::inRecordBytes(static_cast<std::size_t>(n->extra));
+    return reinterpret_cast<PPlant*>(at);
 }
 
 }  // namespace zor::levels

@@ -165,8 +165,10 @@ std::shared_ptr<const N> make(N n) {
 }
 }  // namespace
 
-PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children) {
-    return make(PPlantNode{PPlantI{std::move(label), std::move(prioSelection), reserve, std::move(children)}});
+PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children,
+               std::shared_ptr<const PPlantsAgain> again) {
+    return make(PPlantNode{
+        PPlantI{std::move(label), std::move(prioSelection), reserve, std::move(children), std::move(again)}});
 }
 
 PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals) {

@@ -180,6 +180,10 @@ private:
 // lets go of each as it moves on). The record and its cell stay as they are.
 // Nothing for any other list.
 std::optional<Plants> madeAside(const Plants& list);
+// Lets go of what the lists made aside keep for the next ones (the
+// first-pass lists they have read); a walk that takes lists aside calls it
+// when it ends.
+void letGoOfMadeAside() noexcept;
 
 // A node field computed on first read and remembered: the value of a lazy
 // value of its own (a node made from parts), or a value that the node's
@@ -257,7 +261,9 @@ struct PlantRec {
     // kBoolYes once computed), so that a computed one is read in place.
     mutable std::uint8_t bits = 0;
     static constexpr std::uint8_t kBoolNo = 2, kBoolYes = 3;
-    std::uint8_t spare = 0;
+    // A generator's record made for a list made aside (see madeAside): it
+    // keeps what the tree would keep for it.
+    std::uint8_t aside = 0;
     // By kind (the run of empty terms above the node's children, for a
     // validated node).
     std::int32_t extra = 0;
@@ -397,11 +403,22 @@ struct PPlantNode;
 using PPlant = std::shared_ptr<const PPlantNode>;
 using PPlants = List<PPlant>;
 
+struct PPlantI;
+// How a first-pass node's children are made anew: a list equal to its
+// `children`, of new nodes, that the tree does not remember (a walk that
+// must not keep what it reads takes them so). Pure.
+struct PPlantsAgain {
+    virtual ~PPlantsAgain() = default;
+    virtual PPlants of(const PPlantI& node) const = 0;
+};
+
 struct PPlantI {
     std::string label;
     Courses prioSelection;
     Credit reserve = 0;
     PPlants children;
+    // Null for nodes put together from parts.
+    std::shared_ptr<const PPlantsAgain> again;
 };
 
 struct EndPPlant {
@@ -424,7 +441,8 @@ Plant mkPlant(PlantField<bool> validBelow, PlantField<std::string> label, Select
 Plant mkEndPlant(PlantField<bool> complete, Credit totalCredit, PlantField<SetCredits> setCredits);
 Plant mkBadPlant(std::string reason);
 Plant mkSPlant(Plant inner);
-PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children);
+PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children,
+               std::shared_ptr<const PPlantsAgain> again = {});
 PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals);
 PPlant mkBadPPlant(std::string reason);
 

@@ -5,7 +5,9 @@
 // between; the same generator serves the validated tree (validate.cpp).
 #include <atomic>
 #include <bit>
+#include <list>
 #include <memory>
+#include <unordered_map>
 
 #include "generate/levels.hpp"
 
@@ -597,7 +599,9 @@ Found nextNode(LevelGen& l, Courses& sel) {
             l.fill.reset();
         }
         if (l.rest.empty()) return Found{};
-        // The root keeps every first-pass node the level reaches.
+        // The root keeps every first-pass node a level of the tree reaches;
+        // a level made aside keeps the one it is at.
+        if (l.aside) l.current = l.rest.head();
         const PPlantNode& pp = *l.rest.head();
         if (const auto* bad = std::get_if<BadPPlant>(&pp.v)) {
             ++genStats().plants;
@@ -612,7 +616,7 @@ Found nextNode(LevelGen& l, Courses& sel) {
             return Found{Found::End};
         }
         const auto& node = std::get<PPlantI>(pp.v);
-        if (node.children.empty()) {
+        if (l.aside ? asideChildren(node, &l.current, nullptr).empty() : node.children.empty()) {
             l.rest = l.rest.tail();
             platform::poll();
             continue;
@@ -667,14 +671,16 @@ Found nextNode(LevelGen& l, Courses& sel) {
 
 namespace {
 
-std::size_t nodeBytes(std::size_t n) { return nodeRecordBytes(n, false); }
-
 // A term: flag false, the level's label, the filling, the level below.
 Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
-    void* mem = pool::allocate(nodeBytes(sel.size()));
+    void* mem = pool::allocate(nodeRecordBytes(sel.size(), false, l.aside));
     auto* n = new (mem) NodeRec;
     n->kind = SecondI;
     n->extra = static_cast<std::int32_t>(sel.size());
+    if (l.aside) {
+        n->aside = 1;
+        new (keptFrom(n)) PPlant(l.current);
+    }
     n->v.emplace<PlantI>(PlantI{falseFlag(), l.label, Selection::inRecord(n + 1, sel), ownCellList(n, 0)});
     n->up = l.link;
     ++l.link->links;
@@ -712,13 +718,21 @@ LevelGen* ownLevel(void* w) {
 }
 void* asOwn(LevelGen* l) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(l) + 1); }
 
+// The first-pass level below node record n (`aside`: as a level made aside reads it).
+PPlants firstBelow(const NodeRec* n, bool aside, const Root* root) {
+    if (!aside) return n->from->children;
+    return asideChildren(*n->from, n->aside ? keptFrom(n) : nullptr, root);
+}
+
 // The level below a root or a node record, examined; empty when the level
-// has no first-pass nodes.
-LevelGenRef startBelow(const PlantNode* p, LevelGen* from) {
+// has no first-pass nodes. `aside`: the level is made aside (as is the level
+// below a record made aside).
+LevelGenRef startBelow(const PlantNode* p, LevelGen* from, bool aside) {
     if (isRoot(p)) {
         const auto& root = *static_cast<const Root*>(p);
         if (root.forest.empty()) return LevelGenRef();
         LevelGenRef l = rootLevel(root);
+        l->aside = aside;
         examine(*l.p, root.forest);
         return l;
     }
@@ -730,9 +744,12 @@ LevelGenRef startBelow(const PlantNode* p, LevelGen* from) {
         above = made.p;
     }
     (void)above->root->termAt(above->depth + 1);  // its error comes first
-    if (n->from->children.empty()) return LevelGenRef();
+    aside = aside || n->aside != 0;
+    const PPlants below = firstBelow(n, aside, above->root);
+    if (below.empty()) return LevelGenRef();
     LevelGenRef l = childLevel(*above, n);
-    examine(*l.p, n->from->children);
+    l->aside = aside;
+    examine(*l.p, below);
     return l;
 }
 
@@ -757,7 +774,7 @@ constexpr std::size_t kStackLevel = 1024;
 // that does not hold: the level is then made as any other.
 bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
     const auto* n = static_cast<const NodeRec*>(p);
-    const PPlants& below = n->from->children;
+    const PPlants below = n->aside ? asideChildren(*n->from, keptFrom(n), nullptr) : n->from->children;
     if (!loneEnd(below)) return false;
     LevelGen* from = static_cast<LevelGen*>(c->work);
     LevelGenRef made;
@@ -779,6 +796,7 @@ bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
         }
     } gone{childLevelIn(mem, *above, n)};
     LevelGen& l = *gone.l;
+    l.aside = n->aside != 0;
     examine(l, below);
     static thread_local Courses none;
     const bool valid = validated(p);
@@ -809,7 +827,7 @@ void produceCell(const PlantNode* p, unsigned which) {
     if (l == nullptr && !isRoot(p) && endBelow(p, which, c)) return;
     if (l == nullptr) {
         // Only a children cell (or the root's) starts a level.
-        LevelGenRef below = startBelow(p, static_cast<LevelGen*>(c->work));
+        LevelGenRef below = startBelow(p, static_cast<LevelGen*>(c->work), false);
         release(static_cast<LevelGen*>(c->work));
         c->work = nullptr;
         if (below.p == nullptr) {
@@ -855,6 +873,64 @@ void produceCell(const PlantNode* p, unsigned which) {
 
 // ---- a level's list made aside ----
 
+namespace {
+
+// The first-pass lists made anew for levels made aside, the most recently
+// read first. Each keeps the node whose list it is (or the tree that keeps
+// it), so that no other node takes its address while the list is kept.
+struct AsideLists {
+    struct Entry {
+        const PPlantI* of = nullptr;
+        PPlant node;
+        const Root* root = nullptr;  // counted (when `node` is null)
+        PPlants list;
+    };
+    std::list<Entry> recent;
+    std::unordered_map<const PPlantI*, std::list<Entry>::iterator> at;
+
+    void dropLast() noexcept {
+        Entry& e = recent.back();
+        at.erase(e.of);
+        const Root* r = e.root;
+        recent.pop_back();
+        if (r != nullptr && --r->refs == 0) dropNode(r);
+    }
+    ~AsideLists() {
+        while (!recent.empty()) dropLast();
+    }
+};
+thread_local AsideLists gAsideLists;
+
+// The fillings of a node each read the same first-pass levels below it
+// again: this many lists hold those below the last several terms of a walk,
+// where nearly all the reading again is (with a quarter of it, a long count
+// makes ten times the first-pass nodes), and keep a walk within a few MB.
+constexpr std::size_t kAsideLists = 256;
+
+}  // namespace
+
+PPlants asideChildren(const PPlantI& from, const PPlant* keep, const Root* root) {
+    if (!from.again) return from.children;
+    AsideLists& a = gAsideLists;
+    if (const auto it = a.at.find(&from); it != a.at.end()) {
+        a.recent.splice(a.recent.begin(), a.recent, it->second);
+        return it->second->list;
+    }
+    PPlants made = from.again->of(from);
+    if (a.recent.size() >= kAsideLists) a.dropLast();
+    a.at.reserve(kAsideLists);
+    AsideLists::Entry e{&from, keep != nullptr ? *keep : PPlant(), keep != nullptr ? nullptr : root, made};
+    a.recent.push_front(std::move(e));
+    a.at.emplace(&from, a.recent.begin());
+    if (a.recent.front().root != nullptr) ++root->refs;
+    return made;
+}
+
+void letGoOfAsideChildren() noexcept {
+    AsideLists& a = gAsideLists;
+    while (!a.recent.empty()) a.dropLast();
+}
+
 std::optional<Plants> asideList(const Plants& list) {
     const std::uintptr_t w = list.hostedWord();
     if (w == 0) return std::nullopt;
@@ -869,10 +945,10 @@ std::optional<Plants> asideList(const Plants& list) {
     LevelGenRef fresh;
     std::uint64_t made = 0;
     if (LevelGen* own = ownLevel(c->work)) {
-        fresh = startBelow(own->link, nullptr);
+        fresh = startBelow(own->link, nullptr, true);
         made = own->given;
     } else if (which == 0) {
-        fresh = startBelow(p, nullptr);
+        fresh = startBelow(p, nullptr, true);
     } else {
         return std::nullopt;
     }
@@ -916,13 +992,12 @@ void dropCell(const PlantNode* p, unsigned which, RecordCell& c) {
 
 void nodeDrop(PlantNode* p) noexcept {
     auto* n = static_cast<NodeRec*>(p);
-    dropCell(n, 0, n->kids);
-    dropCell(n, 1, n->next);
+    dropCells(n);
     n->v.~variant();
 }
 const PlantNode* nodeFree(PlantNode* p) noexcept {
     const PlantNode* up = static_cast<NodeRec*>(p)->up;
-    pool::deallocate(p, nodeBytes(static_cast<std::size_t>(p->extra)));
+    pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(p->extra), false, p->aside != 0));
     return up;
 }
 
@@ -962,12 +1037,17 @@ const KindOps secondRootOps{rootDrop, rootFree, produceCell, nullptr, nullptr, n
 }  // namespace plant_detail
 
 namespace levels {
-std::size_t nodeRecordBytes(std::size_t n, bool withLabel) {
-    return sizeof(NodeRec) + Selection::inRecordBytes(n) + (withLabel ? sizeof(Lazy<std::string>) : 0);
+std::size_t nodeRecordBytes(std::size_t n, bool withLabel, bool aside) {
+    static_assert(sizeof(NodeRec) % alignof(PPlant) == 0 && Selection::inRecordBytes(0) % alignof(PPlant) == 0 &&
+                  sizeof(CourseRef) % alignof(PPlant) == 0 && alignof(Lazy<std::string>) <= alignof(PPlant));
+    return sizeof(NodeRec) + Selection::inRecordBytes(n) + (aside ? sizeof(PPlant) : 0) +
+           (withLabel ? sizeof(Lazy<std::string>) : 0);
 }
 void dropCells(NodeRec* n) noexcept {
     dropCell(n, 0, n->kids);
     dropCell(n, 1, n->next);
+    // What it was made from goes with its cells: only the level below needs it.
+    if (n->aside) keptFrom(n)->~PPlant();
 }
 void dropCells(LeafRec* n) noexcept { dropCell(n, 1, n->next); }
 void dropRoot(PlantNode* p) noexcept { rootDrop(p); }
@@ -975,6 +1055,7 @@ const PlantNode* freeRoot(PlantNode* p) noexcept { return rootFree(p); }
 }  // namespace levels
 
 std::optional<Plants> madeAside(const Plants& list) { return levels::asideList(list); }
+void letGoOfMadeAside() noexcept { levels::letGoOfAsideChildren(); }
 
 Plants g12plants(G12Args a) {
     void* mem = pool::allocate(sizeof(levels::Root));

@@ -360,7 +360,7 @@ Tally::Verdict verdictOf(const PlantNode* p) { return static_cast<Tally::Verdict
 // Where a validated term keeps the handle to its level's label.
 Lazy<std::string>* labelSlot(const NodeRec* n) {
     auto* at = reinterpret_cast<unsigned char*>(const_cast<NodeRec*>(n) + 1) +
-               Selection::inRecordBytes(static_cast<std::size_t>(n->extra));
+               Selection::inRecordBytes(static_cast<std::size_t>(n->extra)) + (n->aside ? sizeof(PPlant) : 0);
     return reinterpret_cast<Lazy<std::string>*>(at);
 }
 
@@ -454,7 +454,7 @@ void termDrop(PlantNode* p) noexcept {
 const PlantNode* termFree(PlantNode* p) noexcept {
     auto* n = static_cast<NodeRec*>(p);
     const PlantNode* up = n->up;
-    pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(n->extra), (n->bits & kWithLabel) != 0));
+    pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(n->extra), (n->bits & kWithLabel) != 0, n->aside != 0));
     return up;
 }
 
@@ -522,10 +522,14 @@ Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     }
     // A level whose label is known to be empty gives its nodes none to keep.
     const bool withLabel = !(l.label.forced() && l.label.get().empty());
-    void* mem = pool::allocate(nodeRecordBytes(sel.size(), withLabel));
+    void* mem = pool::allocate(nodeRecordBytes(sel.size(), withLabel, l.aside));
     auto* n = new (mem) NodeRec;
     n->kind = ValidI;
     n->extra = static_cast<std::int32_t>(sel.size());
+    if (l.aside) {
+        n->aside = 1;
+        new (keptFrom(n)) PPlant(l.current);
+    }
     n->bits = static_cast<std::uint8_t>((tooMany ? kTooMany : 0) | (nullTerm ? kNullTerm : 0) |
                                         (static_cast<unsigned>(hopeless) << kVerdictShift) |
                                         (withLabel ? kWithLabel : 0));

@@ -92,15 +92,14 @@ std::uint64_t held(const Plant& p, bool validOnly) { return numplantsHeld(validO
 std::uint64_t inPlace(const Plant& p, bool validOnly) { return numplants(validOnly, 0, navnode::children(p)); }
 
 // The count and the tree afterwards, against the count that produces in
-// place on an identical tree.
-// The first count may produce first-pass nodes, which the tree's root keeps
-// (and the first-pass lists let go of their generators as they go); once
-// they are made, a count leaves exactly the records that were alive.
+// place on an identical tree: each count leaves exactly the records that
+// were alive (what it reads of the first pass is made anew too).
 std::uint64_t expectSameCountAndTree(const Plants& trees, const Plant& at, const Plant& same, bool validOnly) {
     const std::string before = shape(trees);
+    const std::size_t live = pool::recordsLive();
     const std::uint64_t n = held(at, validOnly);
     EXPECT_EQ(shape(trees), before);
-    const std::size_t live = pool::recordsLive();
+    EXPECT_EQ(pool::recordsLive(), live);
     EXPECT_EQ(held(at, validOnly), n);
     EXPECT_EQ(pool::recordsLive(), live);
     EXPECT_EQ(shape(trees), before);
@@ -178,7 +177,6 @@ TEST(HeldCount, EqualsTheCountInPlaceOverRebuiltSuspendedAndExpungedLevels) {
 TEST(HeldCount, AnInterruptAtAnyPollLeavesTheTreeAsItWas) {
     Held h = leftmost(20);
     const Plant& at = h.path[h.path.size() - 2];
-    (void)held(at, true);  // the first-pass nodes it reads are made (see above)
     const std::uint64_t p0 = platform::pollsSoFar();
     const std::uint64_t n = held(at, true);
     const std::uint64_t polls = platform::pollsSoFar() - p0;
@@ -271,20 +269,27 @@ Taken taken(std::uint64_t cap, Count count) {
 }
 
 // At the first node, as the navigator holds it on arrival: what the count
-// takes does not grow with the count, and once the first-pass nodes the
-// counted region reads are made (the tree's root keeps every first-pass node
-// it reaches), it leaves exactly the records that were alive.
+// takes does not grow with the count, and it leaves exactly the records that
+// were alive, from the first count on: the first-pass lists it reads are
+// made anew (a bounded number kept for the next readers while it runs), so
+// nothing it reads stays in the tree.
 TEST(HeldCount, MemoryDoesNotGrowWithTheCount) {
     Held h = leftmost(1);
     const Plant& first = h.path[0];
     auto count = [&](Sampled& n) { numplantsHeldInto(true, n, navnode::children(first)); };
-    (void)taken(40000, count);
     const Taken small = taken(20000, count);
     const Taken large = taken(40000, count);
     EXPECT_EQ(small.kept, 0);
     EXPECT_EQ(large.kept, 0);
-    EXPECT_LT(large.peak, 2000u);
     EXPECT_LT(small.peak, 2000u);
+    // Further, over regions the counts above did not read: what the walk
+    // holds and the lists kept for it (a bounded number).
+    for (std::uint64_t cap : {80000, 320000}) {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        const Taken far = taken(cap, count);
+        EXPECT_EQ(far.kept, 0);
+        EXPECT_LT(far.peak, 12000u);
+    }
 }
 
 // The driver's count, given the only handle on the trees, holds no more: the
@@ -299,6 +304,28 @@ TEST(HeldCount, TheDriversCountLetsGoOfWhatItCounted) {
     const Taken large = taken(40000, [&](Sampled& n) { numplantsInto(false, n, fresh()); });
     EXPECT_LT(large.peak, 2000u + small.peak);
     EXPECT_LT(large.peak, 5000u);
+}
+
+// The driver's count takes trees a generator has not yet begun as a list
+// made aside: then the first-pass lists it reads do not stay behind, though
+// the trees it was given are still held (here, by the test), but for the
+// first term's own first-pass level, which the trees' root keeps.
+TEST(HeldCount, TheDriversCountOfTreesNotYetBegunKeepsNothingItRead) {
+    const Plants trees = deliveredTrees(isSetOf({}));
+    auto count = [&](Sampled& n) {
+        std::optional<Plants> made = madeAside(trees);
+        ASSERT_TRUE(made.has_value());
+        numplantsInto(true, n, std::move(*made));
+    };
+    const Taken first = taken(20000, count);
+    EXPECT_LT(first.kept, 100);
+    for (std::uint64_t cap : {20000, 80000, 320000}) {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        const Taken t = taken(cap, count);
+        EXPECT_EQ(t.kept, 0);
+        EXPECT_LT(t.peak, 12000u);
+    }
+    EXPECT_FALSE(trees.produced());
 }
 
 }  // namespace
