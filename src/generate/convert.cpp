@@ -71,12 +71,30 @@ PPlants lppFrom(PPlants rest, KeptP kept) {
 
 PPlants lPP(PPlants level) { return lppFrom(std::move(level), nullptr); }
 
+namespace {
+PPlants trimmed(const IsSet& isSet, const When& start, const PPlants& level) {
+    return lPP(lmap(level, [isSet, start](const PPlant& c) { return pptrim(isSet, start, c); }));
+}
+
+// A trimmed node's children made anew: the untrimmed node's made anew (from
+// the same courses and reserve), trimmed.
+struct TrimmedAgain final : PPlantsAgain {
+    TrimmedAgain(IsSet s, When w, std::shared_ptr<const PPlantsAgain> a)
+        : isSet(std::move(s)), start(std::move(w)), untrimmed(std::move(a)) {}
+    PPlants of(const PPlantI& node) const override { return trimmed(isSet, start, untrimmed->of(node)); }
+    IsSet isSet;
+    When start;
+    std::shared_ptr<const PPlantsAgain> untrimmed;
+};
+}  // namespace
+
 PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p) {
     const auto* n = std::get_if<PPlantI>(&p->v);
     if (n == nullptr) return p;
     ++genStats().pplants;
-    PPlants kids = lPP(lmap(n->children, [isSet, start](const PPlant& c) { return pptrim(isSet, start, c); }));
-    return mkPPlant(n->label, n->prioSelection, n->reserve, std::move(kids));
+    std::shared_ptr<const PPlantsAgain> again;
+    if (n->again) again = std::make_shared<const TrimmedAgain>(isSet, start, n->again);
+    return mkPPlant(n->label, n->prioSelection, n->reserve, trimmed(isSet, start, n->children), std::move(again));
 }
 
 }  // namespace zor

@@ -882,7 +882,7 @@ struct AsideLists {
     struct Entry {
         const PPlantI* of = nullptr;
         PPlant node;
-        const Root* root = nullptr;  // counted (when `node` is null)
+        const Root* root = nullptr;  // a link of it (when `node` is null)
         PPlants list;
     };
     std::list<Entry> recent;
@@ -893,7 +893,7 @@ struct AsideLists {
         at.erase(e.of);
         const Root* r = e.root;
         recent.pop_back();
-        if (r != nullptr && --r->refs == 0) dropNode(r);
+        if (r != nullptr) dropLink(r);
     }
     ~AsideLists() {
         while (!recent.empty()) dropLast();
@@ -922,7 +922,7 @@ PPlants asideChildren(const PPlantI& from, const PPlant* keep, const Root* root)
     AsideLists::Entry e{&from, keep != nullptr ? *keep : PPlant(), keep != nullptr ? nullptr : root, made};
     a.recent.push_front(std::move(e));
     a.at.emplace(&from, a.recent.begin());
-    if (a.recent.front().root != nullptr) ++root->refs;
+    if (a.recent.front().root != nullptr) ++root->links;
     return made;
 }
 

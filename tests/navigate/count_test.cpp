@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -309,23 +310,37 @@ TEST(HeldCount, TheDriversCountLetsGoOfWhatItCounted) {
 // The driver's count takes trees a generator has not yet begun as a list
 // made aside: then the first-pass lists it reads do not stay behind, though
 // the trees it was given are still held (here, by the test), but for the
-// first term's own first-pass level, which the trees' root keeps.
+// first term's own first-pass level, which the trees' root keeps. Validated
+// trees or not, and with the first pass's dominated alternatives pruned.
 TEST(HeldCount, TheDriversCountOfTreesNotYetBegunKeepsNothingItRead) {
-    const Plants trees = deliveredTrees(isSetOf({}));
-    auto count = [&](Sampled& n) {
-        std::optional<Plants> made = madeAside(trees);
-        ASSERT_TRUE(made.has_value());
-        numplantsInto(true, n, std::move(*made));
+    struct Case {
+        const char* what;
+        std::set<Options> options;
+        bool validated;
     };
-    const Taken first = taken(20000, count);
-    EXPECT_LT(first.kept, 100);
-    for (std::uint64_t cap : {20000, 80000, 320000}) {
-        SCOPED_TRACE("cap " + std::to_string(cap));
-        const Taken t = taken(cap, count);
-        EXPECT_EQ(t.kept, 0);
-        EXPECT_LT(t.peak, 12000u);
+    const Case cases[] = {
+        {"validated", {}, true},
+        {"second pass alone", {}, false},
+        {"longest alternatives only", {Options::Longests, Options::PowerUser}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Plants trees = deliveredTrees(isSetOf(c.options), c.validated);
+        auto count = [&](Sampled& n) {
+            std::optional<Plants> made = madeAside(trees);
+            ASSERT_TRUE(made.has_value());
+            numplantsInto(c.validated, n, std::move(*made));
+        };
+        const Taken first = taken(20000, count);
+        EXPECT_LT(first.kept, 100);
+        for (std::uint64_t cap : {20000, 80000}) {
+            SCOPED_TRACE("cap " + std::to_string(cap));
+            const Taken t = taken(cap, count);
+            EXPECT_EQ(t.kept, 0);
+            EXPECT_LT(t.peak, 12000u);
+        }
+        EXPECT_FALSE(trees.produced());
     }
-    EXPECT_FALSE(trees.produced());
 }
 
 }  // namespace
