@@ -6,7 +6,8 @@
 // Ownership:
 // - A tree is its root record (Root): what the first term starts from, the
 //   first-pass forest (which keeps every first-pass node a node record points
-//   to) and, validated, the validation's environment. The root list is the
+//   to, but for the records of lists made aside, which keep their own) and,
+//   validated, the validation's environment. The root list is the
 //   root's cell; it counts the root's handles (`refs`).
 // - A node record (NodeRec for a term, LeafRec for an end or a dead end)
 //   holds its node fields, its selection, the cell of its children list
@@ -128,7 +129,7 @@ struct NodeRec : PlantNode {
     plant_detail::RecordCell kids;
     plant_detail::RecordCell next;
     const PlantNode* up = nullptr;  // a link of the record above (see the header)
-    const PPlantI* from = nullptr;  // the first-pass node of the filling (the root keeps it)
+    const PPlantI* from = nullptr;  // the first-pass node of the filling (the root keeps it, or keptFrom)
 };
 
 // A node record for an end or a dead end (kinds SecondEnd, ValidEnd): cell 1

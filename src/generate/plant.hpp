@@ -177,8 +177,9 @@ private:
 // For a list whose first cell a generator's record keeps and has not yet
 // produced: an equal list made aside, from the level made again from the
 // chain of courses above the record, whose records only the caller holds (it
-// lets go of each as it moves on). The record and its cell stay as they are.
-// Nothing for any other list.
+// lets go of each as it moves on) and whose levels read the first-pass lists
+// made anew (PPlantsAgain), so that nothing of what it reads stays in the
+// tree. The record and its cell stay as they are. Nothing for any other list.
 std::optional<Plants> madeAside(const Plants& list);
 // Lets go of what the lists made aside keep for the next ones (the
 // first-pass lists they have read); a walk that takes lists aside calls it
