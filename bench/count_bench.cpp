@@ -41,7 +41,10 @@ void driverCount(Capped& n, const Plants& trees) {
     numplantsInto(true, n, std::move(walked));
 }
 
-void BM_NavigatorCount(benchmark::State& st) {
+// The figures of a count over a fresh run's trees: `arrive(run)` does what
+// comes before the count (outside the figures) and gives the count.
+template <class Arrive>
+void countFigures(benchmark::State& st, Arrive arrive) {
     const auto cap = static_cast<std::uint64_t>(st.range(0));
     double seconds = 0;
     long long peak = 0;
@@ -52,8 +55,7 @@ void BM_NavigatorCount(benchmark::State& st) {
         st.PauseTiming();
         {
             bench::Run run(bench::configs().front());
-            const Plant node = run.roots.head();
-            (void)validFlag(node);
+            auto count = arrive(run);
             pool::startAfresh();
             gHeapNow.store(0);
             gHeapPeak.store(0);
@@ -63,7 +65,7 @@ void BM_NavigatorCount(benchmark::State& st) {
             const auto t0 = Clock::now();
             st.ResumeTiming();
             try {
-                navigatorCount(n, node);
+                count(n);
             } catch (const Reached&) {
             }
             st.PauseTiming();
@@ -84,42 +86,16 @@ void BM_NavigatorCount(benchmark::State& st) {
     st.counters["keptKiB"] = static_cast<double>(kept) / 1024.0;
 }
 
+void BM_NavigatorCount(benchmark::State& st) {
+    countFigures(st, [](bench::Run& run) {
+        const Plant node = run.roots.head();
+        (void)validFlag(node);
+        return [node](Capped& n) { navigatorCount(n, node); };
+    });
+}
+
 void BM_DriverCount(benchmark::State& st) {
-    const auto cap = static_cast<std::uint64_t>(st.range(0));
-    double seconds = 0;
-    long long peak = 0;
-    std::uint64_t counted = 0;
-    std::uint64_t firstPass = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        {
-            bench::Run run(bench::configs().front());
-            pool::startAfresh();
-            gHeapNow.store(0);
-            gHeapPeak.store(0);
-            gTrack.store(true);
-            const std::uint64_t pp0 = genStats().pplants;
-            Capped n{0, cap};
-            const auto t0 = Clock::now();
-            st.ResumeTiming();
-            try {
-                driverCount(n, run.roots);
-            } catch (const Reached&) {
-            }
-            st.PauseTiming();
-            seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-            gTrack.store(false);
-            peak = gHeapPeak.load();
-            counted = n.n;
-            firstPass = genStats().pplants - pp0;
-        }
-        settleHeap();
-        st.ResumeTiming();
-    }
-    st.counters["nodes"] = static_cast<double>(counted);
-    st.counters["nodes_per_s"] = static_cast<double>(counted) / seconds;
-    st.counters["firstPassMade"] = static_cast<double>(firstPass);
-    st.counters["peakKiB"] = static_cast<double>(peak) / 1024.0;
+    countFigures(st, [](bench::Run& run) { return [&run](Capped& n) { driverCount(n, run.roots); }; });
 }
 
 BENCHMARK(BM_NavigatorCount)->Arg(100000)->Arg(400000)->Arg(1600000)->Arg(6400000)->Iterations(3)->Unit(benchmark::kMillisecond);
