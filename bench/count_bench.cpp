@@ -34,9 +34,10 @@ struct Capped {
 // The navigator's count of the node's children.
 void navigatorCount(Capped& n, const Plant& node) { numplantsHeldInto(true, n, std::get<PlantI>(node->v).children); }
 
-// The driver's count of trees not yet begun, taken as the driver takes them.
-void driverCount(Capped& n, const Plants& trees) {
-    Plants walked = trees;
+// The driver's count of trees not yet begun, taken as the driver takes them
+// (the only handle on them).
+void driverCount(Capped& n, Plants trees) {
+    Plants walked = std::move(trees);
     if (std::optional<Plants> made = madeAside(walked)) walked = std::move(*made);
     numplantsInto(true, n, std::move(walked));
 }
@@ -95,7 +96,7 @@ void BM_NavigatorCount(benchmark::State& st) {
 }
 
 void BM_DriverCount(benchmark::State& st) {
-    countFigures(st, [](bench::Run& run) { return [&run](Capped& n) { driverCount(n, run.roots); }; });
+    countFigures(st, [](bench::Run& run) { return [&run](Capped& n) { driverCount(n, std::move(run.roots)); }; });
 }
 
 BENCHMARK(BM_NavigatorCount)->Arg(100000)->Arg(400000)->Arg(1600000)->Arg(6400000)->Iterations(3)->Unit(benchmark::kMillisecond);
