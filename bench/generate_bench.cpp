@@ -278,6 +278,7 @@ const int registered = [] {
         {"core courses forbidden by pattern", {}, {SchemaItem::Pattern("NETW")}},
         {"core group excluded by a required course", {}, {}, {"COMP3901"}},
         {"core course excluded by a required data course", {"Mathematics"}, {}, {"DATA1002"}},
+        {"required DATA3888", {}, {}, {"DATA3888"}},
     };
     for (const Config& none : nones)
         benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
@@ -305,7 +306,7 @@ const int registered = [] {
     };
     const Config families[] = {
         late(10, "COMP1100"), late(9, "COMP1100"), late(8, "COMP1100"), late(8, "ELEC1601"), late(11, "DATA1001"),
-        late(10, "MATH1061"),
+        late(10, "MATH1061"), late(6, "COMP1100"), late(9, "ELEC1601"), late(7, "COMP1110"), late(8, "COMP1110"),
         duration(3),          duration(4),          duration(5),          duration(6),          duration(7),
         atLeast(14, 1000),    atLeast(14, 12),      atLeast(15, 24),      atLeast(13, 8),
     };
