@@ -278,7 +278,6 @@ const int registered = [] {
         {"core courses forbidden by pattern", {}, {SchemaItem::Pattern("NETW")}},
         {"core group excluded by a required course", {}, {}, {"COMP3901"}},
         {"core course excluded by a required data course", {"Mathematics"}, {}, {"DATA1002"}},
-        {"required DATA3888", {}, {}, {"DATA3888"}},
     };
     for (const Config& none : nones)
         benchmark::RegisterBenchmark(("NoPlan/" + none.name).c_str(), BM_NoPlan, none)
