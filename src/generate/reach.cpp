@@ -515,6 +515,46 @@ private:
 
 // ---- the credit steps and the room left ----
 
+// The most credit (as `worth` counts it) that the follow-on courses of one
+// term's courses can bring, the term after t's or later: they follow courses
+// within reach taken in one term, at most one of each mutual-exclusion group
+// (each course counted in the first group that holds it).
+template <class Worth>
+Wide followsMost(const HP& hp, const std::vector<Cand>& cands, Worth worth) {
+    Wide later = 0;
+    std::vector<Wide> most(hp.mutexsets.size(), 0);
+    for (const Cand& x : cands) {
+        if (!x.alive) continue;
+        Wide brings = 0;
+        for (CourseRef f : nexts(*x.c)) brings += worth(f);
+        if (brings == 0) continue;
+        std::size_t g = 0;
+        while (g < hp.mutexsets.size() && !hp.mutexsets[g](*x.c)) ++g;
+        if (g == hp.mutexsets.size()) later += brings;
+        else most[g] = std::max(most[g], brings);
+    }
+    for (Wide m : most) later += m;
+    return later;
+}
+
+// The most credit (as `worth` counts it) that one term's committed courses
+// can bring from t's term on: a row's, and the follow-on courses of the
+// previous term's courses (t's own term) or as followsMost.
+template <class Worth>
+Wide committedMost(const HP& hp, const TermState& t, const std::vector<Cand>& cands, Worth worth) {
+    Wide row = 0;
+    for (Rows r = t.rows; !r.exhausted(); r = r.rest()) {
+        Wide here = 0;
+        for (const Item& it : r.first())
+            if (it.isCourse()) here += worth(it.course);
+        row = std::max(row, here);
+    }
+    Wide now = 0;
+    for (CourseRef p : t.prev)
+        for (CourseRef f : nexts(*p)) now += worth(f);
+    return row + std::max(now, followsMost(hp, cands, worth));
+}
+
 // Can no end node below t meet a short priority set's minimum, by the
 // steps of the credit that the courses within reach (`cands`, the alive
 // ones, and `twins`) add to the set, or by the room the degree's credit
@@ -567,39 +607,174 @@ bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>&
             if (outOfStep(total, step, lim.minC, lim.maxC)) return true;
         }
         if (roomy) {
-            // The most set credit one term's committed courses can bring: a
-            // row's, and every follow-on course's.
-            Wide committed = 0, row = 0;
             auto inSet = [&](CourseRef c) { return c->kind != CourseKind::NullC && lim.pred(*c) ? Wide{credit(*c)} : 0; };
-            for (Rows r = t.rows; !r.exhausted(); r = r.rest()) {
-                Wide here = 0;
-                for (const Item& it : r.first())
-                    if (it.isCourse()) here += inSet(it.course);
-                row = std::max(row, here);
-            }
-            // The follow-on courses of t's own term are the previous term's;
-            // those of a later term follow courses within reach taken in
-            // one term, at most one of each mutual-exclusion group (each
-            // course counted in the first group that holds it).
-            Wide now = 0, later = 0;
-            for (CourseRef p : t.prev)
-                for (CourseRef f : nexts(*p)) now += inSet(f);
-            std::vector<Wide> most(hp.mutexsets.size(), 0);
-            for (const Cand& x : cands) {
-                if (!x.alive) continue;
-                Wide brings = 0;
-                for (CourseRef f : nexts(*x.c)) brings += inSet(f);
-                if (brings == 0) continue;
-                std::size_t g = 0;
-                while (g < hp.mutexsets.size() && !hp.mutexsets[g](*x.c)) ++g;
-                if (g == hp.mutexsets.size()) later += brings;
-                else most[g] = std::max(most[g], brings);
-            }
-            for (Wide m : most) later += m;
-            committed = row + std::max(now, later);
+            const Wide committed = committedMost(hp, t, cands, inSet);
             const Wide room = Wide{hp.totalC} - Wide{t.credit} + std::max<Wide>(0, committed - 1);
             if (Wide{need[k]} > room) return true;
         }
+    }
+    return false;
+}
+
+// ---- the pace of the terms ----
+
+// Beyond this much credit left, or this much work, the pace is not followed.
+constexpr Credit kPaceCredit = 2048;
+constexpr std::int64_t kPaceWork = std::int64_t{1} << 20;
+constexpr Credit kFarCredit = Credit{1} << 40;
+
+// Can no end node below t meet a short priority set's minimum at the pace
+// the terms keep? What the first pass keeps to, with no credit below 0:
+//  - every term before the last adds at least the minimum per term less
+//    its placeholder credit (else it completes the degree), at most its
+//    committed courses and the maximum per term less the placeholders, and
+//    leaves the credit short of the degree's;
+//  - the last term adds its committed courses and at most what the degree's
+//    credit still takes after them: it ends on the degree's credit, or on
+//    the credit before it plus its committed courses;
+//  - the set gains by the end of a term at most the credit of the courses
+//    within reach whose earliest term (`timing`) lies at or before it, each
+//    once, and in each term a part of what the term adds that is a multiple
+//    of the step of their credits.
+// Followed term by term: for each credit the terms so far can have added,
+// the most the set can have gained; a last term that can complete the degree
+// from there and bring the set its need keeps the level open. `held`: the
+// terms a plan can still take at most.
+bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
+              const std::vector<Cand>& cands, const Courses& twins, const Timing& timing, std::int64_t held) {
+    auto within = [](Credit c) { return c <= kStepMagnitude && c >= -kStepMagnitude; };
+    const Wide left = Wide{hp.totalC} - Wide{t.credit};
+    if (held <= 0 || held > kHorizon || left <= 0 || left > kPaceCredit || !within(hp.minCPS) ||
+        !within(hp.creditPerSem))
+        return false;
+    // Every course a term can add is of no negative credit and small (the
+    // placeholders of the rows only small): the sums below stay exact.
+    bool plain = true;
+    auto unsigned_ = [&](CourseRef c) {
+        if (credit(*c) < 0 || !within(credit(*c))) plain = false;
+    };
+    for (const Cand& x : cands) {
+        unsigned_(x.c);
+        for (CourseRef f : nexts(*x.c)) unsigned_(f);
+    }
+    for (CourseRef c : twins) unsigned_(c);
+    for (CourseRef p : t.prev)
+        for (CourseRef f : nexts(*p)) unsigned_(f);
+    std::vector<Wide> placeholders;  // per term from t's
+    Rows r = t.rows;
+    for (std::int64_t j = 0; j < held; ++j, r = r.rest()) {
+        Wide placeholder = 0;
+        for (const Item& it : r.first()) {
+            if (!it.isCourse()) continue;
+            if (!isNullC(*it.course)) unsigned_(it.course);
+            else if (!within(credit(*it.course))) plain = false;
+            else placeholder += credit(*it.course);
+        }
+        placeholders.push_back(placeholder);
+    }
+    for (; !r.exhausted(); r = r.rest())
+        for (const Item& it : r.first())
+            if (it.isCourse() && !within(credit(*it.course))) plain = false;
+    if (!plain) return false;
+    // The most credit each term's committed courses can bring: its row's,
+    // and the follow-on courses of the previous term's (t's own) or of
+    // courses within reach (a later term's).
+    auto worth = [](CourseRef c) { return credit(*c) < 0 ? -Wide{credit(*c)} : Wide{credit(*c)}; };
+    const Wide follows = followsMost(hp, cands, worth);
+    Wide followsNow = 0;
+    for (CourseRef p : t.prev)
+        for (CourseRef f : nexts(*p)) followsNow += worth(f);
+    const auto R = static_cast<std::int64_t>(left);
+    std::vector<std::int64_t> least(static_cast<std::size_t>(held)), most(static_cast<std::size_t>(held)),
+        commits(static_cast<std::size_t>(held));
+    std::int64_t work = 0;
+    r = t.rows;
+    for (std::size_t j = 0; j < least.size(); ++j, r = r.rest()) {
+        Wide row = j == 0 ? followsNow : follows;
+        for (const Item& it : r.first())
+            if (it.isCourse()) row += worth(it.course);
+        if (row > kPaceCredit) return false;
+        commits[j] = static_cast<std::int64_t>(row);
+        least[j] = static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.minCPS} - placeholders[j]));
+        most[j] = commits[j] + static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.creditPerSem} - placeholders[j]));
+        work += R * (std::max<std::int64_t>(0, std::min(most[j], R) - least[j]) + 1);
+    }
+    if (work > kPaceWork) return false;
+
+    std::vector<std::int64_t> gains(static_cast<std::size_t>(held)), lasts(static_cast<std::size_t>(held));
+    std::vector<std::int64_t> best(static_cast<std::size_t>(R)), next(static_cast<std::size_t>(R));
+    for (std::size_t k = 0; k < lims.size(); ++k) {
+        if (need[k] <= 0) continue;
+        const SetLimit& lim = hp.setlims[lims[k]];
+        // The set credit that can come in each term at the earliest, and
+        // the step of it; and of that, what the last term can hold: a
+        // course whose follow-on priority course would take the set past
+        // its maximum once the need is met is refused there (the level after
+        // it checks the follow-on courses before it ends the plan).
+        std::fill(gains.begin(), gains.end(), 0);
+        std::fill(lasts.begin(), lasts.end(), 0);
+        const Credit total = t.totals[lims[k]];
+        const bool capped = lim.maxC != kUnlimited && total > -kFarCredit && total < kFarCredit &&
+                            lim.maxC > -kFarCredit && lim.maxC < kFarCredit;
+        const Credit spare = capped ? lim.maxC - total - need[k] : 0;
+        Credit step = 0;
+        auto add = [&](CourseRef c, std::int64_t e) {
+            if (e >= held) return;
+            const auto at = static_cast<std::size_t>(std::max<std::int64_t>(e, 0));
+            gains[at] += credit(*c);
+            step = creditStep(step, credit(*c));
+            if (capped && c->kind == CourseKind::Course)
+                for (CourseRef f : nexts(*c))
+                    if (memo.of(*f).prio && lim.pred(*f) && credit(*f) > spare) return;
+            lasts[at] += credit(*c);
+        };
+        for (const Cand& x : cands)
+            if (x.alive && (x.info->sets >> k & 1U) != 0)
+                add(x.c, x.c->kind == CourseKind::Course ? timing.earliest(x.info->number) : 0);
+        // A twin shares the earliest term of its name.
+        for (CourseRef c : twins)
+            if (lim.pred(*c)) add(c, c->kind == CourseKind::Course ? timing.earliest(memo.of(*c).number) : 0);
+        auto stepped = [step](std::int64_t d) { return step == 0 ? 0 : d - d % step; };
+        // best[x]: the most the set can have gained once the terms so far
+        // have added x (-1: they cannot add x).
+        std::fill(best.begin(), best.end(), -1);
+        best[0] = 0;
+        // Through term j: all the set credit within reach, what the last
+        // term can hold of it, and, through the term before, what only a
+        // term before the last can hold.
+        std::int64_t reach = 0, reachLast = 0, barred = 0;
+        bool open = false;
+        for (std::size_t j = 0; j < least.size() && !open; ++j) {
+            if (j > 0) barred += gains[j - 1] - lasts[j - 1];
+            reach += gains[j];
+            reachLast += lasts[j];
+            const std::int64_t ends = std::min(reach, barred + reachLast);
+            // Term j the last.
+            const std::int64_t C = commits[j];
+            const std::int64_t room = std::max<std::int64_t>(0, most[j] - C);
+            bool any = false;
+            for (std::int64_t x = 0; x < R && !open; ++x) {
+                if (best[static_cast<std::size_t>(x)] < 0) continue;
+                any = true;
+                const std::int64_t adds = std::min(std::max(R - x, C), C + room);
+                if (adds < R - x) continue;
+                const std::int64_t last = std::min(reachLast, stepped(adds));
+                open = std::min(ends, best[static_cast<std::size_t>(x)] + last) >= need[k];
+            }
+            if (!any) break;
+            // Term j not the last.
+            std::fill(next.begin(), next.end(), -1);
+            for (std::int64_t x = 0; x < R; ++x) {
+                const std::int64_t b = best[static_cast<std::size_t>(x)];
+                if (b < 0) continue;
+                for (std::int64_t d = least[j]; d <= most[j] && x + d < R; ++d) {
+                    std::int64_t& n = next[static_cast<std::size_t>(x + d)];
+                    n = std::max(n, std::min(reach, b + stepped(d)));
+                }
+            }
+            best.swap(next);
+        }
+        if (!open) return true;
     }
     return false;
 }
@@ -693,9 +868,11 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     // short of the degree's (each course within reach is taken once at most,
     // and brings its follow-on courses into the term after it).
     std::optional<Timing> timing;
+    std::int64_t held = 0;
     const std::optional<std::int64_t> key0 = counting ? memo.termKey(t.term) : std::nullopt;
     if (key0 && !blocks && t.termsLeft <= kHorizon) {
-        timing.emplace(memo, t, db, *key0, termsHeld(hp, t, room.sizes, cands), true);
+        held = termsHeld(hp, t, room.sizes, cands);
+        timing.emplace(memo, t, db, *key0, held, true);
         std::vector<Timing::InReach> within;
         for (std::size_t i = 0; i < cands.size(); ++i)
             if (cands[i].alive) within.push_back(Timing::InReach{cands[i].c, cands[i].info, i < t.pool.size()});
@@ -826,6 +1003,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     }
     if (memo.countsSteps() && stepsShut(hp, t, lims, need, cands, twins)) {
         memo.noteStepsShut();
+        return true;
+    }
+    if (timing && paceShut(memo, hp, t, lims, need, cands, twins, *timing, held)) {
+        memo.notePaceShut();
         return true;
     }
     return false;

@@ -31,6 +31,10 @@ public:
     // leaving them open).
     std::uint64_t stepsShut() const { return stepsShut_; }
     void noteStepsShut() { ++stepsShut_; }
+    // How many levels the pace of the terms gave up (the rest of the bound
+    // leaving them open).
+    std::uint64_t paceShut() const { return paceShut_; }
+    void notePaceShut() { ++paceShut_; }
     // The positions in the set limits of the priority set names, in order.
     const std::vector<std::size_t>& limits() const { return limits_; }
     struct Info {
@@ -82,6 +86,7 @@ private:
     bool terms_ = false;
     bool steps_ = false;
     std::uint64_t stepsShut_ = 0;
+    std::uint64_t paceShut_ = 0;
     std::vector<std::size_t> limits_;
     std::unordered_map<const Course*, Info> info_;
     std::optional<std::int64_t> firstKey_;  // where the remembered offering terms start

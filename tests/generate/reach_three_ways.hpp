@@ -31,9 +31,10 @@ struct Three {
 };
 
 // Which part of the bound a given-up level is put down to: the terms (the
-// bound without the switch keeps the level), or the steps and the room (they
-// shut it, and the bound without the switch keeps it).
-enum class Decider { Terms, Steps };
+// bound without the switch keeps the level), the steps and the room, or the
+// pace of the terms (they shut it, and the bound without the switch keeps
+// it).
+enum class Decider { Terms, Steps, Pace };
 
 // Levels asked, levels given up, and those given up by the part alone.
 struct Count {
@@ -47,11 +48,12 @@ inline void checkStates(const Three& f, ReachMemo& on, ReachMemo& uncounted, con
     ++n.asked;
     const Env& env = f.none.env;
     const bool end = endBelow(env, t);
-    const std::uint64_t stepped = on.stepsShut();
+    const std::uint64_t stepped = on.stepsShut(), paced = on.paceShut();
     if (hopelessLevel(on, *env->hp, t)) {
         ++n.fired;
-        if ((by == Decider::Terms || on.stepsShut() > stepped) && !hopelessLevel(uncounted, *env->hp, t))
-            ++n.byPart;
+        const bool part = by == Decider::Terms || (by == Decider::Steps && on.stepsShut() > stepped) ||
+                          (by == Decider::Pace && on.paceShut() > paced);
+        if (part && !hopelessLevel(uncounted, *env->hp, t)) ++n.byPart;
         EXPECT_FALSE(end) << "a level with an end below was given up, " << where << " at depth " << t.depth;
     }
     for (const PPlant& p : g1plantsH(G1Args{env, t}))
@@ -112,13 +114,16 @@ struct Family : Three {
     }
     // The root level is given up by the part `by` of the bound and kept
     // without the switch, and the tree is the exhaustive one, made with less
-    // work (with the terms, fewer levels as well; with the steps, the steps
-    // or the room shut the root once).
+    // work (with the terms or the pace, fewer levels as well; with the steps,
+    // the steps or the room shut the root once; with the pace, the pace).
     void expectDecidedAtTheRoot(const std::string& what, Decider by) {
         ReachMemo counting(*on.env), notCounting(*uncounted.env);
         EXPECT_TRUE(hopelessLevel(counting, *on.env->hp, on.root(true))) << what;
         if (by == Decider::Steps) {
             EXPECT_EQ(counting.stepsShut(), 1u) << what;
+        }
+        if (by == Decider::Pace) {
+            EXPECT_EQ(counting.paceShut(), 1u) << what;
         }
         EXPECT_FALSE(hopelessLevel(notCounting, *on.env->hp, on.root(true))) << what;
         const GenStats s0 = statsNow();
@@ -128,7 +133,7 @@ struct Family : Three {
         const GenStats s2 = statsNow();
         EXPECT_EQ(counted, exhaustive) << what;
         EXPECT_LT(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << what;
-        if (by == Decider::Terms) {
+        if (by != Decider::Steps) {
             EXPECT_LT(diffStats(s2, s1).levels1, diffStats(s1, s0).levels1) << what;
         }
     }
