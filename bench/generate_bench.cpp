@@ -303,9 +303,11 @@ const int registered = [] {
         c.limits = {SchemaLimit{zorSetName(set), lower, std::nullopt}};
         return c;
     };
+    // (COMP1110 in study period 7 or 8 and ELEC1601 in 9, which have no plan
+    // either, take many minutes to their answer: not registered.)
     const Config families[] = {
         late(10, "COMP1100"), late(9, "COMP1100"), late(8, "COMP1100"), late(8, "ELEC1601"), late(11, "DATA1001"),
-        late(10, "MATH1061"), late(6, "COMP1100"), late(9, "ELEC1601"), late(7, "COMP1110"), late(8, "COMP1110"),
+        late(10, "MATH1061"), late(6, "COMP1100"),
         duration(3),          duration(4),          duration(5),          duration(6),          duration(7),
         atLeast(14, 1000),    atLeast(14, 12),      atLeast(15, 24),      atLeast(13, 8),
     };
