@@ -555,6 +555,24 @@ Wide committedMost(const HP& hp, const TermState& t, const std::vector<Cand>& ca
     return row + std::max(now, followsMost(hp, cands, worth));
 }
 
+// Does `ok` hold for every course that the courses within reach bring into
+// a term below t: those within reach (`cands`, alive or not, and `twins`),
+// their follow-on courses and the previous term's?
+template <class Ok>
+bool everyBrought(const TermState& t, const std::vector<Cand>& cands, const Courses& twins, Ok ok) {
+    for (const Cand& x : cands) {
+        if (!ok(x.c)) return false;
+        for (CourseRef f : nexts(*x.c))
+            if (!ok(f)) return false;
+    }
+    for (CourseRef c : twins)
+        if (!ok(c)) return false;
+    for (CourseRef p : t.prev)
+        for (CourseRef f : nexts(*p))
+            if (!ok(f)) return false;
+    return true;
+}
+
 // Can no end node below t meet a short priority set's minimum, by the
 // steps of the credit that the courses within reach (`cands`, the alive
 // ones, and `twins`) add to the set, or by the room the degree's credit
@@ -581,19 +599,11 @@ bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>&
     // and of the previous term's.
     bool roomy = !leads && hp.totalC > -(Credit{1} << 60) && hp.totalC < (Credit{1} << 60) &&
                  t.credit > -(Credit{1} << 60) && t.credit < (Credit{1} << 60);
-    auto unsigned_ = [&](CourseRef c) {
-        if (credit(*c) < 0 || !small(c)) roomy = false;
-    };
-    for (const Cand& x : cands) {
-        unsigned_(x.c);
-        for (CourseRef f : nexts(*x.c)) unsigned_(f);
-    }
-    for (CourseRef c : twins) unsigned_(c);
-    for (CourseRef p : t.prev)
-        for (CourseRef f : nexts(*p)) unsigned_(f);
+    auto unsigned_ = [&](CourseRef c) { return credit(*c) >= 0 && small(c); };
+    roomy = roomy && everyBrought(t, cands, twins, unsigned_);
     for (Rows r = t.rows; !r.exhausted(); r = r.rest())
         for (const Item& it : r.first())
-            if (it.isCourse()) unsigned_(it.course);
+            if (it.isCourse() && !unsigned_(it.course)) roomy = false;
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (need[k] <= 0) continue;
         const SetLimit& lim = hp.setlims[lims[k]];
@@ -649,24 +659,15 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         return false;
     // Every course a term can add is of no negative credit and small (the
     // placeholders of the rows only small): the sums below stay exact.
-    bool plain = true;
-    auto unsigned_ = [&](CourseRef c) {
-        if (credit(*c) < 0 || !within(credit(*c))) plain = false;
-    };
-    for (const Cand& x : cands) {
-        unsigned_(x.c);
-        for (CourseRef f : nexts(*x.c)) unsigned_(f);
-    }
-    for (CourseRef c : twins) unsigned_(c);
-    for (CourseRef p : t.prev)
-        for (CourseRef f : nexts(*p)) unsigned_(f);
+    auto unsigned_ = [&](CourseRef c) { return credit(*c) >= 0 && within(credit(*c)); };
+    bool plain = everyBrought(t, cands, twins, unsigned_);
     std::vector<Wide> placeholders;  // per term from t's
     Rows r = t.rows;
     for (std::int64_t j = 0; j < held; ++j, r = r.rest()) {
         Wide placeholder = 0;
         for (const Item& it : r.first()) {
             if (!it.isCourse()) continue;
-            if (!isNullC(*it.course)) unsigned_(it.course);
+            if (!isNullC(*it.course)) plain = plain && unsigned_(it.course);
             else if (!within(credit(*it.course))) plain = false;
             else placeholder += credit(*it.course);
         }
