@@ -11,6 +11,7 @@
 // family.
 #include <iostream>
 #include <random>
+#include <string>
 
 #include "gen_support.hpp"
 #include "generate/reach.hpp"
@@ -142,9 +143,12 @@ TEST(CreditSteps, DemandsOutOfStepHoldForNoChoice) {
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         const Credit credits[] = {1, 2, 2, 3, 4, 6, 0, -2};
         Courses done, addable;
-        for (int i = 0, k = pick(3); i < k; ++i) done.push_back(store.course("D" + std::to_string(i), credits[pick(8)]));
+        // Names made by append: g++ 12 warns, wrongly, on a literal plus a
+        // temporary string in an optimised build.
+        for (int i = 0, k = pick(3); i < k; ++i)
+            done.push_back(store.course(std::string(1, 'D').append(std::to_string(i)), credits[pick(8)]));
         for (int i = 0, k = 1 + pick(6); i < k; ++i)
-            addable.push_back(store.course("A" + std::to_string(i), credits[pick(8)]));
+            addable.push_back(store.course(std::string(1, 'A').append(std::to_string(i)), credits[pick(8)]));
         Courses all = done;
         all.insert(all.end(), addable.begin(), addable.end());
         std::vector<CreditDemand> demands;
