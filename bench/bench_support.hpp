@@ -23,6 +23,7 @@
 #include "generate/generate.hpp"
 #include "lazy/pool.hpp"
 #include "support/builtin_priors.hpp"
+#include "support/delivered_search.hpp"
 
 // ---- heap accounting through the global allocator ----
 
@@ -93,20 +94,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace zor::bench {
 
-// One configuration: its prior-study names, parents first, the courses it
-// forbids everywhere and the courses it requires somewhere; its prescribed
-// rows, its set limits (power-user), and the maximum duration given with -d.
-struct Config {
-    std::string name;
-    std::vector<std::string> priors;
-    std::vector<SchemaItem> nowheres;
-    std::vector<std::string> somewheres = {};
-    std::vector<std::vector<SchemaItem>> rows = {};
-    std::vector<SchemaLimit> limits = {};
-    std::optional<std::int64_t> duration = {};
-    // Block credit: the set, the credit, the courses it stands for.
-    std::vector<std::tuple<std::string, Credit, std::vector<std::string>>> blocks = {};
-};
+using Config = support::DeliveredConfig;
 
 inline std::vector<Config> configs() {
     std::vector<Config> out{{"by hand", {}, {}}};
@@ -120,20 +108,7 @@ struct Run {
     Env env;
     Plants roots;
     explicit Run(const Config& c) {
-        SearchInputs in;
-        HP hp = c.limits.empty() ? programHP() : limitedHP(programHP(), programSymtab(), c.limits);
-        hp.semstart = "s1";
-        if (c.duration) hp.duration = c.duration;
-        in.hp = std::make_shared<const HP>(std::move(hp));
-        in.symtab = programSymtab();
-        for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
-        in.nowhereItems = c.nowheres;
-        in.somewhereNames = c.somewheres;
-        in.rows = c.rows;
-        in.courses = std::make_shared<CourseArena>();
-        for (const auto& [set, credit, basis] : c.blocks)
-            in.blocks.push_back(blockCourse(*in.courses, in.symtab, set, credit, basis));
-        search = std::make_unique<Search>(std::move(in));
+        search = std::make_unique<Search>(support::deliveredInputs(c));
         const IsSet isSet = [](Options o) { return o == Options::Windows; };
         env = searchEnv(*search, isSet);
         const When start{"s1", 2019};

@@ -17,6 +17,7 @@
 #include "rules/demands.hpp"
 #include "rules/rules.hpp"
 #include "support/courses.hpp"
+#include "support/delivered_search.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -26,13 +27,7 @@ namespace {
 const When kStart{"s1", 2019};
 const IsSet kIsSet = [](Options o) { return o == Options::Windows; };
 
-// Block credit as a configuration grants it: the set, the credit, the
-// courses it stands for.
-struct Block {
-    std::string set;
-    Credit credit;
-    std::vector<std::string> basis;
-};
+using support::BlockGrant;
 
 // One configuration of the delivered definition, as the main loop hands it
 // to a search (prior study, prescribed rows, set limits, the -d option, block
@@ -43,7 +38,7 @@ struct Case {
     std::vector<std::vector<SchemaItem>> rows;
     std::vector<SchemaLimit> limits;
     std::optional<std::int64_t> duration;
-    std::vector<Block> blocks = {};
+    std::vector<BlockGrant> blocks = {};
 };
 
 std::vector<std::vector<SchemaItem>> prescribedAt(std::size_t period, const std::string& course) {
@@ -57,17 +52,8 @@ struct Searched {
     Env env;
     Plants second;
     explicit Searched(const Case& c) {
-        HP hp = limitedHP(programHP(), programSymtab(), c.limits);
-        hp.semstart = "s1";
-        if (c.duration) hp.duration = c.duration;
-        SearchInputs in;
-        in.hp = std::make_shared<const HP>(std::move(hp));
-        in.symtab = programSymtab();
-        for (const std::string& n : c.priors) in.priors.push_back(lkustc(n, in.symtab));
-        in.rows = c.rows;
-        in.courses = std::make_shared<CourseArena>();
-        for (const Block& b : c.blocks) in.blocks.push_back(blockCourse(*in.courses, in.symtab, b.set, b.credit, b.basis));
-        search = std::make_unique<Search>(std::move(in));
+        search = std::make_unique<Search>(
+            support::deliveredInputs({c.name, c.priors, {}, {}, c.rows, c.limits, c.duration, c.blocks}));
         env = searchEnv(*search, kIsSet);
         second = secondPassTrees(*search, env, kStart, firstPassTrees(*search, env, kStart));
     }
