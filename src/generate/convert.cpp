@@ -11,7 +11,7 @@ Plant pp2p(const IsSet& isSet, const When& start, const PPlant& p) {
         if (reserve != 0) sel.push_back(dummyOf(reserve));
         std::string first = n->label;
         Lazy<std::string> label([first, reserve]() { return first + "(" + std::to_string(reserve) + ")"; });
-        return mkPlant(falseFlag(), std::move(label), std::move(sel), pp2ps(isSet, start, n->children));
+        return mkPlant(falseFlag(), std::move(label), std::move(sel), pp2ps(isSet, start, n->children()));
     }
     if (const auto* e = std::get_if<EndPPlant>(&p->v))
         return mkEndPlant(unsetComplete(), e->totalCredit, Lazy<SetCredits>::ready(e->setTotals));
@@ -94,7 +94,9 @@ PPlant pptrim(const IsSet& isSet, const When& start, const PPlant& p) {
     ++genStats().pplants;
     std::shared_ptr<const PPlantsAgain> again;
     if (n->again) again = std::make_shared<const TrimmedAgain>(isSet, start, n->again);
-    return mkPPlant(n->label, n->prioSelection, n->reserve, trimmed(isSet, start, n->children), std::move(again));
+    // Let go of where the untrimmed node is, and made anew as its own are.
+    return mkPPlant(n->label, n->prioSelection, n->reserve, trimmed(isSet, start, n->children()), std::move(again),
+                    n->again ? n->kept.ring : nullptr);
 }
 
 }  // namespace zor

@@ -2,6 +2,7 @@
 // credit it reserves for everything else.
 #include <algorithm>
 
+#include "generate/firstkeep.hpp"
 #include "generate/reach.hpp"
 #include "generate/stepping.hpp"
 
@@ -65,9 +66,10 @@ List<Choice1> g1semsH(const HP& hp, G1SemsArgs a) {
 bool futilePP(const PPlant& p) {
     const auto* n = std::get_if<PPlantI>(&p->v);
     if (n == nullptr) return false;
-    if (n->children.empty()) return true;
-    if (!std::holds_alternative<BadPPlant>(n->children.head()->v)) return false;
-    return n->children.tail().empty();
+    const PPlants& kids = n->children();
+    if (kids.empty()) return true;
+    if (!std::holds_alternative<BadPPlant>(kids.head()->v)) return false;
+    return kids.tail().empty();
 }
 
 namespace {
@@ -78,8 +80,20 @@ PPlant counted(PPlant p) {
     return p;
 }
 
-PPlants g1children(G1Args a, std::shared_ptr<ReachMemo> memo, bool hopeless);
-PPlants g1plantsIn(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool hopeless);
+// What every level of one first-pass tree shares: the memo of the courses it
+// meets, and (unless the environment keeps everything) the ring of the lists
+// it has let go of.
+struct TreeShare {
+    explicit TreeShare(const GenEnv& env) : memo(env) {
+        if (env.letGo) ring = std::make_unique<KeepRing>();
+    }
+    ReachMemo memo;
+    std::unique_ptr<KeepRing> ring;
+};
+using Share = std::shared_ptr<TreeShare>;
+
+PPlants g1children(G1Args a, Share share, bool hopeless);
+PPlants g1plantsIn(G1Args a, Share share, bool children, bool hopeless);
 
 // What one call derives from its arguments, once, shared by its tests, its
 // alternatives and all their children; its alternatives' children are made
@@ -87,13 +101,13 @@ PPlants g1plantsIn(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, boo
 struct G1State final : PPlantsAgain {
     G1Args a;
     Lazy<std::string> label;
-    std::shared_ptr<ReachMemo> memo;
+    Share share;
     bool hopeless = false;  // no end node at or below this level
 
     PPlants of(const PPlantI& node) const override { return below(node.prioSelection, node.reserve); }
     // The children of the alternative that takes cs and reserves `reserve`.
     PPlants below(const Courses& cs, Credit reserve) const {
-        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)}, memo, hopeless);
+        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)}, share, hopeless);
     }
 };
 
@@ -103,13 +117,13 @@ PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
     Courses cs = alt.first;
     const Credit reserve = alt.second;
     PPlants children = memoDelay<PPlant>([st, cs, reserve]() { return st->below(cs, reserve); });
-    return mkPPlant(label, std::move(cs), reserve, std::move(children), st);
+    return mkPPlant(label, std::move(cs), reserve, std::move(children), st, st->share->ring.get());
 }
 
 // The level of one call, as a list that is not yet forced. A children level
 // (`children`) with no end node at or below it is left without its
 // alternatives: every one of them would be futile and dropped.
-PPlants g1level(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool hopeless) {
+PPlants g1level(G1Args a, Share share, bool children, bool hopeless) {
     ++genStats().levels1;
     const HP& hp = *a.env->hp;
     const TermState& t = a.st;
@@ -140,7 +154,7 @@ PPlants g1level(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool h
     }
     if (t.allowance < 0) return single(counted(mkBadPPlant("out of secondary allowance in g1plantsH")));
     if (t.termsLeft <= 0) return single(counted(mkBadPPlant("duration limit exceeded in g1plantsH")));
-    hopeless = hopeless || hopelessLevel(*memo, hp, t);
+    hopeless = hopeless || hopelessLevel(share->memo, hp, t);
     if (children && hopeless) return PPlants();
 
     Credit placeholder = 0;
@@ -174,7 +188,7 @@ PPlants g1level(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool h
         });
     }
     st->a = std::move(a);
-    st->memo = std::move(memo);
+    st->share = std::move(share);
     st->hopeless = hopeless;
     std::shared_ptr<const G1State> cst = st;
     return lmap(std::move(alts), [cst](const Choice1& alt) { return makeNode(cst, alt); });
@@ -182,9 +196,9 @@ PPlants g1level(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool h
 
 // A child level: the call's result without the futile nodes; in debug mode
 // an emptied level says so.
-PPlants g1children(G1Args a, std::shared_ptr<ReachMemo> memo, bool hopeless) {
+PPlants g1children(G1Args a, Share share, bool hopeless) {
     const bool debug = a.env->debug;
-    PPlants kept = lfilter(g1plantsIn(std::move(a), std::move(memo), true, hopeless),
+    PPlants kept = lfilter(g1plantsIn(std::move(a), std::move(share), true, hopeless),
                            [](const PPlant& p) { return !futilePP(p); });
     if (!debug) return kept;
     return PPlants::lazy([kept]() {
@@ -193,20 +207,20 @@ PPlants g1children(G1Args a, std::shared_ptr<ReachMemo> memo, bool hopeless) {
     });
 }
 
-PPlants g1plantsIn(G1Args a, std::shared_ptr<ReachMemo> memo, bool children, bool hopeless) {
+PPlants g1plantsIn(G1Args a, Share share, bool children, bool hopeless) {
     // g1level polls nowhere, so the arguments are taken over rather than
     // copied (an internal error on the way ends the run, and nothing asks again).
-    return memoDelay<PPlant>([a = std::move(a), memo = std::move(memo), children, hopeless]() mutable {
-        return g1level(std::move(a), std::move(memo), children, hopeless);
+    return memoDelay<PPlant>([a = std::move(a), share = std::move(share), children, hopeless]() mutable {
+        return g1level(std::move(a), std::move(share), children, hopeless);
     });
 }
 
 }  // namespace
 
 PPlants g1plantsH(G1Args a) {
-    // One memo of the courses met serves the whole tree of this call.
-    auto memo = std::make_shared<ReachMemo>(*a.env);
-    return g1plantsIn(std::move(a), std::move(memo), false, false);
+    // One memo of the courses met, and one ring, serve the whole tree of this call.
+    auto share = std::make_shared<TreeShare>(*a.env);
+    return g1plantsIn(std::move(a), std::move(share), false, false);
 }
 
 }  // namespace zor

@@ -73,6 +73,11 @@ struct GenEnv {
     // degree's credit leaves, and validation is not told of demands out of
     // step; the trees stay the same.
     bool termsBound = true;
+    // Off: a search keeps all it has walked: the children of every node its
+    // validation found without a valid plan below, and every first-pass list
+    // after the last second-pass node that reads it has gone (the trees stay
+    // the same; tests compare the two).
+    bool letGo = true;
 };
 using Env = std::shared_ptr<const GenEnv>;
 Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses = {});

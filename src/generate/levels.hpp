@@ -5,10 +5,12 @@
 //
 // Ownership:
 // - A tree is its root record (Root): what the first term starts from, the
-//   first-pass forest (which keeps every first-pass node a node record points
-//   to, but for the records of lists made aside, which keep their own) and,
-//   validated, the validation's environment. The root list is the
-//   root's cell; it counts the root's handles (`refs`).
+//   first-pass forest and, validated, the validation's environment. The root
+//   list is the root's cell; it counts the root's handles (`refs`). The
+//   first-pass node a node record is made from is kept by the children list
+//   of its parent, which keeps that list while records made from the parent
+//   are there (generate/firstkeep.hpp: a record is a user of its first-pass
+//   node); a record of a list made aside keeps its own (keptFrom).
 // - A node record (NodeRec for a term, LeafRec for an end or a dead end)
 //   holds its node fields, its selection, the cell of its children list
 //   (NodeRec) and the cell after it in its level. Its `up` is the record
@@ -129,7 +131,7 @@ struct NodeRec : PlantNode {
     plant_detail::RecordCell kids;
     plant_detail::RecordCell next;
     const PlantNode* up = nullptr;  // a link of the record above (see the header)
-    const PPlantI* from = nullptr;  // the first-pass node of the filling (the root keeps it, or keptFrom)
+    const PPlantI* from = nullptr;  // the first-pass node of the filling (see the header; or keptFrom)
 };
 
 // A node record for an end or a dead end (kinds SecondEnd, ValidEnd): cell 1
@@ -303,8 +305,10 @@ bool knownOver(const LevelGen& l);
 // read are kept for the next readers, a bounded number of them (the nodes
 // of a first-pass level are the nodes of many second-pass levels, one per
 // filling of the node above). The node's own list where it cannot be made
-// anew. `keep` (if any) keeps `from`; else the tree `root` keeps it.
-PPlants asideChildren(const PPlantI& from, const PPlant* keep, const Root* root);
+// anew. `keep` (if any) keeps `from`; else `holder`, the tree's record made
+// from it, does (through its chain of records above, each a user of its
+// first-pass node: generate/firstkeep.hpp), and is linked while the list is kept.
+PPlants asideChildren(const PPlantI& from, const PPlant* keep, const PlantNode* holder);
 // Lets go of the lists asideChildren keeps.
 void letGoOfAsideChildren() noexcept;
 
@@ -349,7 +353,7 @@ inline CourseSpan coursesOf(const PlantNode* p) {
     return Selection::inRecordView(static_cast<const NodeRec*>(p) + 1, static_cast<std::size_t>(p->extra));
 }
 // A node record of a level made aside keeps the first-pass node it was made
-// from (in the tree, the root keeps it): a handle right after its selection.
+// from (in the tree, its parent's list keeps it): a handle right after its selection.
 inline PPlant* keptFrom(const NodeRec* n) {
     auto* at = reinterpret_cast<unsigned char*>(const_cast<NodeRec*>(n) + 1) +
                Selection::inRecordBytes(static_cast<std::size_t>(n->extra));

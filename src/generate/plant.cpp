@@ -166,9 +166,9 @@ std::shared_ptr<const N> make(N n) {
 }  // namespace
 
 PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children,
-               std::shared_ptr<const PPlantsAgain> again) {
-    return make(PPlantNode{
-        PPlantI{std::move(label), std::move(prioSelection), reserve, std::move(children), std::move(again)}});
+               std::shared_ptr<const PPlantsAgain> again, KeepRing* ring) {
+    return make(PPlantNode{PPlantI{std::move(label), std::move(prioSelection), reserve, std::move(again),
+                                   KeptChildren(std::move(children), ring)}});
 }
 
 PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals) {

@@ -406,20 +406,49 @@ using PPlants = List<PPlant>;
 
 struct PPlantI;
 // How a first-pass node's children are made anew: a list equal to its
-// `children`, of new nodes, that the tree does not remember (a walk that
-// must not keep what it reads takes them so). Pure.
+// `children()`, of new nodes, that the tree does not remember (a walk that
+// must not keep what it reads takes them so; so does the node itself where
+// it has let go of its list). Pure.
 struct PPlantsAgain {
     virtual ~PPlantsAgain() = default;
     virtual PPlants of(const PPlantI& node) const = 0;
+};
+
+class KeepRing;  // generate/firstkeep.hpp
+
+// The children of a first-pass node as the node keeps them: remembered while
+// second-pass nodes made from the node may read them, and for a while after
+// (generate/firstkeep.hpp); then let go of, and made anew if asked for again.
+// Moving it moves the list and the ring; a node's own bookkeeping starts
+// when the node is in its tree.
+struct KeptChildren {
+    PPlants list;
+    KeepRing* ring = nullptr;  // the tree's, where the list may be let go of (null: it stays)
+    std::uint32_t users = 0;   // second-pass nodes made from the node, still there
+    std::int32_t slot = -1;    // its place in the ring (-1: none)
+    bool gone = false;         // let go of: `list` is empty until asked for again
+
+    KeptChildren() = default;
+    explicit KeptChildren(PPlants l, KeepRing* r) noexcept : list(std::move(l)), ring(r) {}
+    KeptChildren(KeptChildren&& o) noexcept : list(std::move(o.list)), ring(o.ring), gone(o.gone) {}
+    KeptChildren(const KeptChildren&) = delete;
+    KeptChildren& operator=(const KeptChildren&) = delete;
+    KeptChildren& operator=(KeptChildren&&) = delete;
+    ~KeptChildren();
 };
 
 struct PPlantI {
     std::string label;
     Courses prioSelection;
     Credit reserve = 0;
-    PPlants children;
     // Null for nodes put together from parts.
     std::shared_ptr<const PPlantsAgain> again;
+    // Last, so that it goes before `again`, which keeps the tree's ring.
+    mutable KeptChildren kept;
+
+    // The alternatives of the next term: the list kept, or an equal one made
+    // anew where it was let go of (which may fail as making it may).
+    const PPlants& children() const;
 };
 
 struct EndPPlant {
@@ -442,8 +471,10 @@ Plant mkPlant(PlantField<bool> validBelow, PlantField<std::string> label, Select
 Plant mkEndPlant(PlantField<bool> complete, Credit totalCredit, PlantField<SetCredits> setCredits);
 Plant mkBadPlant(std::string reason);
 Plant mkSPlant(Plant inner);
+// `ring`: where the tree lets go of the node's children (with `again`,
+// which makes them anew); null for a node that keeps them.
 PPlant mkPPlant(std::string label, Courses prioSelection, Credit reserve, PPlants children,
-               std::shared_ptr<const PPlantsAgain> again = {});
+               std::shared_ptr<const PPlantsAgain> again = {}, KeepRing* ring = nullptr);
 PPlant mkEndPPlant(Credit totalCredit, SetCredits setTotals);
 PPlant mkBadPPlant(std::string reason);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "generate/firstkeep.hpp"
 #include "generate/levels.hpp"
 
 namespace zor {
@@ -596,6 +597,7 @@ Found nextNode(LevelGen& l, Courses& sel) {
                 platform::poll();
                 continue;
             }
+            if (!l.aside) passChildren(*l.fill->from);
             l.fill.reset();
         }
         if (l.rest.empty()) return Found{};
@@ -616,7 +618,7 @@ Found nextNode(LevelGen& l, Courses& sel) {
             return Found{Found::End};
         }
         const auto& node = std::get<PPlantI>(pp.v);
-        if (l.aside ? asideChildren(node, &l.current, nullptr).empty() : node.children.empty()) {
+        if (l.aside ? asideChildren(node, &l.current, nullptr).empty() : node.children().empty()) {
             l.rest = l.rest.tail();
             platform::poll();
             continue;
@@ -628,8 +630,11 @@ Found nextNode(LevelGen& l, Courses& sel) {
         const Credit allowance = subCredit(node.reserve, req ? credits(req->requiredOthers) : 0);
         const bool walks = allowance > 0;
         static thread_local MutexCounters counters;
+        // A node the level moves past without making a node of it leaves
+        // its list (read just now) to go as one whose users have gone.
         if (!mutexOkIn(*l.root, sel, walks ? &counters : nullptr)) {
             ++genStats().plants;
+            if (!l.aside) passChildren(node);
             l.rest = l.rest.tail();
             return Found{Found::Bad, &kMutex};
         }
@@ -638,6 +643,7 @@ Found nextNode(LevelGen& l, Courses& sel) {
         advanceIn(*l.root, totals, sel);
         if (!xcouldok(hp.setlims, totals)) {
             // Some set already over its maximum: no filling.
+            if (!l.aside) passChildren(node);
             l.rest = l.rest.tail();
             continue;
         }
@@ -648,6 +654,7 @@ Found nextNode(LevelGen& l, Courses& sel) {
                 ++genStats().plants;
                 return Found{Found::Filling, nullptr, &node};
             }
+            if (!l.aside) passChildren(node);
             platform::poll();
             continue;
         }
@@ -685,6 +692,7 @@ Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     n->up = l.link;
     ++l.link->links;
     n->from = from;
+    if (!l.aside) useChildren(*from);
     n->kids.work = &l;
     retain(&l);
     return Plant::adopt(n);
@@ -719,9 +727,9 @@ LevelGen* ownLevel(void* w) {
 void* asOwn(LevelGen* l) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(l) + 1); }
 
 // The first-pass level below node record n (`aside`: as a level made aside reads it).
-PPlants firstBelow(const NodeRec* n, bool aside, const Root* root) {
-    if (!aside) return n->from->children;
-    return asideChildren(*n->from, n->aside ? keptFrom(n) : nullptr, root);
+PPlants firstBelow(const NodeRec* n, bool aside) {
+    if (!aside) return n->from->children();
+    return asideChildren(*n->from, n->aside ? keptFrom(n) : nullptr, n);
 }
 
 // The level below a root or a node record, examined; empty when the level
@@ -745,7 +753,7 @@ LevelGenRef startBelow(const PlantNode* p, LevelGen* from, bool aside) {
     }
     (void)above->root->termAt(above->depth + 1);  // its error comes first
     aside = aside || n->aside != 0;
-    const PPlants below = firstBelow(n, aside, above->root);
+    const PPlants below = firstBelow(n, aside);
     if (below.empty()) return LevelGenRef();
     LevelGenRef l = childLevel(*above, n);
     l->aside = aside;
@@ -774,7 +782,7 @@ constexpr std::size_t kStackLevel = 1024;
 // that does not hold: the level is then made as any other.
 bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
     const auto* n = static_cast<const NodeRec*>(p);
-    const PPlants below = n->aside ? asideChildren(*n->from, keptFrom(n), nullptr) : n->from->children;
+    const PPlants below = n->aside ? asideChildren(*n->from, keptFrom(n), nullptr) : n->from->children();
     if (!loneEnd(below)) return false;
     LevelGen* from = static_cast<LevelGen*>(c->work);
     LevelGenRef made;
@@ -876,13 +884,14 @@ void produceCell(const PlantNode* p, unsigned which) {
 namespace {
 
 // The first-pass lists made anew for levels made aside, the most recently
-// read first. Each keeps the node whose list it is (or the tree that keeps
-// it), so that no other node takes its address while the list is kept.
+// read first. Each keeps the node whose list it is (or a link of the tree
+// record made from it, whose chain keeps the node), so that no other node
+// takes its address while the list is kept.
 struct AsideLists {
     struct Entry {
         const PPlantI* of = nullptr;
         PPlant node;
-        const Root* root = nullptr;  // a link of it (when `node` is null)
+        const PlantNode* holder = nullptr;  // a link of it (when `node` is null)
         PPlants list;
     };
     std::list<Entry> recent;
@@ -891,9 +900,9 @@ struct AsideLists {
     void dropLast() noexcept {
         Entry& e = recent.back();
         at.erase(e.of);
-        const Root* r = e.root;
+        const PlantNode* h = e.holder;
         recent.pop_back();
-        if (r != nullptr) dropLink(r);
+        if (h != nullptr) dropLink(h);
     }
     ~AsideLists() {
         while (!recent.empty()) dropLast();
@@ -909,8 +918,8 @@ constexpr std::size_t kAsideLists = 256;
 
 }  // namespace
 
-PPlants asideChildren(const PPlantI& from, const PPlant* keep, const Root* root) {
-    if (!from.again) return from.children;
+PPlants asideChildren(const PPlantI& from, const PPlant* keep, const PlantNode* holder) {
+    if (!from.again) return from.children();
     AsideLists& a = gAsideLists;
     if (const auto it = a.at.find(&from); it != a.at.end()) {
         a.recent.splice(a.recent.begin(), a.recent, it->second);
@@ -919,10 +928,10 @@ PPlants asideChildren(const PPlantI& from, const PPlant* keep, const Root* root)
     PPlants made = from.again->of(from);
     if (a.recent.size() >= kAsideLists) a.dropLast();
     a.at.reserve(kAsideLists);
-    AsideLists::Entry e{&from, keep != nullptr ? *keep : PPlant(), keep != nullptr ? nullptr : root, made};
+    AsideLists::Entry e{&from, keep != nullptr ? *keep : PPlant(), keep != nullptr ? nullptr : holder, made};
     a.recent.push_front(std::move(e));
     a.at.emplace(&from, a.recent.begin());
-    if (a.recent.front().root != nullptr) ++root->links;
+    if (a.recent.front().holder != nullptr) ++holder->links;
     return made;
 }
 
@@ -997,6 +1006,7 @@ void nodeDrop(PlantNode* p) noexcept {
 }
 const PlantNode* nodeFree(PlantNode* p) noexcept {
     const PlantNode* up = static_cast<NodeRec*>(p)->up;
+    if (!p->aside) unuseChildren(*static_cast<NodeRec*>(p)->from);
     pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(p->extra), false, p->aside != 0));
     return up;
 }

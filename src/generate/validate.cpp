@@ -5,6 +5,7 @@
 #include <new>
 #include <type_traits>
 
+#include "generate/firstkeep.hpp"
 #include "generate/levels.hpp"
 #include "generate/stepping.hpp"
 #include "generate/tally.hpp"
@@ -347,8 +348,10 @@ namespace {
 
 // The state of a field a validated record computes (its `bits`, 0-1).
 enum FieldState : std::uint8_t { Open = 0, Running = 1, No = PlantRec::kBoolNo, Yes = PlantRec::kBoolYes };
-// A validated term's other bits.
-constexpr std::uint8_t kTooMany = 4, kNullTerm = 8, kWithLabel = 64;
+// A validated term's other bits. kLetGo: its flag found no valid plan
+// below, and it let go of the children its flag walked (their cell is to be
+// made again from the chain); they were not none.
+constexpr std::uint8_t kTooMany = 4, kNullTerm = 8, kWithLabel = 64, kLetGo = 128;
 constexpr unsigned kVerdictShift = 4;
 
 FieldState fieldState(const PlantNode* p) { return static_cast<FieldState>(p->bits & 3U); }
@@ -397,6 +400,22 @@ const bool& computedFlag(const PlantNode* p, F compute) {
 
 // ---- a validated term (ValidI) ----
 
+// A node without a valid plan below keeps its verdict and lets go of the
+// children its flag walked: a long search then holds only what it may
+// still show. Where they are asked for again they are made again from the
+// chain (the level below is a pure function of it), equal to what went.
+void letGoOfChildren(const PlantNode* p) noexcept {
+    if (cellState(p, 0) != CellState::Cons || !rootOf(p).env->letGo) return;
+    RecordCell* c = cellAt(p, 0);
+    // The cell is settled before what only it held goes (which may be the
+    // whole subtree, freed in a loop).
+    const Plant gone = std::move(c->head);
+    c->head.~Plant();
+    c->work = nullptr;
+    setCellState(p, 0, CellState::Pending);
+    p->bits = static_cast<std::uint8_t>(p->bits | kLetGo);
+}
+
 const bool& termFlag(const PlantNode* p) {
     return computedFlag(p, [p] {
         const bool tooMany = (p->bits & kTooMany) != 0;
@@ -422,6 +441,7 @@ const bool& termFlag(const PlantNode* p) {
             ++genStats().early;
             if (hopeless == Tally::Verdict::Capped) ++genStats().capped;
         }
+        if (!any) letGoOfChildren(p);
         return any;
     });
 }
@@ -433,7 +453,7 @@ const std::string& termLabel(const PlantNode* p) {
     static const std::string emptyHere = "empty list of valid (sub-)Plants (of non-null semester)";
     static const std::string none;
     if (p->bits & kTooMany) return tooMany;
-    if (ownCellList(p, 0).empty()) return (p->bits & kNullTerm) ? nullEmpty : emptyHere;
+    if (!(p->bits & kLetGo) && ownCellList(p, 0).empty()) return (p->bits & kNullTerm) ? nullEmpty : emptyHere;
     if (p->bits & kWithLabel) return labelSlot(static_cast<const NodeRec*>(p))->get();
     return none;
 }
@@ -441,7 +461,7 @@ bool termLabelForced(const PlantNode* p) noexcept {
     if (p->bits & kTooMany) return true;
     const CellState s = cellState(p, 0);
     if (s == CellState::Nil) return true;
-    if (s != CellState::Cons) return false;
+    if (s != CellState::Cons && !(p->bits & kLetGo)) return false;
     return (p->bits & kWithLabel) == 0 || labelSlot(static_cast<const NodeRec*>(p))->forced();
 }
 
@@ -454,6 +474,7 @@ void termDrop(PlantNode* p) noexcept {
 const PlantNode* termFree(PlantNode* p) noexcept {
     auto* n = static_cast<NodeRec*>(p);
     const PlantNode* up = n->up;
+    if (!n->aside) unuseChildren(*n->from);
     pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(n->extra), (n->bits & kWithLabel) != 0, n->aside != 0));
     return up;
 }
@@ -539,6 +560,7 @@ Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     n->up = l.link;
     ++l.link->links;
     n->from = from;
+    if (!l.aside) useChildren(*from);
     // Children that no flag will ask for start, if asked, from the chain.
     if (!tooMany && hopeless == Tally::Verdict::Open) {
         n->kids.work = &l;

@@ -72,7 +72,7 @@ inline void printPP(std::string& out, const PPlants& level, int depth) {
             out += "PP " + names(n->prioSelection) + " r" + std::to_string(n->reserve);
             if (!n->label.empty()) out += " <" + oneLine(n->label) + ">";
             out += "\n";
-            printPP(out, n->children, depth + 1);
+            printPP(out, n->children(), depth + 1);
         } else if (const auto* e = std::get_if<EndPPlant>(&p->v)) {
             out += "End " + std::to_string(e->totalCredit) + showSets(e->setTotals) + "\n";
         } else {
@@ -154,6 +154,14 @@ inline bool endBelow(const Env& env, const TermState& t) {
             if (endBelow(env, nextTerm(*env->hp, t, n->prioSelection, n->reserve))) return true;
     }
     return false;
+}
+
+// The same environment, keeping everything a search walks (GenEnv::letGo
+// off): what a walk counts is then what it makes once.
+inline Env keepingAll(const Env& env) {
+    auto e = std::make_shared<GenEnv>(*env);
+    e->letGo = false;
+    return e;
 }
 
 inline GenStats statsNow() { return genStats(); }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "gen_support.hpp"
+#include "lazy/pool.hpp"
 #include "rules/demands.hpp"
 #include "support/small_stack.hpp"
 
@@ -104,16 +105,25 @@ GenStats counted(const std::function<std::string()>& walk, std::string& shown) {
     return diffStats(statsNow(), s0);
 }
 
+// Letting go of what they have walked, the two give the same trees. Their
+// work is compared where both keep all they walk: letting go, a subtree
+// without a valid plan is made again each time a dump goes below it.
 TEST(GeneratorRecords, ValidatedAsItGoesEqualsTheGeneralValidation) {
     int withPlans = 0, trees = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         for (bool debug : {false, true}) {
-            const MixedDef def(seed, debug);
+            MixedDef def(seed, debug);
             const std::string where = "seed " + std::to_string(seed) + (debug ? " debug" : "");
+            std::string lettingGo, lettingGoGeneral;
+            (void)counted([&] { return showP(def.fused(), true); }, lettingGo);
+            (void)counted([&] { return showP(def.general(), true); }, lettingGoGeneral);
+            ASSERT_EQ(lettingGo, lettingGoGeneral) << where;
+            def.r.env = keepingAll(def.r.env);
             std::string fused, general;
             const GenStats a = counted([&] { return showP(def.fused(), true); }, fused);
             const GenStats b = counted([&] { return showP(def.general(), true); }, general);
             ASSERT_EQ(fused, general) << where;
+            ASSERT_EQ(fused, lettingGo) << where;
             ASSERT_TRUE(sameStats(a, b)) << where;
             ++trees;
             withPlans += fused.find("End complete") != std::string::npos;
@@ -122,6 +132,56 @@ TEST(GeneratorRecords, ValidatedAsItGoesEqualsTheGeneralValidation) {
     // The definitions must reach trees with plans, and others.
     EXPECT_GT(withPlans, trees / 5);
     EXPECT_LT(withPlans, trees);
+}
+
+// A root without a valid plan below keeps its verdict and its label, and
+// lets go of the subtree its flag walked: its children are not held (the
+// records live are those of keeping all, less that subtree), and asking for
+// them again makes an equal subtree.
+TEST(GeneratorRecords, ANodeWithoutAPlanLetsGoOfWhatItsFlagWalked) {
+    int refuted = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        for (bool debug : {false, true}) {
+            MixedDef def(seed, debug);
+            const std::string where = "seed " + std::to_string(seed) + (debug ? " debug" : "");
+            struct Read {
+                std::vector<bool> flags;
+                std::vector<std::string> labels;
+                std::size_t live = 0;
+                std::string dump;
+            };
+            auto read = [&](const Env& env, bool checkHeld) {
+                def.r.env = env;
+                Read out;
+                const std::size_t live0 = pool::recordsLive();
+                Plants roots = def.fused();
+                for (const Plant& p : roots) {
+                    const auto* n = std::get_if<PlantI>(&p->v);
+                    if (n == nullptr) continue;
+                    out.flags.push_back(n->validBelow.get());
+                    // Without a plan below, it holds no child (none was made,
+                    // none was found, or they went); the label is read after.
+                    if (checkHeld && !out.flags.back()) {
+                        const bool held = n->children.produced() && !n->children.empty();
+                        EXPECT_FALSE(held) << where;
+                        refuted += n->children.produced() ? 0 : 1;
+                    }
+                    out.labels.push_back(n->label.get());
+                }
+                out.live = pool::recordsLive() - live0;
+                out.dump = showP(roots, true);
+                return out;
+            };
+            const Env lettingGo = def.r.env;
+            const Read on = read(lettingGo, true);
+            const Read off = read(keepingAll(lettingGo), false);
+            ASSERT_EQ(on.flags, off.flags) << where;
+            ASSERT_EQ(on.labels, off.labels) << where;
+            EXPECT_LE(on.live, off.live) << where;
+            ASSERT_EQ(on.dump, off.dump) << where;
+        }
+    }
+    EXPECT_GT(refuted, 50);
 }
 
 TEST(GeneratorRecords, ValidatedAsItGoesResumesAtEveryPoll) {

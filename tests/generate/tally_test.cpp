@@ -194,12 +194,15 @@ TEST(EarlyDecision, NestedSetsAreDecidedThroughTheirGroupsAmounts) {
 // Totals too large for 16 bits are kept in 32, too large for 32 in 64: the
 // same trees and the same decisions as with the narrowest totals, except
 // that 64-bit totals may saturate and so give up the bound through the
-// groups' amounts.
+// groups' amounts. (The decisions are counted where the trees keep what
+// they walk: a node the bound leaves open is otherwise made again below
+// where the dump looks.)
 TEST(EarlyDecision, WiderTotalsDecideAsNarrowOnes) {
     std::uint64_t decided = 0;
     for (unsigned seed = 1; seed <= 100; ++seed) {
         for (RandomDef::Shape shape : {RandomDef::Shape::Loose, RandomDef::Shape::Nested}) {
             RandomDef def(seed, true, shape);
+            def.r.env = keepingAll(def.r.env);
             const std::string where = "seed " + std::to_string(seed);
             std::string narrow;
             const GenStats g0 = genStats();
