@@ -5,6 +5,7 @@
 #include "definition/definition.hpp"
 #include "driver/startup.hpp"
 #include "platform/console.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/system.hpp"
 
 #ifndef TREVANIC_ADVANCED_ENABLED
@@ -15,7 +16,20 @@
 #endif
 
 int main(int argc, char** argv) {
+    // First of all, before the interrupt pipe or any file can take the place
+    // of a closed standard stream (the program's output would then go into
+    // its own file, or its input come from its own pipe).
+    const bool streamsHeld = zor::platform::openStandardStreams();
     zor::platform::setProgramName(argc > 0 && argv[0] ? argv[0] : "");
+    if (!streamsHeld) {
+        // Only on a system without a usable /dev/null. Running on with a
+        // standard descriptor free would let the next pipe or file land on
+        // it, so the program refuses to run: a failure, told on standard
+        // error where that is open.
+        zor::platform::warn(zor::platform::programName() +
+                            ": a standard stream is closed and /dev/null cannot be opened in its place");
+        return 1;
+    }
     zor::platform::out() << zor::bannerText() << '\n';
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const zor::ProgramParts program{[]() -> const zor::Symtree& { return zor::programSymtab(); },
