@@ -171,10 +171,11 @@ using Recovery = std::function<NavStep()>;
 void installHandler(Recovery recover);
 
 // A handler whose recovery depends on one state (and a text) alone, as those
-// of an arrival, a move right, an expunge and a retry do. Two that share the
-// function and the text and capture alike states (alike.hpp) recover alike,
-// so a run of them costs the chain the room of one: the same keys pressed at
-// one node again and again hold no more memory however long they go on.
+// of an arrival, a move right, an expunge, a retry and the whole walks of '/'
+// and '9' do. Two that share the function and the text and capture alike
+// states (alike.hpp) recover alike, so a run of them costs the chain the room
+// of one: the same keys pressed at one node again and again hold no more
+// memory however long they go on.
 struct StateHandler {
     NavStep (*recover)(const NavState& at, const char* text);  // runs once per interrupt taken
     const char* text = nullptr;  // the words the site chose, where it has a choice

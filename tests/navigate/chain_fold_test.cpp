@@ -340,9 +340,11 @@ TEST(NavFold, PressesAgainAndAgainAtOneNodeHoldABoundedNumberOfRecords) {
         // Under Windows a refused move shows the node again.
         {"4", {Options::Disabled, Options::Windows}, 1, 100000},
         {"8", {Options::Disabled, Options::Windows}, 1, 100000},
-        // A search or a surge leftwards that finds nothing: the search
-        // default made anew each time.
+        // A search or a surge that finds nothing walks the whole level: the
+        // search default made anew each time, the siblings passed.
+        {"/zz\n", {Options::Disabled}, 2, 5000},
         {"\\zz\n", {Options::Disabled}, 1, 20000},
+        {"9", {Options::Disabled}, 2, 5000},
         {"7", {Options::Disabled}, 1, 20000},
         // Prints among redisplays: a print-file state each time, all equal.
         {"f\n5", {Options::Disabled}, 2, 20000},
