@@ -10,7 +10,14 @@
 //               times it: medians of both and what the navigator adds; and
 //               beside the walk that, like the navigator's entry, produces a
 //               node's first child before testing the node's flag (the
-//               navigator then also expands the nodes it drops).
+//               navigator then also expands the nodes it drops);
+//   KeyHold/<p>  the heap the navigator holds after 10^5 and after 10^6
+//               presses of a key pattern at the first plan's first term
+//               (redisplay '5', a refused expunge 'x', '4' and '6' in turn,
+//               '2' and '8' in turn), and the handler records it keeps;
+//   AutoExpunge  the heap a long automatic expunge holds per dropped
+//               sibling: '6' from the first of a level whose next siblings
+//               have no valid plan below them, each dropped on arrival.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -27,6 +34,7 @@
 #include "navigate/views.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+#include "support/nav_trees.hpp"
 #include "support/scripted_console.hpp"
 
 #ifndef TREVANIC_FIRSTPLAN_ITERATIONS
@@ -217,6 +225,101 @@ void BM_FirstPlan(benchmark::State& st) {
     st.counters["added_pct"] = 100.0 * (nav[nav.size() / 2] / gen[gen.size() / 2] - 1.0);
 }
 
+// Discards what is written.
+class Discard : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+long long heapNow() { return static_cast<long long>(mallinfo2().uordblks); }
+
+// What the help key ('h', which keeps no state) samples: the heap in use and
+// the handlers in force, with the records that hold them.
+struct HoldSample {
+    long long heap = 0;
+    std::size_t handlers = 0;
+    std::size_t records = 0;
+};
+
+// Runs keys at a fresh navigation over roots, sampling at every 'h'.
+std::vector<HoldSample> samplesOver(const Plants& roots, const std::shared_ptr<const NavFixed>& fixed,
+                                    const std::string& keys) {
+    std::vector<HoldSample> samples;
+    NavViews saved = navViews();
+    navViews().help = [&]() {
+        malloc_trim(0);
+        samples.push_back(HoldSample{heapNow(), handlersInForce(), handlerRecordsHeld()});
+    };
+    {
+        Discard sink;
+        support::ScriptedConsole console(keys, &sink, &sink);
+        try {
+            dpx(navStart(true, fixed, roots, printRef(PrintUnopened{"bench"})));
+        } catch (const platform::EndOfInput&) {
+        }
+    }
+    navViews() = saved;
+    return samples;
+}
+
+void BM_KeyHold(benchmark::State& st, std::string pattern) {
+    HoldSample at5, at6;
+    for (auto _ : st) {
+        Fresh t;
+        std::string keys;
+        while (keys.size() < 100000) keys += pattern;
+        keys += 'h';
+        while (keys.size() < 1000001) keys += pattern;
+        keys += "hk";
+        std::vector<HoldSample> s = samplesOver(t.roots, t.fixed, keys);
+        at5 = s.at(0);
+        at6 = s.at(1);
+    }
+    st.counters["heap_1e5_kB"] = static_cast<double>(at5.heap) / 1024.0;
+    st.counters["heap_1e6_kB"] = static_cast<double>(at6.heap) / 1024.0;
+    st.counters["B_per_key"] = static_cast<double>(at6.heap - at5.heap) / 900000.0;
+    st.counters["handlers_1e6"] = static_cast<double>(at6.handlers);
+    st.counters["records_1e6"] = static_cast<double>(at6.records);
+}
+
+// A level of n + 2 nodes made as they are reached: the first and the last
+// with a valid plan below, the n between without one.
+Plants droppingLevel(std::size_t n) {
+    struct Gen {
+        static Plants at(CourseRef c, std::size_t i, std::size_t n) {
+            return Plants::lazy([c, i, n]() -> Step<Plant> {
+                if (i > n + 1) return Step<Plant>::nil();
+                const bool valid = i == 0 || i == n + 1;
+                return Step<Plant>::of(navtest::interior(valid, "", {c}, {navtest::bad("end")}), at(c, i + 1, n));
+            });
+        }
+    };
+    return Gen::at(navtest::course("DROP1000"), 0, n);
+}
+
+void BM_AutoExpunge(benchmark::State& st) {
+    const auto n = static_cast<std::size_t>(st.range(0));
+    Fresh t;
+    long long perSibling = 0;
+    double records = 0;
+    for (auto _ : st) {
+        // The same walk over a level of none dropped, then over n dropped.
+        std::vector<HoldSample> none = samplesOver(droppingLevel(0), t.fixed, "h6hk");
+        std::vector<HoldSample> many = samplesOver(droppingLevel(n), t.fixed, "h6hk");
+        perSibling = ((many.at(1).heap - many.at(0).heap) - (none.at(1).heap - none.at(0).heap)) /
+                     static_cast<long long>(n);
+        records = static_cast<double>(many.at(1).records - none.at(1).records) / static_cast<double>(n);
+    }
+    st.counters["B_per_dropped"] = static_cast<double>(perSibling);
+    st.counters["records_per_dropped"] = records;
+}
+
+BENCHMARK_CAPTURE(BM_KeyHold, reshow, std::string("5"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyHold, refused_expunge, std::string("x"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyHold, left_right, std::string("46"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyHold, down_up, std::string("28"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoExpunge)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Key, right, '6')->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Key, left, '4')->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Key, up, '8')->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 // The trampoline of a level and the chain of CTRL-C handler records.
 #include <utility>
 
+#include "navigate/alike.hpp"
 #include "navigate/nav.hpp"
 #include "navigate/nodes.hpp"
+#include "navigate/runstack.hpp"
 #include "platform/interrupt.hpp"
 #include "rules/rules.hpp"
 
@@ -71,33 +73,35 @@ NavResult emptyLevel(PrintRef printFile, SearchDefault searchDefault) {
 
 namespace {
 
+// One handler in force: its recovery and the runNav that installed it.
 struct HandlerRecord {
-    std::shared_ptr<HandlerRecord> outer;
-    Recovery recover;
-    std::size_t level = 0;  // the runNav that installed it (its depth)
-
-    HandlerRecord(std::shared_ptr<HandlerRecord> o, Recovery r, std::size_t lv)
-        : outer(std::move(o)), recover(std::move(r)), level(lv) {}
-    HandlerRecord(const HandlerRecord&) = delete;
-    HandlerRecord& operator=(const HandlerRecord&) = delete;
-    // A long session leaves a long chain: it is released link by link, never
-    // by recursion.
-    ~HandlerRecord() {
-        std::shared_ptr<HandlerRecord> o = std::move(outer);
-        while (o && o.use_count() == 1) {
-            std::shared_ptr<HandlerRecord> next = std::move(o->outer);
-            o.reset();
-            o = std::move(next);
-        }
-    }
+    std::size_t level = 0;  // the depth of that runNav
+    std::variant<Recovery, StateHandler> what;
 };
 
-// The plugged handlers in force, the innermost on top, with how many there
-// are and how many navigation levels are active.
+// Two records of which either may stand for the other: handlers of one state
+// that share level, recovery and words, around alike states. A recovery of
+// any other kind is a record of its own.
+bool alikeRecords(const HandlerRecord& kept, const HandlerRecord& x) {
+    const auto* a = std::get_if<StateHandler>(&kept.what);
+    const auto* b = std::get_if<StateHandler>(&x.what);
+    return a && b && kept.level == x.level && a->recover == b->recover && a->text == b->text &&
+           alikeStates(a->at, b->at);
+}
+
+// A record's recovery. It only reads the record: a record that stands for
+// several handlers recovers each time from the same captures.
+NavStep recoverFrom(const HandlerRecord& r) {
+    if (const auto* h = std::get_if<StateHandler>(&r.what)) return h->recover(h->at, h->text);
+    return std::get<Recovery>(r.what)();
+}
+
+// The handlers in force, the innermost on top, and how many navigation
+// levels are active.
 struct HandlerChain {
-    std::shared_ptr<HandlerRecord> top;
-    std::size_t handlers = 0;
+    RunStack<HandlerRecord> stack;
     std::size_t levels = 0;
+    bool fold = true;
 };
 
 HandlerChain& chain() {
@@ -106,14 +110,15 @@ HandlerChain& chain() {
 }
 
 // One level's hold on the chain: on the way out, by result or by error, the
-// handlers it installed go out of force.
+// handlers it installed go out of force. Only the handlers above the mark
+// are ever taken while the level runs (they are its own and those of the
+// levels below it), so the mark is a count.
 class LevelGuard {
 public:
-    LevelGuard() : mark_(chain().top), marked_(chain().handlers), depth_(++chain().levels) {}
+    LevelGuard() : marked_(chain().stack.size), depth_(++chain().levels) {}
     ~LevelGuard() {
         HandlerChain& c = chain();
-        c.top = std::move(mark_);
-        c.handlers = marked_;
+        truncate(c.stack, marked_);
         --c.levels;
     }
     LevelGuard(const LevelGuard&) = delete;
@@ -121,10 +126,15 @@ public:
     std::size_t depth() const { return depth_; }
 
 private:
-    std::shared_ptr<HandlerRecord> mark_;
     std::size_t marked_;
     std::size_t depth_;
 };
+
+void install(std::variant<Recovery, StateHandler> what) {
+    HandlerChain& c = chain();
+    if (c.levels == 0) throw ZorError("CTRL-C handler installed outside navigation in installHandler");
+    push(c.stack, HandlerRecord{c.levels, std::move(what)}, alikeRecords, c.fold);
+}
 
 }  // namespace
 
@@ -149,14 +159,12 @@ NavStep enterView(const NavState& s) {
 
 }  // namespace
 
-void installHandler(Recovery recover) {
-    HandlerChain& c = chain();
-    if (c.levels == 0) throw ZorError("CTRL-C handler installed outside navigation in installHandler");
-    c.top = std::make_shared<HandlerRecord>(std::move(c.top), std::move(recover), c.levels);
-    ++c.handlers;
-}
+void installHandler(Recovery recover) { install(std::move(recover)); }
+void installHandler(StateHandler h) { install(std::move(h)); }
 
-std::size_t handlersInForce() { return chain().handlers; }
+std::size_t handlersInForce() { return chain().stack.size; }
+std::size_t handlerRecordsHeld() { return chain().stack.store.size(); }
+void foldAlikeHandlers(bool on) { chain().fold = on; }
 std::size_t levelsActive() { return chain().levels; }
 
 NavResult runNav(NavStep step) {
@@ -182,12 +190,9 @@ NavResult runNav(NavStep step) {
             // Taken here only when the newest handler is this level's own;
             // otherwise it belongs to a level above (or to dpx's caller).
             HandlerChain& c = chain();
-            if (!c.top || c.top->level != guard.depth()) throw;
-            std::shared_ptr<HandlerRecord> taken = c.top;
-            c.top = taken->outer;
-            --c.handlers;
+            if (c.stack.size == 0 || newest(c.stack).level != guard.depth()) throw;
             // The recovery runs as a step of this level, out of force itself.
-            step = NavStep::run(taken->recover);
+            step = NavStep::run([taken = pop(c.stack)]() { return recoverFrom(taken); });
         }
     }
 }

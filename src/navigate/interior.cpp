@@ -100,6 +100,13 @@ NavStep dpxInteriorLoop(const NavState& s, PrintRef printFile, SearchDefault sea
     return viewLoop(ViewAt{s, std::move(printFile), std::move(searchDefault)}, table);
 }
 
+// The handler of an arrival: the node shown suspended in its place.
+NavStep suspendSearch(const NavState& s, const char*) {
+    out() << " search for valid study plan suspended ...";
+    flush();
+    return NavStep::enter(s.at(navnode::suspended(s.node), s.lefts, s.rights));
+}
+
 }  // namespace
 
 NavStep dpxInteriorShow(const NavState& s) {
@@ -109,11 +116,7 @@ NavStep dpxInteriorShow(const NavState& s) {
 
 NavStep dpxInteriorSearch(const NavState& s) {
     // In force from the test on, over everything this arrival leads to.
-    installHandler([s]() {
-        out() << " search for valid study plan suspended ...";
-        flush();
-        return NavStep::enter(s.at(navnode::suspended(s.node), s.lefts, s.rights));
-    });
+    installHandler(StateHandler{suspendSearch, nullptr, s});
     if (!navnode::validBelow(s.node)) return autoExpunge(s);
     out() << '\n';
     showNode(s);

@@ -10,7 +10,7 @@
 // depth and nothing else.
 //
 // How CTRL-C is handled. A view puts a handler in force with installHandler:
-// a record on the heap, chained to the handler in force before it. It stays
+// a record on a stack, above the handler in force before it. It stays
 // in force over everything that follows at its level (further steps, and the
 // levels entered below) until the level's runNav returns, or until it takes
 // an interrupt: then it is popped, and its recovery (a step, built from the
@@ -18,6 +18,9 @@
 // CTRL-C walks back through the chain, newest first. A level's runNav takes
 // only the interrupts whose newest handler is one of its own; any other goes
 // on to the level above, and past the outermost level to the caller of dpx.
+// A run of handlers that recover alike (the same keys pressed again and again
+// at one node) shares records (navigate/runstack.hpp); the chain stands for
+// every one of them all the same.
 #pragma once
 
 #include <cstdint>
@@ -167,8 +170,31 @@ using Recovery = std::function<NavStep()>;
 // level's navigation. Only inside runNav (a view, a command, a NavStep::run).
 void installHandler(Recovery recover);
 
+// A handler whose recovery depends on one state (and a text) alone, as those
+// of an arrival, a move right, an expunge, a retry and the whole walks of '/'
+// and '9' do. Two that share the function and the text and capture alike
+// states (alike.hpp) recover alike, so a run of them costs the chain the room
+// of one: the same keys pressed at one node again and again hold no more
+// memory however long they go on.
+struct StateHandler {
+    NavStep (*recover)(const NavState& at, const char* text);  // runs once per interrupt taken
+    const char* text = nullptr;  // the words the site chose, where it has a choice
+    NavState at;
+};
+
+// As installHandler above, for a handler of one state.
+void installHandler(StateHandler h);
+
 // Handlers in force now (tests and benchmarks).
 std::size_t handlersInForce();
+
+// Handler records the chain keeps for them (tests and benchmarks): fewer
+// where runs of alike handlers share records.
+std::size_t handlerRecordsHeld();
+
+// Whether runs of alike handlers share records (on unless a test turns it
+// off to compare a navigation with every record kept).
+void foldAlikeHandlers(bool on);
 
 // Levels of runNav active now (tests: the stack bound).
 std::size_t levelsActive();

@@ -80,12 +80,15 @@ struct Walk {
 // right sibling, and guards only the validity test of each candidate.
 NavStep searchl(const Walk& w, Plants todo, Plants newRights, Plants passed) {
     const bool reqValid = w.start.reqValid;
+    bool pruned = false;
     for (;;) {
         if (w.str.empty()) throw ZorError("null search string in searchl");
         if (newRights.empty()) throw ZorError("null to right of first left in searchl");
         if (todo.empty()) {
             notFoundText(w.str);
-            return w.enter(w.start.node, reversed(passed), w.start.rights);
+            // Nothing pruned: the siblings passed are the list walked, kept as
+            // it is (see searchr).
+            return w.enter(w.start.node, pruned ? reversed(passed) : w.start.lefts, w.start.rights);
         }
         platform::poll();
         Plant sib = todo.head();
@@ -107,6 +110,7 @@ NavStep searchl(const Walk& w, Plants todo, Plants newRights, Plants passed) {
                     return w.enter(sib, rest, newRights);
                 }
                 todo = rest;  // pruned, silently
+                pruned = true;
                 break;
             case Fate::Pass:
                 newRights = Plants::cons(sib, newRights);
@@ -121,12 +125,17 @@ NavStep searchl(const Walk& w, Plants todo, Plants newRights, Plants passed) {
 // them and stops at the first match. Runs inside the whole-walk guard.
 NavStep searchr(const Walk& w, Plants newLefts, Plants todo, Plants passed) {
     const bool reqValid = w.start.reqValid;
+    bool pruned = false;
     for (;;) {
         if (w.str.empty()) throw ZorError("null search string in searchr");
         if (newLefts.empty()) throw ZorError("null to left of first right in searchr");
         if (todo.empty()) {  // may produce the next sibling
             notFoundText(w.str);
-            return w.enter(w.start.node, w.start.lefts, reversed(passed));
+            // Nothing pruned: the siblings passed are the list walked (produced
+            // to its end now), kept as it is. A copy of every cell would make
+            // the state unlike the start's, and a search repeated at one node
+            // would hold a new copy each time.
+            return w.enter(w.start.node, w.start.lefts, pruned ? reversed(passed) : w.start.rights);
         }
         platform::poll();
         Plant sib = todo.head();
@@ -152,6 +161,7 @@ NavStep searchr(const Walk& w, Plants newLefts, Plants todo, Plants passed) {
                     return w.enter(w.start.node, w.start.lefts, reversed(passed));
                 });
                 todo = rest;
+                pruned = true;
                 break;
             case Fate::Pass:
                 newLefts = Plants::cons(sib, newLefts);
@@ -183,6 +193,13 @@ NavStep nullSearch(const NavState& s, PrintRef p) {
     return NavStep::enter(s.with(std::move(p), nullptr));
 }
 
+// The whole-walk handler of '/': the start shown again; its default is the
+// string searched.
+NavStep rightWalkInterrupted(const NavState& start, const char*) {
+    out() << "search for string " << quoted(*start.searchDefault) << " interrupted ... redisplaying original ...";
+    return NavStep::enter(start);
+}
+
 Walk walkOf(const NavState& s, PrintRef p, const std::string& str) {
     Symtree symtab = s.symtab();
     return Walk{s.with(std::move(p), searchDefaultOf(str)), str, LookUp([symtab, str]() { return lkustx(str, symtab); })};
@@ -205,10 +222,7 @@ NavStep searchr0(const NavState& s, PrintRef printFile, SearchDefault searchDefa
     out() << "searching right for " << *str << " ... ";
     flush();
     const Walk w = walkOf(s, printFile, *str);
-    installHandler([w]() {
-        out() << "search for string " << quoted(w.str) << " interrupted ... redisplaying original ...";
-        return NavStep::enter(w.start);
-    });
+    installHandler(StateHandler{rightWalkInterrupted, nullptr, w.start});
     return searchr(w, Plants::cons(s.node, s.lefts), s.rights, Plants());
 }
 

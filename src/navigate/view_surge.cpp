@@ -73,6 +73,12 @@ void progress(const NavState& s, const char* text) {
     flush();
 }
 
+// The whole-walk handler of '9': the start shown again.
+NavStep rightSurgeInterrupted(const NavState& cmd, const char*) {
+    out() << "surge right interrupted ... redisplaying original ...";
+    return NavStep::enter(cmd);
+}
+
 // A dead end has no selection and so no reference credit: the walk finds
 // nothing, examines no sibling and shows the dead end again.
 NavStep fromDeadEnd(const NavState& cmd, const char* text) {
@@ -91,11 +97,14 @@ NavStep surgel0(const NavState& s, PrintRef printFile, SearchDefault searchDefau
     Plants left = cmd.lefts;                          // not yet examined, nearest first
     Plants right = Plants::cons(cmd.node, cmd.rights);  // passed, then the node, then rights
     Plants passed;                                    // most recently passed first
+    bool pruned = false;
     for (;;) {
         platform::poll();
         if (left.empty()) {
             out() << none;
-            return NavStep::enter(cmd.at(cmd.node, reversed(passed), cmd.rights));
+            // Nothing pruned: the siblings passed are the list walked, kept as
+            // it is (see surger0).
+            return NavStep::enter(cmd.at(cmd.node, pruned ? reversed(passed) : cmd.lefts, cmd.rights));
         }
         const Plant cand = left.head();
         const Plants rest = left.tail();
@@ -117,6 +126,7 @@ NavStep surgel0(const NavState& s, PrintRef printFile, SearchDefault searchDefau
                 return NavStep::enter(cmd.at(cand, rest, right));
             }
             left = rest;  // pruned: gone from the level
+            pruned = true;
             continue;
         }
         right = Plants::cons(cand, right);
@@ -130,19 +140,21 @@ NavStep surger0(const NavState& s, PrintRef printFile, SearchDefault searchDefau
     const NavState cmd = s.with(std::move(printFile), std::move(searchDefault));
     static constexpr const char* none = "surge right target not exists! ... redisplaying ...";
     if (navnode::kind(cmd.node) == Kind::Bad) return fromDeadEnd(cmd, none);
-    installHandler([cmd]() {
-        out() << "surge right interrupted ... redisplaying original ...";
-        return NavStep::enter(cmd);
-    });
+    installHandler(StateHandler{rightSurgeInterrupted, nullptr, cmd});
     Reference ref(cmd.node);
     Plants left = Plants::cons(cmd.node, cmd.lefts);  // passed, then the node, then lefts
     Plants right = cmd.rights;                        // not yet examined, produced on demand
     Plants passed;                                    // most recently passed first
+    bool pruned = false;
     for (;;) {
         platform::poll();
         if (right.empty()) {
             out() << none;
-            return NavStep::enter(cmd.at(cmd.node, cmd.lefts, reversed(passed)));
+            // Nothing pruned: the siblings passed are the list walked (produced
+            // to its end now), kept as it is. A copy of every cell would make
+            // the state unlike the start's, and a surge repeated at one node
+            // would hold a new copy each time.
+            return NavStep::enter(cmd.at(cmd.node, cmd.lefts, pruned ? reversed(passed) : cmd.rights));
         }
         const Plant cand = right.head();
         const Plants rest = right.tail();
@@ -172,6 +184,7 @@ NavStep surger0(const NavState& s, PrintRef printFile, SearchDefault searchDefau
                 return NavStep::enter(cmd.at(cmd.node, cmd.lefts, reversed(passed)));
             }
             right = rest;
+            pruned = true;
             continue;
         }
         left = Plants::cons(cand, left);

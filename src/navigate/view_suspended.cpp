@@ -34,15 +34,18 @@ CommandResult print(const SuspendedAt& l) {
     return printIncomplete(l, l.n.inner, PlanRows{PlanForm::Suspended, l.n.planSoFar});
 }
 
+// The handler of 'r': the suspended node shown again.
+NavStep retryAborted(const NavState& at, const char*) {
+    out() << "... aborting retry of suspension";
+    flush();
+    return NavStep::enter(at);
+}
+
 CommandResult retry(const SuspendedAt& l) {
     out() << "retry suspension ...";
     // In force over the whole navigation from the wrapped node, which takes
     // up the remembered work where the interrupt left it.
-    installHandler([at = viewHere(l)]() {
-        out() << "... aborting retry of suspension";
-        flush();
-        return NavStep::enter(at);
-    });
+    installHandler(StateHandler{retryAborted, nullptr, viewHere(l)});
     return enterAt(l, l.n.inner, l.s.lefts, l.s.rights);
 }
 

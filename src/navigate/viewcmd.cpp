@@ -88,6 +88,13 @@ CommandResult moveUp(const ViewAt& v, const ViewTexts& t) {
     return NavStep::result(NavResult{levelOf(v.s), DPX::Dok, v.p, v.d});
 }
 
+// The handler of '6': the view's words, and the node it left shown again.
+NavStep rightInterrupted(const NavState& at, const char* text) {
+    out() << text;
+    flush();
+    return NavStep::enter(at);
+}
+
 // '6': under a handler that shows this node again with the values of this
 // moment, the right sibling (produced now) or, at the end, this node again.
 NavStep moveRight(const ViewAt& v, const RightTexts& t) {
@@ -96,11 +103,7 @@ NavStep moveRight(const ViewAt& v, const RightTexts& t) {
     flush();
     // In force over producing the next sibling and the whole navigation from
     // it; recovers at this node with the values of this moment.
-    installHandler([at = viewHere(v), text = t.interrupted]() {
-        out() << text;
-        flush();
-        return NavStep::enter(at);
-    });
+    installHandler(StateHandler{rightInterrupted, t.interrupted, viewHere(v)});
     if (s.rights.empty()) {
         out() << t.noMore;
         return enterSame(v);

@@ -1,8 +1,9 @@
 // 100,000 scripted keys on the delivered definition under a 256 KB stack:
 // moves right, left, down and up, redisplays and prints into a file. The
 // stack stays bounded by the plan's depth, and the heap grows only by what
-// the session must remember: the tree produced so far and one handler
-// record per arrival or move right still in force.
+// the session must remember: the tree produced so far and at most one
+// handler record per arrival or move right still in force (runs of alike
+// handlers share records).
 #include <gtest/gtest.h>
 #include <malloc.h>
 
