@@ -141,6 +141,9 @@ thread_local Reaper tReaper;
 
 // A slab of `chunks` chunks from malloc; its first chunk holds the count.
 Chunk* newSlab(std::size_t chunks) {
+#if defined(TREVANIC_FAULTS)
+    if (faults::failNow()) throw std::bad_alloc();
+#endif
     // Through operator new, so that heap accounting that hooks it sees the pool.
     void* raw = ::operator new(chunks * kChunkBytes, std::align_val_t{kChunkBytes});
     Chunk* slab = static_cast<Chunk*>(raw);

@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <new>
 
+#if defined(TREVANIC_FAULTS)
+#include "lazy/faults.hpp"
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define ZOR_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -94,6 +98,9 @@ inline void* allocate(std::size_t bytes) {
     if (bytes > kMaxPooled) return ::operator new(bytes);
     const std::size_t cls = bytes == 0 ? 0 : (bytes - 1) / kGrain;
     const std::size_t size = (cls + 1) * kGrain;
+#if defined(TREVANIC_FAULTS)
+    if (faults::failNow()) throw std::bad_alloc();
+#endif
     ++tRecordsMade;
     if (Chunk* c = tPools.current[cls]) {
         if (void* p = c->free) {
