@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "model/Zor_Lib.hpp"
 #include "platform/console.hpp"
@@ -41,9 +42,15 @@ std::variant<CreatedFile, CreateFailure> createReportFile(const std::string& nam
     for (std::uint64_t n = from;; ++n) {
         n = freeCounter(name, n);
         std::string candidate = counted(name, n);
+        // The handle's shared count before the file: once the file exists,
+        // nothing is allocated, so a failed allocation leaves no file behind.
+        auto box = std::make_shared<std::unique_ptr<std::ostream>>();
         auto made = platform::createExclusive(candidate);
-        if (auto* stream = std::get_if<0>(&made))
-            return CreatedFile{candidate, std::shared_ptr<std::ostream>(std::move(*stream))};
+        if (auto* stream = std::get_if<0>(&made)) {
+            *box = std::move(*stream);
+            std::ostream* os = box->get();
+            return CreatedFile{std::move(candidate), std::shared_ptr<std::ostream>(std::move(box), os)};
+        }
         const std::string& reason = std::get<1>(made).reason;
         // Someone took the name since the test: never touch that file, try
         // the next counter.
@@ -77,7 +84,13 @@ void closeWritten(std::ostream& os, const char* kind, const std::string& fileNam
 
 void printInto(const PrintOpened& file, const std::function<void(std::ostream&)>& writes) {
     if (!file.handle) throw ZorError("print file used after closing in printInto");
-    writes(*file.handle);
+    // Made whole before any of it goes to the file: a print that fails on
+    // the way (a failed allocation) leaves the file as it was. The text
+    // stream raises what fails in it instead of only marking itself bad.
+    std::ostringstream text;
+    text.exceptions(std::ios::badbit);
+    writes(text);
+    *file.handle << std::move(text).str();
     checkWritten(*file.handle, kPrintFileKind, file.fileName);
 }
 
@@ -132,6 +145,9 @@ std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFil
     platform::out() << "replace default study plan report file name (" << offered
                     << ": enter new name; or newline to retain)? ";
     std::string answer = platform::readLine();
+    // The header's texts first: once the file exists, writing them into it
+    // allocates nothing that could fail halfway through the header.
+    const std::string date = localDateLine();
     // A typed name is taken as typed: blanks stay, nothing is appended.
     auto made = answer.empty() ? createReportFile(base, offeredCounter) : createReportFile(answer);
     if (auto* failed = std::get_if<CreateFailure>(&made)) {
@@ -141,11 +157,11 @@ std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFil
     CreatedFile& file = std::get<CreatedFile>(made);
     std::ostream& os = *file.handle;
     os << "Saving study plan reports to: " << file.name << '\n';
-    os << localDateLine() << '\n';
+    os << date << '\n';
     os << '\n' << kRule << '\n';
     os << confText << '\n';
     checkWritten(os, kPrintFileKind, file.name);
-    return PrintOpened{file.name, file.handle, true};
+    return PrintOpened{std::move(file.name), std::move(file.handle), true};
 }
 
 PrintFileState renewPass(PrintFileState printFile) {

@@ -79,6 +79,7 @@ void dplant(std::ostream& os, std::size_t depth, const Courses& start, const Pla
 
 std::string plantShow(const Plant& node) {
     std::ostringstream os;
+    os.exceptions(std::ios::badbit);  // a failed allocation raised, not a text cut short
     dplant(os, 0, {}, node);
     return os.str();
 }

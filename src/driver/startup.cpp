@@ -254,22 +254,31 @@ void exec1(const Symtree& symtab, const std::vector<Schema>& builtins, const HP&
     startChecks(sv, StartContext{symtab, builtins, hp, progOpts, programName, stem, defaultScript, currentYear});
 }
 
-std::string failureText(const std::exception_ptr& failure) {
+FailureParts failureParts(const std::exception_ptr& failure) noexcept {
     try {
         std::rethrow_exception(failure);
     } catch (const platform::EndOfInput&) {
-        return "<stdin>: hGetLine: end of file";
+        return {"", "<stdin>: hGetLine: end of file", ""};
     } catch (const platform::UserInterrupt&) {
-        return "user interrupt";
+        return {"", "user interrupt", ""};
     } catch (const SchemaParseError& e) {
         // A script that does not parse is the user's fault, told as such.
-        return std::string("user error (") + e.what() + ")";
+        return {"user error (", e.what(), ")"};
     } catch (const std::exception& e) {
-        return e.what();
+        return {"", e.what(), ""};
     } catch (...) {
-        return "unknown failure";
+        return {"", "unknown failure", ""};
     }
 }
+
+std::string failureText(const std::exception_ptr& failure) {
+    const FailureParts p = failureParts(failure);
+    return std::string(p.before) + p.what + p.after;
+}
+
+namespace {
+std::ostream& operator<<(std::ostream& os, const FailureParts& p) { return os << p.before << p.what << p.after; }
+}  // namespace
 
 int execute(const ProgramParts& program, const std::vector<std::string>& args, bool advancedEnabled,
             bool advancedDisabled) {
@@ -282,15 +291,22 @@ int execute(const ProgramParts& program, const std::vector<std::string>& args, b
         exec1(symtab, builtins, hp, args, advancedEnabled, advancedDisabled);
         return 0;
     } catch (...) {
-        const std::string text = failureText(std::current_exception());
+        // The report is written from texts that already exist: after a
+        // failed allocation, memory may still be short, and a failure here
+        // would leave the handler and end the program by a signal.
+        const std::exception_ptr failure = std::current_exception();
         try {
-            out() << "\n\nError: " << text << '\n' << "enter newline to quit" << '\n';
+            out() << "\n\nError: " << failureParts(failure) << '\n' << "enter newline to quit" << '\n';
             platform::readLine();
         } catch (...) {
             // The final wait failed too: nothing is left to ask; the reason
             // goes where the platform reports failures.
-            out().flush();
-            std::cerr << platform::programName() << ": " << failureText(std::current_exception()) << '\n';
+            try {
+                out().flush();
+                std::cerr << platform::programName() << ": " << failureParts(std::current_exception()) << '\n';
+            } catch (...) {
+                // Not even that could be told; the exit status still says it.
+            }
         }
         // A reported failure is no success for whoever started the program.
         return 1;

@@ -41,7 +41,16 @@ int execute(const ProgramParts& program, const std::vector<std::string>& args, b
 void exec1(const Symtree& symtab, const std::vector<Schema>& builtins, const HP& hp,
            const std::vector<std::string>& args, bool advancedEnabled, bool advancedDisabled);
 
-// The text the top-level handler shows for a failure.
+// The text the top-level handler shows for a failure, in three parts that
+// already exist (no allocation): a fixed text before, the failure's own
+// text (alive as long as the failure) and a fixed text after.
+struct FailureParts {
+    const char* before;
+    const char* what;
+    const char* after;
+};
+FailureParts failureParts(const std::exception_ptr& failure) noexcept;
+// The same parts as one text.
 std::string failureText(const std::exception_ptr& failure);
 
 // A line end, then the MIT warranty paragraph on one line.

@@ -141,6 +141,9 @@ thread_local Reaper tReaper;
 
 // A slab of `chunks` chunks from malloc; its first chunk holds the count.
 Chunk* newSlab(std::size_t chunks) {
+#if defined(TREVANIC_FAULTS)
+    if (faults::failNow()) throw std::bad_alloc();
+#endif
     // Through operator new, so that heap accounting that hooks it sees the pool.
     void* raw = ::operator new(chunks * kChunkBytes, std::align_val_t{kChunkBytes});
     Chunk* slab = static_cast<Chunk*>(raw);
@@ -220,14 +223,16 @@ void* allocateSlow(std::size_t cls) {
     if (tEnded) return takeFrom(newChunk(cls, nullptr, Place::Orphan), size);
     tReaper.armed = true;  // the first use registers the end-of-thread cleanup
     Pools& ps = tPools;
-    if (Chunk* old = ps.current[cls]) link(old, Place::Full);
+    // The next chunk first: making one may fail, and then the class must
+    // still hand out from its current chunk, on no list (set aside first,
+    // the chunk would be both current and full, and go on two lists).
     Chunk* c = ps.room[cls];
-    if (c) {
+    if (c)
         unlink(c);
-        c->place = Place::Current;
-    } else {
+    else
         c = newChunk(cls, &ps, Place::Current);
-    }
+    if (Chunk* old = ps.current[cls]) link(old, Place::Full);
+    c->place = Place::Current;
     ps.current[cls] = c;
     return takeFrom(c, size);
 }
@@ -275,6 +280,57 @@ std::size_t recordsLive() noexcept {
         for (const Chunk* c = ps.full[k]; c; c = c->next) n += c->live;
     }
     return n;
+}
+
+std::size_t chunksWithRecords() noexcept {
+    if (tEnded) return 0;
+    const Pools& ps = tPools;
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < kClasses; ++k) {
+        if (const Chunk* c = ps.current[k]) n += c->live != 0;
+        for (const Chunk* c = ps.room[k]; c; c = c->next) n += c->live != 0;
+        for (const Chunk* c = ps.full[k]; c; c = c->next) n += c->live != 0;
+    }
+    return n;
+}
+
+namespace {
+
+// Walks one list of the thread's chunks: every chunk is of the thread, of
+// class `cls` (unless a spare), in place `where`, linked back to the one
+// before it; at most `most` chunks (more: a cycle).
+const char* badList(const Pools& ps, const Chunk* head, Place where, std::size_t cls, std::size_t most) {
+    const Chunk* before = nullptr;
+    for (const Chunk* c = head; c; before = c, c = c->next) {
+        if (most-- == 0) return "a list of chunks runs in a cycle";
+        if (c->owner != &ps) return "a chunk on a list of the thread belongs to another";
+        if (c->place != where) return "a chunk is on a list its place does not name";
+        if (c->prev != before) return "a chunk's back link is broken";
+        if (where == Place::Spare) continue;
+        if (c->cls != cls) return "a chunk is on a list of another size class";
+        if (c->live == 0) return "an empty chunk is still on a list of chunks in use";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* brokenRule() noexcept {
+    if (tEnded) return nullptr;
+    const Pools& ps = tPools;
+    const std::size_t held = gChunks.load(std::memory_order_relaxed);
+    for (std::size_t k = 0; k < kClasses; ++k) {
+        if (const Chunk* c = ps.current[k]) {
+            if (c->owner != &ps || c->place != Place::Current || c->cls != k)
+                return "a class hands out from a chunk that is not its current one";
+            if (c->prev || c->next) return "a current chunk is also on a list";
+        }
+        if (const char* bad = badList(ps, ps.room[k], Place::Room, k, held)) return bad;
+        if (const char* bad = badList(ps, ps.full[k], Place::Full, k, held)) return bad;
+    }
+    // A slab goes when its chunks are all unused: the spares are of slabs
+    // with a chunk in use, or of the slab being cut.
+    return badList(ps, ps.spare, Place::Spare, 0, kSlabChunks * (held + 1));
 }
 
 void startAfresh() noexcept {

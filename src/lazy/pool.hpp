@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <new>
 
+#if defined(TREVANIC_FAULTS)
+#include "lazy/faults.hpp"
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define ZOR_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -88,11 +92,15 @@ inline Chunk* chunkOf(void* p) {
     return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kChunkBytes} - 1));
 }
 
-// Storage for `bytes` bytes (aligned to 16).
+// Storage for `bytes` bytes (aligned to 16). Throws std::bad_alloc when no
+// storage is left; the pool stays as it was.
 inline void* allocate(std::size_t bytes) {
     if (bytes > kMaxPooled) return ::operator new(bytes);
     const std::size_t cls = bytes == 0 ? 0 : (bytes - 1) / kGrain;
     const std::size_t size = (cls + 1) * kGrain;
+#if defined(TREVANIC_FAULTS)
+    if (faults::failNow()) throw std::bad_alloc();
+#endif
     ++tRecordsMade;
     if (Chunk* c = tPools.current[cls]) {
         if (void* p = c->free) {
@@ -133,6 +141,15 @@ std::size_t chunksHeld();
 // Records handed out on this thread and not yet given back (the pooled
 // sizes only), counted over its chunks; for tests and benchmarks.
 std::size_t recordsLive() noexcept;
+
+// This thread's chunks that hold records (an empty chunk is in use only as
+// the one its class hands out from); for tests.
+std::size_t chunksWithRecords() noexcept;
+
+// The first rule that this thread's lists of chunks break (a chunk on a list
+// that its place does not name, on two lists, a broken back link, a cycle),
+// or null when they hold together; for tests.
+const char* brokenRule() noexcept;
 
 // For measurements of what a computation takes from the heap: the calling
 // thread's empty chunks go out of use, its other chunks hand out no more

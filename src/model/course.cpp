@@ -100,9 +100,16 @@ CourseRef dummyOf(Credit credit) {
     static std::map<Credit, CourseRef> made;
     auto it = made.find(credit);
     if (it != made.end()) return it->second;
-    CourseRef d = keepCourse(makeDummy("", "", credit, {}));
-    made.emplace(credit, d);
-    return d;
+    // The entry first: a dummy kept but never entered (the entry's
+    // allocation failing) would be made again, another object for the same credit.
+    it = made.emplace(credit, nullptr).first;
+    try {
+        it->second = keepCourse(makeDummy("", "", credit, {}));
+    } catch (...) {
+        made.erase(it);
+        throw;
+    }
+    return it->second;
 }
 
 CourseRef CourseArena::keep(Course c) {

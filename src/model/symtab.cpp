@@ -77,6 +77,7 @@ Symtree inpst(SS s, const Symtree& t) {
 
 std::string showSymtree(const Symtree& t) {
     std::ostringstream out;
+    out.exceptions(std::ios::badbit);  // a failed allocation raised, not a text cut short
     show(t, out);
     return out.str();
 }

@@ -49,10 +49,13 @@ bool fillBuffer() {
         }
         if (fds[0].revents == 0) continue;
         char chunk[4096];
+        inputBuffer.erase(0, inputPos);  // keeps the buffer as small as the unread input
+        inputPos = 0;
+        // Room first: once read, the bytes are gone from standard input, and
+        // a buffer that could not take them would lose them.
+        inputBuffer.reserve(inputBuffer.size() + sizeof chunk);
         ssize_t n = ::read(0, chunk, sizeof chunk);
         if (n > 0) {
-            inputBuffer.erase(0, inputPos);  // keeps the buffer as small as the unread input
-            inputPos = 0;
             inputBuffer.append(chunk, static_cast<std::size_t>(n));
             return true;
         }

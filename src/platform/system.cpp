@@ -17,6 +17,8 @@ namespace {
 class FdBuf : public std::streambuf {
 public:
     explicit FdBuf(int fd) : fd_(fd) { setp(buf_, buf_ + sizeof buf_); }
+    // The descriptor of a buffer made without one (fd -1).
+    void attach(int fd) { fd_ = fd; }
     ~FdBuf() override {
         if (fd_ >= 0) {
             sync();
@@ -80,6 +82,7 @@ private:
 class FdStream : public std::ostream {
 public:
     explicit FdStream(int fd) : std::ostream(nullptr), buf_(fd) { rdbuf(&buf_); }
+    void attach(int fd) { buf_.attach(fd); }
 
 private:
     FdBuf buf_;
@@ -133,12 +136,16 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const std::string& path) {
     if (holdsNul(path)) return CreateError{std::strerror(EINVAL)};
+    // The stream before the file: once the file exists, nothing may fail
+    // (an allocation failing then would leave an empty file and its descriptor behind).
+    auto stream = std::make_unique<FdStream>(-1);
     int fd;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return CreateError{std::strerror(errno)};
-    return std::unique_ptr<std::ostream>(std::make_unique<FdStream>(fd));
+    stream->attach(fd);
+    return std::unique_ptr<std::ostream>(std::move(stream));
 }
 
 std::string writeFailureReason(const std::ostream& os) {

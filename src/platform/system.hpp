@@ -34,7 +34,8 @@ std::optional<std::string> readWholeFile(const std::string& path);
 struct CreateError {
     std::string reason;
 };
-// The stream flushes and closes the file when destroyed.
+// The stream flushes and closes the file when destroyed. A failure to
+// allocate (std::bad_alloc) comes before the file is created.
 std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const std::string& path);
 
 // The platform's input/output error: text that did not reach its file (a

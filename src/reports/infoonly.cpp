@@ -26,6 +26,8 @@ ReportHandle openReportFile(const IsSet& isSet, const std::string& stem) {
     platform::out() << "replace default report file name (" << counted(base, offeredCounter)
                     << ": enter new name; or newline to retain)? ";
     const std::string answer = platform::readLine();
+    // The date first: once the file exists, writing its header allocates nothing.
+    const std::string date = localDateLine();
     // Exclusive creation: a name taken since it was tested moves on to the
     // next free counter, so the header names the file actually made.
     auto made = answer.empty() ? createReportFile(base, offeredCounter) : createReportFile(answer);
@@ -33,7 +35,7 @@ ReportHandle openReportFile(const IsSet& isSet, const std::string& stem) {
     CreatedFile& file = std::get<CreatedFile>(made);
     std::ostream& os = *file.handle;
     os << "Saving info-only report to: " << file.name << '\n';
-    os << localDateLine() << '\n';
+    os << date << '\n';
     os << '\n' << kRule << '\n';
     return std::move(file);
 }

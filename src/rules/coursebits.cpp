@@ -20,9 +20,10 @@ CourseIndex::Known* CourseIndex::slot(const Course& c) {
     Known& k = byId_[i];
     // An id names one entry of one catalogue; another object with the same
     // id (a course of another definition) is answered by name, uncached.
+    // The number first: a slot filled without one would say "no number".
     if (k.course == nullptr) {
-        k.course = &c;
         k.number = byName(c.nameof_);
+        k.course = &c;
     }
     return k.course == &c ? &k : nullptr;
 }
@@ -45,8 +46,9 @@ const CourseBits& CourseIndex::listedSlow(const Course& c) {
         scratch_ = std::move(b);
         return scratch_;
     }
-    k->listed = static_cast<int>(listed_.size());
+    // Kept before the slot names it: a failed push leaves the slot unset.
     listed_.push_back(std::move(b));
+    k->listed = static_cast<int>(listed_.size() - 1);
     return listed_.back();
 }
 
@@ -75,8 +77,8 @@ const CourseIndex::Requisites* CourseIndex::requisitesSlow(const Course& c) {
     r.to = static_cast<std::uint32_t>(alts_.size());
     Known* k = slot(c);
     if (k == nullptr) return nullptr;
-    k->reqs = static_cast<int>(reqs_.size());
     reqs_.push_back(r);
+    k->reqs = static_cast<int>(reqs_.size() - 1);
     return &reqs_.back();
 }
 

@@ -354,10 +354,22 @@ bool acceptable(const Ctx& x, const P& p, std::uint32_t k) {
     return true;
 }
 
+// Room in v for `more` elements, growing as push_back would.
+template <class T>
+void roomFor(std::vector<T>& v, std::size_t more) {
+    if (v.capacity() - v.size() < more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+}
+
 template <class P>
 void take(const Ctx& x, P& p, std::uint32_t k) {
     const Credit c = x.credit[k];
     const Credit budget = subCredit(p.topBudget(), c);
+    // All the room first: the three parts of a take grow together or not at
+    // all, so a failed allocation leaves the path (a cursor's, which is asked
+    // again) as it was.
+    roomFor(p.vals, x.valueCount);
+    roomFor(p.idx, 1);
+    roomFor(p.budget, 1);
     const std::size_t at = p.vals.size();
     p.vals.resize(at + x.valueCount);
     // topVals may point into vals: read it only after the resize.
@@ -445,6 +457,13 @@ struct Pick {
 std::optional<std::pair<Pick, WalkAt>> next(const Ctx& x, const WalkAt& from) {
     if (from.top == nullptr) return std::nullopt;
     static thread_local Path p;
+    // The path holds the cursor's frames for the call only: kept past it (an
+    // interrupt or a failed allocation in the walk), they would outlive
+    // their tree.
+    struct Release {
+        Path& p;
+        ~Release() { p.base = nullptr; }
+    } release{p};
     p.base = from.top;
     p.idx.clear();
     p.budget.clear();

@@ -143,5 +143,26 @@ TEST(Pool, RecordsLiveCountsWhatIsHandedOutAndNotGivenBack) {
     EXPECT_EQ(pool::recordsLive(), before);
 }
 
+// The lists of chunks hold together through chunks filling, getting room
+// and emptying, in every order, and the chunks holding records are those
+// that hold the records still handed out.
+TEST(Pool, ListsHoldTogetherAndChunksWithRecordsAreCounted) {
+    const std::size_t before = pool::chunksWithRecords();
+    EXPECT_EQ(pool::brokenRule(), nullptr);
+    constexpr std::size_t kBytes = 64;  // 60 odd records a chunk
+    std::vector<void*> taken;
+    for (int i = 0; i < 2000; ++i) taken.push_back(pool::allocate(kBytes));
+    EXPECT_GE(pool::chunksWithRecords(), before + 2000 / (pool::kChunkBytes / kBytes));
+    EXPECT_EQ(pool::brokenRule(), nullptr) << "full chunks";
+    for (std::size_t i = 0; i < taken.size(); i += 3) pool::deallocate(std::exchange(taken[i], nullptr), kBytes);
+    EXPECT_EQ(pool::brokenRule(), nullptr) << "chunks with room";
+    for (int i = 0; i < 700; ++i) taken.push_back(pool::allocate(kBytes));
+    EXPECT_EQ(pool::brokenRule(), nullptr) << "chunks with room taken again";
+    for (std::size_t i = taken.size(); i-- > 0;)
+        if (taken[i]) pool::deallocate(taken[i], kBytes);
+    EXPECT_EQ(pool::brokenRule(), nullptr) << "chunks emptied";
+    EXPECT_EQ(pool::chunksWithRecords(), before);
+}
+
 }  // namespace
 }  // namespace zor
