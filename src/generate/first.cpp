@@ -122,8 +122,10 @@ PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
 
 // The level of one call, as a list that is not yet forced. A children level
 // (`children`) with no end node at or below it is left without its
-// alternatives: every one of them would be futile and dropped.
-PPlants g1level(G1Args a, Share share, bool children, bool hopeless) {
+// alternatives: every one of them would be futile and dropped. The arguments
+// are taken over only once nothing can fail any more: a failed allocation on
+// the way leaves them as they were.
+PPlants g1level(G1Args& a, Share& share, bool children, bool hopeless) {
     ++genStats().levels1;
     const HP& hp = *a.env->hp;
     const TermState& t = a.st;
@@ -187,11 +189,13 @@ PPlants g1level(G1Args a, Share share, bool children, bool hopeless) {
             return "Priority Sets: " + showCredits(tdiffsets(env->prionames, env->hp->setlims, totals));
         });
     }
-    st->a = std::move(a);
-    st->share = std::move(share);
     st->hopeless = hopeless;
     std::shared_ptr<const G1State> cst = st;
-    return lmap(std::move(alts), [cst](const Choice1& alt) { return makeNode(cst, alt); });
+    PPlants level = lmap(std::move(alts), [cst](const Choice1& alt) { return makeNode(cst, alt); });
+    // Nothing is made until the level is read: its state may be filled in now.
+    st->a = std::move(a);
+    st->share = std::move(share);
+    return level;
 }
 
 // A child level: the call's result without the futile nodes; in debug mode
@@ -208,10 +212,10 @@ PPlants g1children(G1Args a, Share share, bool hopeless) {
 }
 
 PPlants g1plantsIn(G1Args a, Share share, bool children, bool hopeless) {
-    // g1level polls nowhere, so the arguments are taken over rather than
-    // copied (an internal error on the way ends the run, and nothing asks again).
+    // g1level takes the arguments over once it has made the level (rather
+    // than copying them), and a failure before leaves them here as they were.
     return memoDelay<PPlant>([a = std::move(a), share = std::move(share), children, hopeless]() mutable {
-        return g1level(std::move(a), std::move(share), children, hopeless);
+        return g1level(a, share, children, hopeless);
     });
 }
 

@@ -151,6 +151,11 @@ static_assert(offsetof(LeafRec, next) == sizeof(PlantNode) + sizeof(Plant));
 static_assert(offsetof(Root, cell) == sizeof(PlantNode));
 #pragma GCC diagnostic pop
 
+// A new root record of the kind (SecondRoot, ValidRoot) and the list that
+// is its cell, which owns it from here on: filled in and set up after this,
+// a root whose making fails goes with that list.
+Plants newRoot(plant_detail::Kind kind, Root*& made);
+
 inline bool isRoot(const PlantNode* p) {
     return p->kind == plant_detail::SecondRoot || p->kind == plant_detail::ValidRoot;
 }

@@ -132,9 +132,10 @@ const Root::PoolSet& Root::removesOf(const Course& c) const {
         once = removedBy(start.pool, c);
         return once;
     }
-    if (removes.size() <= at) {
-        removes.resize(at + 1);
-        removesFor.resize(at + 1, nullptr);
+    // Both grown where either falls short (a failure between the two leaves one shorter).
+    if (removes.size() <= at || removesFor.size() <= at) {
+        removes.resize(std::max(removes.size(), at + 1));
+        removesFor.resize(std::max(removesFor.size(), at + 1), nullptr);
     }
     if (removesFor[at] == nullptr) {
         removes[at] = removedBy(start.pool, c);
@@ -144,9 +145,9 @@ const Root::PoolSet& Root::removesOf(const Course& c) const {
 }
 
 bool Root::offeredAtSlow(std::size_t pos, std::uint32_t depth) const {
-    if (offeredKnown.size() <= depth) {
-        offeredKnown.resize(depth + 1, PoolSet{});
-        offeredYes.resize(depth + 1, PoolSet{});
+    if (offeredKnown.size() <= depth || offeredYes.size() <= depth) {
+        offeredKnown.resize(std::max<std::size_t>(offeredKnown.size(), depth + 1), PoolSet{});
+        offeredYes.resize(std::max<std::size_t>(offeredYes.size(), depth + 1), PoolSet{});
     }
     const std::uint64_t bit = std::uint64_t{1} << (pos % 64);
     PoolSet& known = offeredKnown[depth];
@@ -448,16 +449,9 @@ LevelGenRef rootLevel(const Root& root) {
 }
 
 namespace {
-// The level below node n of level p, in `mem` (root.levelBytes of it).
-LevelGen* childLevelIn(void* mem, LevelGen& p, const PlantNode* n) {
-    const CourseSpan sel = coursesOf(n);
+// The values of the level below a node with the courses `sel` of level p.
+void fillChildLevel(LevelGen* l, LevelGen& p, CourseSpan sel) {
     const Root& r = *p.root;
-    LevelGen* l = new (mem) LevelGen(r);
-    l->serial = nextSerial();
-    l->link = n;
-    ++n->links;
-    l->up = &p;
-    retain(&p);
     l->depth = p.depth + 1;
     constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;
     l->run = sel.empty() ? static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{p.run} + 1, kRunMax)) : 0;
@@ -484,12 +478,39 @@ LevelGen* childLevelIn(void* mem, LevelGen& p, const PlantNode* n) {
             l->tallied = p.tallied && r.venv->tally->fillBlock(l->tallyBytes(), p.tallyBytes(), sel);
         }
     }
+}
+
+// The level below node n of level p, in `mem` (root.levelBytes of it).
+LevelGen* childLevelIn(void* mem, LevelGen& p, const PlantNode* n) {
+    const CourseSpan sel = coursesOf(n);
+    const Root& r = *p.root;
+    LevelGen* l = new (mem) LevelGen(r);
+    l->serial = nextSerial();
+    l->link = n;
+    ++n->links;
+    l->up = &p;
+    retain(&p);
+    try {
+        fillChildLevel(l, p, sel);
+    } catch (...) {
+        // What it holds goes back (its storage is the caller's).
+        l->~LevelGen();
+        release(&p);
+        throw;
+    }
     return l;
 }
+
 }  // namespace
 
 LevelGenRef childLevel(LevelGen& p, const PlantNode* n) {
-    return LevelGenRef(childLevelIn(pool::allocate(p.root->levelBytes), p, n));
+    void* mem = pool::allocate(p.root->levelBytes);
+    try {
+        return LevelGenRef(childLevelIn(mem, p, n));
+    } catch (...) {
+        pool::deallocate(mem, p.root->levelBytes);
+        throw;
+    }
 }
 
 LevelGenRef levelOf(const NodeRec* n) {
@@ -700,19 +721,22 @@ Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
 
 // An end (its completion flag unset, the running totals per set) or a dead end.
 Plant secondLeaf(LevelGen& l, const Found& f) {
-    void* mem = pool::allocate(sizeof(LeafRec));
-    auto* n = new (mem) LeafRec;
-    n->kind = SecondEnd;
+    // The node's value first: what may fail is done before the record exists.
+    std::variant<PlantI, EndPlant, BadPlant, SPlant> v;
     if (f.kind == Found::Bad) {
-        n->v.emplace<BadPlant>(BadPlant{*f.reason});
+        v.emplace<BadPlant>(BadPlant{*f.reason});
     } else {
         // The named totals only a view of the node reads: made when it asks.
         const HP* hp = &l.hp();
-        n->v.emplace<EndPlant>(EndPlant{unsetComplete(), l.credit,
-                                        Lazy<SetCredits>([hp, totals = Totals(l.totals().begin(), l.totals().end())]() {
-                                            return namedTotals(hp->setlims, totals);
-                                        })});
+        v.emplace<EndPlant>(EndPlant{unsetComplete(), l.credit,
+                                     Lazy<SetCredits>([hp, totals = Totals(l.totals().begin(), l.totals().end())]() {
+                                         return namedTotals(hp->setlims, totals);
+                                     })});
     }
+    void* mem = pool::allocate(sizeof(LeafRec));
+    auto* n = new (mem) LeafRec;
+    n->kind = SecondEnd;
+    n->v = std::move(v);
     return Plant::adopt(n);
 }
 
@@ -973,11 +997,10 @@ std::optional<Plants> asideList(const Plants& list) {
     }
     // A record of the root's kind holds it as its list: the cell takes the
     // level over as a root's cell does.
-    void* mem = pool::allocate(sizeof(Root));
-    auto* r = new (mem) Root;
-    r->kind = valid ? ValidRoot : SecondRoot;
+    Root* r = nullptr;
+    Plants aside = newRoot(valid ? ValidRoot : SecondRoot, r);
     r->cell.work = asOwn(fresh.take());
-    return Plants::ofHosted(cellWord(r, 0));
+    return aside;
 }
 
 // ---- kinds: the second pass's records ----
@@ -1060,6 +1083,19 @@ void dropCells(NodeRec* n) noexcept {
     if (n->aside) keptFrom(n)->~PPlant();
 }
 void dropCells(LeafRec* n) noexcept { dropCell(n, 1, n->next); }
+
+Plants newRoot(Kind kind, Root*& made) {
+    void* mem = pool::allocate(sizeof(Root));
+    try {
+        made = new (mem) Root;
+    } catch (...) {
+        pool::deallocate(mem, sizeof(Root));
+        throw;
+    }
+    made->kind = kind;
+    // Its cell holds nothing yet: the list's last handle drops an empty root.
+    return Plants::ofHosted(cellWord(made, 0));
+}
 void dropRoot(PlantNode* p) noexcept { rootDrop(p); }
 const PlantNode* freeRoot(PlantNode* p) noexcept { return rootFree(p); }
 }  // namespace levels
@@ -1068,14 +1104,13 @@ std::optional<Plants> madeAside(const Plants& list) { return levels::asideList(l
 void letGoOfMadeAside() noexcept { levels::letGoOfAsideChildren(); }
 
 Plants g12plants(G12Args a) {
-    void* mem = pool::allocate(sizeof(levels::Root));
-    auto* r = new (mem) levels::Root;
-    r->kind = plant_detail::SecondRoot;
+    levels::Root* r = nullptr;
+    Plants roots = levels::newRoot(plant_detail::SecondRoot, r);
     r->env = std::move(a.env);
     r->start = std::move(a.st);
     r->forest = std::move(a.level);
     r->setUp();
-    return Plants::ofHosted(plant_detail::cellWord(r, 0));
+    return roots;
 }
 
 }  // namespace zor

@@ -607,9 +607,8 @@ Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses 
         const auto* p = reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{7});
         if (p->kind == plant_detail::SecondRoot && ((w >> 1) & 1U) == 0) {
             const auto& second = *static_cast<const levels::Root*>(p);
-            void* mem = pool::allocate(sizeof(levels::Root));
-            auto* r = new (mem) levels::Root;
-            r->kind = plant_detail::ValidRoot;
+            levels::Root* r = nullptr;
+            Plants roots = levels::newRoot(plant_detail::ValidRoot, r);
             r->env = second.env;
             r->start = second.start;
             r->forest = second.forest;
@@ -618,7 +617,7 @@ Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses 
             r->run = runOf(run);
             r->vdone = std::move(done);
             r->setUp();
-            return Plants::ofHosted(plant_detail::cellWord(r, 0));
+            return roots;
         }
     }
     return validFrom(rootDone(std::move(venv), run, Selection(std::move(done))), std::move(nodes));

@@ -111,25 +111,25 @@ struct WholeRun {
 
 TEST(DriverFaults, EveryAllocationOfAWholeRunEndsInTheReport) {
     WholeRun scenario{.way = kBasicRun};
-    const Sweep s = sweep(scenario, Points{1000000, 0}, kPlanGenerationFaults);
+    const Sweep s = sweep(scenario, Points{1000000, 0});
     EXPECT_GT(s.allocations, 5000u);
 }
 
 TEST(DriverFaults, MemoryShortFromAnyAllocationOnEndsInTheReport) {
     WholeRun scenario{.way = kBasicRun};
-    const Sweep s = sweep(scenario, Points{1000, 500, true}, kPlanGenerationFaults);
+    const Sweep s = sweep(scenario, Points{1000, 500, true});
     EXPECT_GT(s.allocations, 5000u);
 }
 
 TEST(DriverFaults, EveryAllocationOfARunWithAScriptEndsInTheReport) {
     WholeRun scenario{.way = kScriptRun};
-    const Sweep s = sweep(scenario, Points{1000000, 0}, kPlanGenerationFaults);
+    const Sweep s = sweep(scenario, Points{1000000, 0});
     EXPECT_GT(s.allocations, 5000u);
 }
 
 TEST(DriverFaults, EveryAllocationOfAnInformationOnlyRunEndsInTheReport) {
     WholeRun scenario{.way = kInfoOnlyRun};
-    const Sweep s = sweep(scenario, Points{1000000, 0}, kPlanGenerationFaults);
+    const Sweep s = sweep(scenario, Points{1000000, 0});
     EXPECT_GT(s.allocations, 500u);
 }
 

@@ -12,8 +12,8 @@
 // that what one failure broke is never charged to another, as the program
 // too ends after one failure.
 //
-//   Sweep s = sweep(scenario, Points{2000, 300}, kPlanGenerationFaults);
-//   s.allocations, s.tried, s.known
+//   Sweep s = sweep(scenario, Points{2000, 300});
+//   s.allocations, s.tried
 //
 // TREVANIC_FAULT_AT=N tries that N alone, in the test process itself (to
 // look at the failure in a debugger); TREVANIC_FAULT_ALL=1 reports every
@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -92,22 +91,6 @@ private:
     bool was_;
 };
 
-// A fault known and left for later: a failure whose stack names the
-// function is counted and told, not reported as a finding.
-struct Known {
-    const char* function;
-    const char* why;
-};
-
-// Left for plan generation to mend: the roots of the second pass and of
-// validation are made in pool storage by placement new, and a failure in
-// the root's constructor or its setUp leaves the storage and all the root
-// holds (the environment, the first-pass forest) without an owner.
-inline constexpr Known kPlanGenerationFaults[] = {
-    {"zor::g12plants(", "a second-pass root whose making fails is never released"},
-    {"zor::vplantsH(", "a validated root whose making fails is never released"},
-};
-
 // A scenario: run(state) builds what state does not hold yet and gives the
 // result as text; it throws std::bad_alloc where an allocation fails. With
 // `resumes`, run may be asked again on the state a failed run left. Where
@@ -119,7 +102,6 @@ inline constexpr Known kPlanGenerationFaults[] = {
 struct Sweep {
     std::uint64_t allocations = 0;  // counted in a run without failure
     std::uint64_t tried = 0;        // allocation points made to fail
-    std::uint64_t known = 0;        // of them, failures at a known fault
 };
 
 namespace detail {
@@ -196,7 +178,7 @@ int failAndCheck(Scenario& scenario, std::uint64_t n, bool andAfter, const std::
 }  // namespace detail
 
 template <class Scenario>
-Sweep sweep(Scenario& scenario, Points points, std::span<const Known> known = {}) {
+Sweep sweep(Scenario& scenario, Points points) {
     Sweep s;
     // Without failure: the first run fills what the program builds once (the
     // compiled-in definition, caches) and gives the reference; the second
@@ -225,7 +207,6 @@ Sweep sweep(Scenario& scenario, Points points, std::span<const Known> known = {}
     // One child takes the points in turn while they find nothing; after a
     // finding (or a signal) the next child starts at the point after it.
     const std::vector<std::uint64_t> chosen = pointsOf(s.allocations, points);
-    std::vector<std::size_t> knownHits(known.size(), 0);
     int findings = 0;
     for (std::size_t from = 0; from < chosen.size();) {
         const testing::ProgramRun r = testing::runWithInput(
@@ -255,14 +236,6 @@ Sweep sweep(Scenario& scenario, Points points, std::span<const Known> known = {}
             stack = faults::functionsOf(found.substr(at + 7, end - at - 7));
             found.erase(at, end + 1 - at);
         }
-        const Known* isKnown = nullptr;
-        for (const Known& k : known)
-            if (!isKnown && stack.find(k.function) != std::string::npos) isKnown = &k;
-        if (isKnown) {
-            ++s.known;
-            ++knownHits[static_cast<std::size_t>(isKnown - known.data())];
-            continue;
-        }
         std::string how;
         if (r.timedOut) how = "and the run did not end\n";
         else if (r.exitCode < 0) how = "and the run ended by a signal\n" + r.err;
@@ -271,12 +244,6 @@ Sweep sweep(Scenario& scenario, Points points, std::span<const Known> known = {}
                       << stack << found << how;
         if (++findings == 8 && !std::getenv("TREVANIC_FAULT_ALL")) break;  // enough to see, not a flood
     }
-    std::printf("[ faults   ] %s: %llu allocations, %llu tried, %llu at known faults\n",
-                ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                static_cast<unsigned long long>(s.allocations), static_cast<unsigned long long>(s.tried),
-                static_cast<unsigned long long>(s.known));
-    for (std::size_t k = 0; k < known.size(); ++k)
-        if (knownHits[k] != 0) std::printf("[ faults   ]   %zu at: %s\n", knownHits[k], known[k].why);
     ::testing::Test::RecordProperty("allocations", std::to_string(s.allocations));
     ::testing::Test::RecordProperty("tried", std::to_string(s.tried));
     return s;

@@ -5,9 +5,9 @@
 //
 // A failed search is not asked again here: the level generators of plan
 // generation keep progress that a failed allocation cuts off halfway (a
-// level then skips or repeats a node, or a memo of its root is left
-// half-grown), unlike the CTRL-C they are made to resume after; and the
-// program never asks a tree again after a failed allocation, it ends.
+// level then skips or repeats a node), unlike the CTRL-C they are made to
+// resume after; and the program never asks a tree again after a failed
+// allocation, it ends.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,7 +58,7 @@ struct SmallTree {
 
 TEST(SearchFaults, EveryAllocationOfASmallTreeWalk) {
     SmallTree scenario;
-    const Sweep s = sweep(scenario, Points{1000000, 0}, kPlanGenerationFaults);
+    const Sweep s = sweep(scenario, Points{1000000, 0});
     EXPECT_GT(s.allocations, 1000u);
 }
 
@@ -104,7 +104,7 @@ struct FirstPlan {
 
 TEST(SearchFaults, EveryAllocationOfTheDeliveredFirstPlan) {
     FirstPlan scenario{support::DeliveredConfig{"by hand", {}, {}}};
-    const Sweep s = sweep(scenario, Points{1000000, 0}, kPlanGenerationFaults);
+    const Sweep s = sweep(scenario, Points{1000000, 0});
     EXPECT_GT(s.allocations, 1000u);
 }
 
