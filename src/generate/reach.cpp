@@ -13,8 +13,9 @@ namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 }  // namespace
 
-// What the counting of terms works in: one node per course number met at
-// a level, the first `used` of `nodes` (their lists keep their room).
+// What the bound works in. The counting of terms: one node per course
+// number met at a level, the first `used` of `nodes` (their lists keep their
+// room).
 struct ReachMemo::Scratch {
     struct Obj {
         CourseRef c;
@@ -39,6 +40,36 @@ struct ReachMemo::Scratch {
     std::vector<std::vector<std::uint32_t>> byDepth;
     std::vector<std::vector<signed char>> spares;  // offering terms out of the memo's range
     std::vector<std::uint32_t> slots;  // by number: the node plus one, 0 for none
+
+    // One course within reach, and whether it is a pool entry (chosen in a
+    // term it is offered in) rather than only prescribed or following.
+    struct InReach {
+        CourseRef c;
+        const Info* in;
+        bool pooled;
+    };
+    // An entry within reach at a level, and whether it is still taken into account.
+    struct Cand {
+        CourseRef c;
+        const Info* info = nullptr;
+        bool alive = true;
+    };
+
+    // The rest of one level's lists: the bound is asked at every first-pass
+    // level, so they keep their room from one level to the next rather than
+    // being made anew each time.
+    std::vector<Credit> need;
+    std::vector<Cand> cands;
+    Courses twins, work;
+    DoneBits done;
+    std::vector<InReach> within;
+    std::vector<const Cand*> live;
+    std::vector<std::uint64_t> adj, clash, needs, with, excl;
+    std::vector<bool> void_;
+    std::vector<Credit> weights;
+    // The pace of the terms, per term from t's and per credit added.
+    std::vector<__int128> placeholders, groupMost;
+    std::vector<std::int64_t> least, most, commits, gains, lasts, best, next;
 };
 
 ReachMemo::ReachMemo(const GenEnv& env)
@@ -146,11 +177,7 @@ int ReachMemo::depthOf(const Course& c, const Info& in) {
 
 namespace {
 
-struct Cand {
-    CourseRef c;
-    const ReachMemo::Info* info = nullptr;
-    bool alive = true;
-};
+using Cand = ReachMemo::Scratch::Cand;
 
 bool sameCourse(const Course& a, const Course& b) { return courseEq(a, b); }
 
@@ -336,13 +363,7 @@ public:
         s_.used = 0;
     }
 
-    // One course within reach, and whether it is a pool entry (chosen in a
-    // term it is offered in) rather than only prescribed or following.
-    struct InReach {
-        CourseRef c;
-        const ReachMemo::Info* in;
-        bool pooled;
-    };
+    using InReach = ReachMemo::Scratch::InReach;
     // Entries of kinds other than catalogue courses are left out.
     void run(const std::vector<InReach>& within) {
         // The pool entries' offering terms, asked as the sweeps need them
@@ -518,11 +539,12 @@ private:
 // The most credit (as `worth` counts it) that the follow-on courses of one
 // term's courses can bring, the term after t's or later: they follow courses
 // within reach taken in one term, at most one of each mutual-exclusion group
-// (each course counted in the first group that holds it).
+// (each course counted in the first group that holds it). `most`: room
+// for the groups' figures.
 template <class Worth>
-Wide followsMost(const HP& hp, const std::vector<Cand>& cands, Worth worth) {
+Wide followsMost(const HP& hp, const std::vector<Cand>& cands, Worth worth, std::vector<Wide>& most) {
     Wide later = 0;
-    std::vector<Wide> most(hp.mutexsets.size(), 0);
+    most.assign(hp.mutexsets.size(), 0);
     for (const Cand& x : cands) {
         if (!x.alive) continue;
         Wide brings = 0;
@@ -541,7 +563,8 @@ Wide followsMost(const HP& hp, const std::vector<Cand>& cands, Worth worth) {
 // can bring from t's term on: a row's, and the follow-on courses of the
 // previous term's courses (t's own term) or as followsMost.
 template <class Worth>
-Wide committedMost(const HP& hp, const TermState& t, const std::vector<Cand>& cands, Worth worth) {
+Wide committedMost(const HP& hp, const TermState& t, const std::vector<Cand>& cands, Worth worth,
+                   std::vector<Wide>& groups) {
     Wide row = 0;
     for (Rows r = t.rows; !r.exhausted(); r = r.rest()) {
         Wide here = 0;
@@ -552,7 +575,7 @@ Wide committedMost(const HP& hp, const TermState& t, const std::vector<Cand>& ca
     Wide now = 0;
     for (CourseRef p : t.prev)
         for (CourseRef f : nexts(*p)) now += worth(f);
-    return row + std::max(now, followsMost(hp, cands, worth));
+    return row + std::max(now, followsMost(hp, cands, worth, groups));
 }
 
 // Does `ok` hold for every course that the courses within reach bring into
@@ -587,7 +610,7 @@ bool everyBrought(const TermState& t, const std::vector<Cand>& cands, const Cour
 //    credit that one term's committed courses bring, less one (the credit
 //    before the last term is short of the degree's).
 bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
-               const std::vector<Cand>& cands, const Courses& twins) {
+               const std::vector<Cand>& cands, const Courses& twins, std::vector<Wide>& groups) {
     auto small = [](CourseRef c) { return credit(*c) <= kStepMagnitude && credit(*c) >= -kStepMagnitude; };
     // A twin is not followed further: one that brings courses of its own
     // leaves both to the rest of the bound.
@@ -618,7 +641,7 @@ bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>&
         }
         if (roomy) {
             auto inSet = [&](CourseRef c) { return c->kind != CourseKind::NullC && lim.pred(*c) ? Wide{credit(*c)} : 0; };
-            const Wide committed = committedMost(hp, t, cands, inSet);
+            const Wide committed = committedMost(hp, t, cands, inSet, groups);
             const Wide room = Wide{hp.totalC} - Wide{t.credit} + std::max<Wide>(0, committed - 1);
             if (Wide{need[k]} > room) return true;
         }
@@ -661,7 +684,9 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
     // placeholders of the rows only small): the sums below stay exact.
     auto unsigned_ = [&](CourseRef c) { return credit(*c) >= 0 && within(credit(*c)); };
     bool plain = everyBrought(t, cands, twins, unsigned_);
-    std::vector<Wide> placeholders;  // per term from t's
+    ReachMemo::Scratch& s = memo.scratch();
+    std::vector<Wide>& placeholders = s.placeholders;  // per term from t's
+    placeholders.clear();
     Rows r = t.rows;
     for (std::int64_t j = 0; j < held; ++j, r = r.rest()) {
         Wide placeholder = 0;
@@ -681,13 +706,17 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
     // and the follow-on courses of the previous term's (t's own) or of
     // courses within reach (a later term's).
     auto worth = [](CourseRef c) { return credit(*c) < 0 ? -Wide{credit(*c)} : Wide{credit(*c)}; };
-    const Wide follows = followsMost(hp, cands, worth);
+    const Wide follows = followsMost(hp, cands, worth, s.groupMost);
     Wide followsNow = 0;
     for (CourseRef p : t.prev)
         for (CourseRef f : nexts(*p)) followsNow += worth(f);
     const auto R = static_cast<std::int64_t>(left);
-    std::vector<std::int64_t> least(static_cast<std::size_t>(held)), most(static_cast<std::size_t>(held)),
-        commits(static_cast<std::size_t>(held));
+    std::vector<std::int64_t>& least = s.least;
+    std::vector<std::int64_t>& most = s.most;
+    std::vector<std::int64_t>& commits = s.commits;
+    least.assign(static_cast<std::size_t>(held), 0);
+    most.assign(static_cast<std::size_t>(held), 0);
+    commits.assign(static_cast<std::size_t>(held), 0);
     std::int64_t work = 0;
     r = t.rows;
     for (std::size_t j = 0; j < least.size(); ++j, r = r.rest()) {
@@ -702,8 +731,14 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
     }
     if (work > kPaceWork) return false;
 
-    std::vector<std::int64_t> gains(static_cast<std::size_t>(held)), lasts(static_cast<std::size_t>(held));
-    std::vector<std::int64_t> best(static_cast<std::size_t>(R)), next(static_cast<std::size_t>(R));
+    std::vector<std::int64_t>& gains = s.gains;
+    std::vector<std::int64_t>& lasts = s.lasts;
+    std::vector<std::int64_t>& best = s.best;
+    std::vector<std::int64_t>& next = s.next;
+    gains.resize(static_cast<std::size_t>(held));
+    lasts.resize(static_cast<std::size_t>(held));
+    best.resize(static_cast<std::size_t>(R));
+    next.resize(static_cast<std::size_t>(R));
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (need[k] <= 0) continue;
         const SetLimit& lim = hp.setlims[lims[k]];
@@ -786,7 +821,9 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     if (!memo.usable()) return false;
     if (ssq(hp.semseq, t.term.wsm).kind == SsqResult::Kind::NotFound) return false;
     const std::vector<std::size_t>& lims = memo.limits();
-    std::vector<Credit> need(lims.size(), 0);
+    ReachMemo::Scratch& s = memo.scratch();
+    std::vector<Credit>& need = s.need;
+    need.assign(lims.size(), 0);
     bool short_ = false;
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (lims[k] >= t.totals.size()) return false;
@@ -812,7 +849,8 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     // term takes as committed, each course once (taken again, it is done)
     // and not beside a pool entry of its name: taking it as committed takes
     // that entry off the pool, and once taken it cannot be committed again.
-    std::vector<Cand> cands;
+    std::vector<Cand>& cands = s.cands;
+    cands.clear();
     for (CourseRef c : t.pool) cands.push_back(Cand{c});
     auto seenExtra = [&](const Course& c) {
         for (std::size_t i = 0; i < cands.size(); ++i)
@@ -821,7 +859,8 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     };
     // Entries left out beside one of their name may still be taken as
     // themselves, with credit of their own.
-    Courses twins;
+    Courses& twins = s.twins;
+    twins.clear();
     for (Rows r = t.rows; !r.exhausted(); r = r.rest())
         for (const Item& it : r.first())
             if (it.isCourse() && memo.of(*it.course).prio) {
@@ -830,7 +869,8 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             }
     // Follow-on courses of the previous term and of every course within
     // reach, closed; one that no course equals could come back every term.
-    std::vector<CourseRef> work(t.prev.begin(), t.prev.end());
+    Courses& work = s.work;
+    work.assign(t.prev.begin(), t.prev.end());
     for (const Cand& x : cands) work.push_back(x.c);
     for (std::size_t w = 0; w < work.size(); ++w)
         for (CourseRef f : nexts(*work[w])) {
@@ -844,7 +884,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             work.push_back(f);
         }
 
-    const DoneBits db = doneBits(memo.index(), t.done);
+    DoneBits& db = s.done;
+    db.standing.clear();
+    db.listed.clear();
+    addDone(memo.index(), db, t.done);
     bool blocks = false;
     for (Cand& x : cands) {
         x.info = &memo.of(*x.c);
@@ -874,7 +917,8 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     if (key0 && !blocks && t.termsLeft <= kHorizon) {
         held = termsHeld(hp, t, room.sizes, cands);
         timing.emplace(memo, t, db, *key0, held, true);
-        std::vector<Timing::InReach> within;
+        std::vector<Timing::InReach>& within = s.within;
+        within.clear();
         for (std::size_t i = 0; i < cands.size(); ++i)
             if (cands[i].alive) within.push_back(Timing::InReach{cands[i].c, cands[i].info, i < t.pool.size()});
         timing->run(within);
@@ -915,14 +959,18 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     // The most credit each short set can still gain: no two courses that
     // exclude each other are both taken, so within each group of courses
     // linked by exclusions only an independent choice counts.
-    std::vector<const Cand*> live;
+    std::vector<const Cand*>& live = s.live;
+    live.clear();
     for (const Cand& x : cands)
         if (x.alive) live.push_back(&x);
-    std::vector<std::uint64_t> adj(live.size(), 0);
-    std::vector<bool> void_(live.size(), false);
+    std::vector<std::uint64_t>& adj = s.adj;
+    adj.assign(live.size(), 0);
+    std::vector<bool>& void_ = s.void_;
+    void_.assign(live.size(), false);
     const bool exact = live.size() <= 64 && !blocks;
     if (exact) {
-        std::vector<std::uint64_t> clash(live.size(), 0);
+        std::vector<std::uint64_t>& clash = s.clash;
+        clash.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
             const ReachMemo::Info& a = *live[i]->info;
             for (std::size_t j = i + 1; j < live.size(); ++j) {
@@ -947,7 +995,8 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
                 }
             return at;
         };
-        std::vector<std::uint64_t> needs(live.size(), 0);
+        std::vector<std::uint64_t>& needs = s.needs;
+        needs.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
             const std::vector<PC>& alts = pcs(*live[i]->c);
             bool first = true;
@@ -985,7 +1034,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         }
         // Taking i takes what it needs: it excludes whatever those exclude,
         // and it cannot be taken at all if they exclude one another.
-        std::vector<std::uint64_t> with(live.size()), excl(live.size(), 0);
+        std::vector<std::uint64_t>& with = s.with;
+        std::vector<std::uint64_t>& excl = s.excl;
+        with.assign(live.size(), 0);
+        excl.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
             with[i] = needs[i] | (std::uint64_t{1} << i);
             for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[static_cast<std::size_t>(__builtin_ctzll(m))];
@@ -997,12 +1049,13 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     }
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (need[k] <= 0) continue;
-        std::vector<Credit> w(live.size(), 0);
+        std::vector<Credit>& w = s.weights;
+        w.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i)
             if (!void_[i] && (live[i]->info->sets >> k & 1U) != 0) w[i] = std::max<Credit>(0, credit(*live[i]->c));
         if (mostCredit(w, adj, exact) < need[k]) return true;
     }
-    if (memo.countsSteps() && stepsShut(hp, t, lims, need, cands, twins)) {
+    if (memo.countsSteps() && stepsShut(hp, t, lims, need, cands, twins, s.groupMost)) {
         memo.noteStepsShut();
         return true;
     }

@@ -75,7 +75,8 @@ public:
     // The depth of c's chains of requisites (see Info::depth); a course
     // met again within its own chain counts 0.
     int depthOf(const Course& c, const Info& in);
-    // Room for the counting of terms, kept from one level to the next.
+    // Room for the bound's work (the counting of terms and the lists of a
+    // level), kept from one level to the next.
     struct Scratch;
     Scratch& scratch() { return *scratch_; }
 
