@@ -771,6 +771,30 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         for (CourseRef c : twins)
             if (lim.pred(*c)) add(c, c->kind == CourseKind::Course ? timing.earliest(memo.of(*c).number) : 0);
         auto stepped = [step](std::int64_t d) { return step == 0 ? 0 : d - d % step; };
+        // One path of the table below first: every term adds the most it
+        // can short of the degree (or the least it must), and each term is
+        // tried as the last. The table keeps at every credit the most any
+        // path gains, so where this one path keeps the level open, the
+        // table does too; and for a set well within reach it mostly does.
+        auto pathOpen = [&](bool fast) {
+            std::int64_t x = 0, b = 0, reach = 0, reachLast = 0, barred = 0;
+            for (std::size_t j = 0; j < least.size(); ++j) {
+                if (j > 0) barred += gains[j - 1] - lasts[j - 1];
+                reach += gains[j];
+                reachLast += lasts[j];
+                const std::int64_t ends = std::min(reach, barred + reachLast);
+                const std::int64_t C = commits[j];
+                const std::int64_t room = std::max<std::int64_t>(0, most[j] - C);
+                const std::int64_t adds = std::min(std::max(R - x, C), C + room);
+                if (adds >= R - x && std::min(ends, b + std::min(reachLast, stepped(adds))) >= need[k]) return true;
+                const std::int64_t d = fast ? std::min(most[j], R - 1 - x) : least[j];
+                if (d < least[j] || d > most[j] || x + d >= R) return false;
+                b = std::min(reach, b + stepped(d));
+                x += d;
+            }
+            return false;
+        };
+        if (pathOpen(true) || pathOpen(false)) continue;
         // best[x]: the most the set can have gained once the terms so far
         // have added x (-1: they cannot add x).
         std::fill(best.begin(), best.end(), -1);
