@@ -14,30 +14,42 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 }  // namespace
 
 // What the bound works in. The counting of terms: one node per course
-// number met at a level, the first `used` of `nodes` (their lists keep their
-// room).
+// number met at a level, the first `used` of `nodes`, their entries and
+// links chained through two flat lists, so that a level makes no list of
+// its own.
 struct ReachMemo::Scratch {
+    // An entry of a node's number that a term may hold.
     struct Obj {
         CourseRef c;
         const Info* in;
         // Pool entries: offered in the terms from t's on (1), not (-1), not
         // yet asked (0).
-        signed char* offer = nullptr;
+        signed char* offer;
+        bool pooled;
+        std::int32_t next;  // the node's next entry (-1: none)
+    };
+    // A term whose row prescribes a node's course, or a node whose course
+    // it follows.
+    struct Link {
+        std::int64_t at;
+        std::int32_t next;  // the node's next link of the kind (-1: none)
     };
     struct NumberNode {
         int number = -1;
         bool alive = false;
-        bool fromPrev = false;        // due now as a follow-on of the previous term's courses
-        std::vector<Obj> objs;        // the entries of this number that a term may hold, pool entries first
-        std::vector<std::int64_t> rows;  // the terms whose rows prescribe it
-        std::vector<std::uint32_t> from;  // the nodes of the courses it follows
-        std::size_t pooled = 0;  // how many of objs are pool entries
+        bool fromPrev = false;  // due now as a follow-on of the previous term's courses
+        int depth = 0;          // of its first entry's chains of requisites, at most 15
+        // Its entries in `objs` in the order met, pool entries first (the
+        // first and the last; -1: none), and its links: the terms whose rows
+        // prescribe it, the nodes of the courses it follows.
+        std::int32_t objs = -1, lastObj = -1, rows = -1, from = -1;
         std::int64_t earliest = 0;
     };
     std::vector<NumberNode> nodes;
     std::size_t used = 0;
+    std::vector<Obj> objs;
+    std::vector<Link> links;
     std::vector<std::uint32_t> order;  // of the nodes' sweeps
-    std::vector<std::vector<std::uint32_t>> byDepth;
     std::vector<std::vector<signed char>> spares;  // offering terms out of the memo's range
     std::vector<std::uint32_t> slots;  // by number: the node plus one, 0 for none
 
@@ -95,16 +107,24 @@ ReachMemo::ReachMemo(const GenEnv& env)
     usable_ = true;
 }
 
-const ReachMemo::Info& ReachMemo::of(const Course& c) {
+const ReachMemo::Info& ReachMemo::ofSlow(const Course& c) {
     auto it = info_.find(&c);
-    if (it != info_.end()) return it->second;
-    Info in;
-    in.prio = priopred(*hp_, c);
-    for (std::size_t k = 0; k < limits_.size(); ++k)
-        if (hp_->setlims[limits_[k]].pred(c)) in.sets |= std::uint32_t{1} << k;
-    in.number = index_->of(c);
-    in.listed = index_->listed(c);
-    return info_.emplace(&c, in).first->second;
+    if (it == info_.end()) {
+        Info in;
+        in.prio = priopred(*hp_, c);
+        for (std::size_t k = 0; k < limits_.size(); ++k)
+            if (hp_->setlims[limits_[k]].pred(c)) in.sets |= std::uint32_t{1} << k;
+        in.number = index_->of(c);
+        in.listed = index_->listed(c);
+        it = info_.emplace(&c, std::move(in)).first;
+    }
+    // The map keeps its entries in place, so the slot may point at one.
+    if (c.id >= 0) {
+        const auto at = static_cast<std::size_t>(c.id);
+        if (byId_.size() <= at) byId_.resize(at + 1);
+        if (byId_[at].course == nullptr) byId_[at] = Slot{&c, &it->second};
+    }
+    return it->second;
 }
 
 std::optional<std::int64_t> ReachMemo::termKey(const When& w) const {
@@ -141,24 +161,23 @@ signed char* ReachMemo::offerRow(const Info& in, std::int64_t key, std::int64_t 
     return in.offer.data() + rel;
 }
 
-const std::vector<int>& ReachMemo::requisitesOf(const Course& c, const Info& in) {
-    if (in.reqsKnown) return in.reqs;
-    std::vector<int> r;
+void ReachMemo::noteRequisites(const Course& c, const Info& in) {
+    // Appended to the one list: of() never adds to it.
+    const std::size_t from = reqs_.size();
     auto add = [&](const std::vector<PCitem>& items) {
-        r.push_back(static_cast<int>(items.size()));
-        for (const PCitem& i : items) r.push_back(i.kind == PCitem::Kind::Named ? of(*i.course).number : kAnyTime);
+        reqs_.push_back(static_cast<int>(items.size()));
+        for (const PCitem& i : items) reqs_.push_back(i.kind == PCitem::Kind::Named ? of(*i.course).number : kAnyTime);
     };
     for (const PC& a : pcs(c)) {
         add(a.pre);
         add(a.comp);
     }
-    in.reqs = std::move(r);
+    in.reqsFrom = static_cast<std::uint32_t>(from);
+    in.reqsCount = static_cast<std::uint32_t>(reqs_.size() - from);
     in.reqsKnown = true;
-    return in.reqs;
 }
 
-int ReachMemo::depthOf(const Course& c, const Info& in) {
-    if (in.depth >= 0) return in.depth;
+int ReachMemo::depthSlow(const Course& c, const Info& in) {
     if (in.depth == -2 || c.kind != CourseKind::Course) return 0;
     in.depth = -2;  // being worked out
     int best = 0;
@@ -361,52 +380,56 @@ public:
         : memo_(memo), s_(memo.scratch()), t_(t), db_(db), key0_(key0), horizon_(horizon), prioOnly_(prioOnly) {
         for (std::size_t i = 0; i < s_.used; ++i) s_.slots[static_cast<std::size_t>(s_.nodes[i].number)] = 0;
         s_.used = 0;
+        s_.objs.clear();
+        s_.links.clear();
     }
 
     using InReach = ReachMemo::Scratch::InReach;
-    // Entries of kinds other than catalogue courses are left out.
+    // Entries of kinds other than catalogue courses are left out. The pool
+    // entries come first in `within` (so they do in each node).
     void run(const std::vector<InReach>& within) {
         // The pool entries' offering terms, asked as the sweeps need them
         // (remembered in the memo; out of its range, in rows of their own).
         std::size_t spare = 0;
         for (const InReach& x : within) {
             if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
-            NumberNode& n = node(x.in->number);
-            n.alive = true;
-            if (!x.pooled) {
-                n.objs.push_back({x.c, x.in});
-                continue;
+            const std::uint32_t n = node(x.in->number);
+            s_.nodes[n].alive = true;
+            signed char* offer = nullptr;
+            if (x.pooled) {
+                if (s_.spares.size() <= spare) s_.spares.emplace_back();
+                offer = memo_.offerRow(*x.in, key0_, horizon_, s_.spares[spare]);
+                if (offer == s_.spares[spare].data()) ++spare;
             }
-            if (s_.spares.size() <= spare) s_.spares.emplace_back();
-            signed char* offer = memo_.offerRow(*x.in, key0_, horizon_, s_.spares[spare]);
-            if (offer == s_.spares[spare].data()) ++spare;
-            n.objs.insert(n.objs.begin() + static_cast<std::ptrdiff_t>(n.pooled++), {x.c, x.in, offer});
+            add(n, *x.c, *x.in, offer, x.pooled);
         }
         std::int64_t j = 0;
         for (Rows r = t_.rows; !r.exhausted() && j < horizon_; r = r.rest(), ++j)
             for (const Item& it : r.first())
-                if (it.isCourse()) note(*it.course, [&](NumberNode& n) { n.rows.push_back(j); });
+                if (it.isCourse()) note(*it.course, [&](std::uint32_t n) { link(s_.nodes[n].rows, j); });
         for (CourseRef p : t_.prev)
             if (p->kind == CourseKind::Course || p->kind == CourseKind::NullC)
-                for (CourseRef f : nexts(*p)) note(*f, [&](NumberNode& n) { n.fromPrev = true; });
+                for (CourseRef f : nexts(*p)) note(*f, [&](std::uint32_t n) { s_.nodes[n].fromPrev = true; });
         for (const InReach& x : within) {
             if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
             const std::uint32_t from = s_.slots[static_cast<std::size_t>(x.in->number)] - 1;
-            for (CourseRef f : nexts(*x.c)) note(*f, [&](NumberNode& n) { n.from.push_back(from); });
+            for (CourseRef f : nexts(*x.c)) note(*f, [&](std::uint32_t n) { link(s_.nodes[n].from, from); });
         }
         // Requisites before the courses that need them: a sweep then mostly
-        // settles everything, and one more finds nothing to raise.
-        for (std::vector<std::uint32_t>& d : s_.byDepth) d.clear();
+        // settles everything, and one more finds nothing to raise. (The
+        // order changes no value: the sweeps end on the least solution.)
+        constexpr int kDepths = 16;
+        std::uint32_t at[kDepths + 1] = {};
         for (std::size_t i = 0; i < s_.used; ++i) {
             NumberNode& n = s_.nodes[i];
             n.earliest = n.alive ? 0 : kNever;
-            const auto depth = static_cast<std::size_t>(
-                std::min(15, n.objs.empty() ? 0 : memo_.depthOf(*n.objs.front().c, *n.objs.front().in)));
-            if (s_.byDepth.size() <= depth) s_.byDepth.resize(depth + 1);
-            s_.byDepth[depth].push_back(static_cast<std::uint32_t>(i));
+            const ReachMemo::Scratch::Obj* front = n.objs < 0 ? nullptr : &s_.objs[static_cast<std::size_t>(n.objs)];
+            n.depth = std::min(kDepths - 1, front == nullptr ? 0 : memo_.depthOf(*front->c, *front->in));
+            ++at[n.depth + 1];
         }
-        s_.order.clear();
-        for (const std::vector<std::uint32_t>& d : s_.byDepth) s_.order.insert(s_.order.end(), d.begin(), d.end());
+        for (int d = 1; d <= kDepths; ++d) at[d] += at[d - 1];
+        s_.order.resize(s_.used);
+        for (std::size_t i = 0; i < s_.used; ++i) s_.order[at[s_.nodes[i].depth]++] = static_cast<std::uint32_t>(i);
         for (bool changed = true; changed;) {
             changed = false;
             for (std::uint32_t i : s_.order) {
@@ -433,43 +456,57 @@ public:
 
 private:
     using NumberNode = ReachMemo::Scratch::NumberNode;
+    using Obj = ReachMemo::Scratch::Obj;
 
-    NumberNode& node(int number) {
+    // The node of a number, made on first sight.
+    std::uint32_t node(int number) {
         const auto at = static_cast<std::size_t>(number);
         if (s_.slots.size() <= at) s_.slots.resize(at + 1, 0);
         if (s_.slots[at] == 0) {
             if (s_.used == s_.nodes.size()) s_.nodes.emplace_back();
-            NumberNode& n = s_.nodes[s_.used];
-            n.number = number;
-            n.alive = n.fromPrev = false;
-            n.objs.clear();
-            n.pooled = 0;
-            n.rows.clear();
-            n.from.clear();
+            s_.nodes[s_.used] = NumberNode{};
+            s_.nodes[s_.used].number = number;
             s_.slots[at] = static_cast<std::uint32_t>(++s_.used);
         }
-        return s_.nodes[s_.slots[at] - 1];
+        return s_.slots[at] - 1;
+    }
+
+    // An entry at the end of node n's.
+    void add(std::uint32_t n, const Course& c, const ReachMemo::Info& in, signed char* offer, bool pooled) {
+        const auto i = static_cast<std::int32_t>(s_.objs.size());
+        s_.objs.push_back(Obj{&c, &in, offer, pooled, -1});
+        NumberNode& x = s_.nodes[n];
+        if (x.lastObj >= 0) s_.objs[static_cast<std::size_t>(x.lastObj)].next = i;
+        else x.objs = i;
+        x.lastObj = i;
+    }
+
+    // A link ahead of those of the chain `head` (their order changes no value).
+    void link(std::int32_t& head, std::int64_t at) {
+        const auto i = static_cast<std::int32_t>(s_.links.size());
+        s_.links.push_back(ReachMemo::Scratch::Link{at, head});
+        head = i;
     }
 
     // A priority course committed to a term: its requisites are those of
     // this entry as well.
     template <class F>
-    void note(const Course& c, F add) {
+    void note(const Course& c, F then) {
         if (c.kind != CourseKind::Course) return;
         const ReachMemo::Info& in = memo_.of(c);
         if ((prioOnly_ && !in.prio) || in.number < 0) return;
-        NumberNode& n = node(in.number);
-        n.objs.push_back({&c, &in});
-        add(n);
+        const std::uint32_t n = node(in.number);
+        add(n, c, in, nullptr, false);
+        then(n);
     }
 
     std::int64_t bound(const NumberNode& n) {
         std::int64_t best = kNever, req = kNever;
-        for (std::size_t i = 0; i < n.objs.size(); ++i) {
-            const ReachMemo::Scratch::Obj& o = n.objs[i];
+        for (std::int32_t i = n.objs; i >= 0; i = s_.objs[static_cast<std::size_t>(i)].next) {
+            const Obj& o = s_.objs[static_cast<std::size_t>(i)];
             const std::int64_t from = requisites(o);
             req = std::min(req, from);
-            if (i >= n.pooled) continue;
+            if (!o.pooled) continue;
             for (std::int64_t k = from; k < horizon_ && k < best; ++k) {
                 signed char& offer = o.offer[k];
                 if (offer == 0) offer = memo_.offeredIn(*o.c, key0_ + k);
@@ -480,11 +517,13 @@ private:
             }
         }
         if (req != kNever) {
-            for (std::int64_t j : n.rows)
+            for (std::int32_t i = n.rows; i >= 0; i = s_.links[static_cast<std::size_t>(i)].next) {
+                const std::int64_t j = s_.links[static_cast<std::size_t>(i)].at;
                 if (j >= req) best = std::min(best, j);
+            }
             if (n.fromPrev && req <= 0) best = 0;
-            for (std::uint32_t p : n.from) {
-                const NumberNode& x = s_.nodes[p];
+            for (std::int32_t i = n.from; i >= 0; i = s_.links[static_cast<std::size_t>(i)].next) {
+                const NumberNode& x = s_.nodes[static_cast<std::size_t>(s_.links[static_cast<std::size_t>(i)].at)];
                 const std::int64_t ep = x.alive ? x.earliest : kNever;
                 if (ep != kNever) best = std::min(best, std::max(ep + 1, req));
             }
@@ -496,8 +535,8 @@ private:
 
     // The earliest term in which the entry's requisites can hold, as the
     // term's first test and the whole-term test see them.
-    std::int64_t requisites(const ReachMemo::Scratch::Obj& o) {
-        const std::vector<int>& r = memo_.requisitesOf(*o.c, *o.in);
+    std::int64_t requisites(const Obj& o) {
+        const std::span<const int> r = memo_.requisitesOf(*o.c, *o.in);
         if (r.empty()) return 0;
         std::int64_t before = kNever, within = kNever;
         for (std::size_t at = 0; at < r.size();) {
