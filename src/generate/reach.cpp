@@ -76,7 +76,9 @@ struct ReachMemo::Scratch {
     DoneBits done;
     std::vector<InReach> within;
     std::vector<const Cand*> live;
-    std::vector<std::uint64_t> adj, clash, needs, with, excl;
+    std::vector<int> aliveBy, onlyAt;  // by course number
+    std::vector<std::uint64_t> byNumber;
+    std::vector<std::uint64_t> adj, clash, needs, with, excl, holders, barrers;
     std::vector<bool> void_;
     std::vector<Credit> weights;
     // The pace of the terms, per term from t's and per credit added.
@@ -201,20 +203,21 @@ using Cand = ReachMemo::Scratch::Cand;
 bool sameCourse(const Course& a, const Course& b) { return courseEq(a, b); }
 
 // Could the requisite item hold once more courses are done: a credit rule
-// always might; a named course must be done or still within reach.
-bool couldHold(ReachMemo& memo, const PCitem& item, const DoneBits& done, const std::vector<Cand>& cands) {
+// always might; a named course must be done or still within reach (`alive`:
+// by number, how many entries within reach are still alive).
+bool couldHold(ReachMemo& memo, const PCitem& item, const DoneBits& done, const std::vector<int>& alive) {
     if (item.kind != PCitem::Kind::Named) return true;
     const int number = memo.of(*item.course).number;
     if (number < 0) return false;  // equal to nothing done or that could be taken
     if (hasBit(done.standing, number)) return true;
-    return std::any_of(cands.begin(), cands.end(), [&](const Cand& x) { return x.alive && x.info->number == number; });
+    return static_cast<std::size_t>(number) < alive.size() && alive[static_cast<std::size_t>(number)] > 0;
 }
 
-bool couldMeet(ReachMemo& memo, const Course& c, const DoneBits& done, const std::vector<Cand>& cands) {
+bool couldMeet(ReachMemo& memo, const Course& c, const DoneBits& done, const std::vector<int>& alive) {
     const std::vector<PC>& alts = pcs(c);
     if (alts.empty()) return true;
     return std::any_of(alts.begin(), alts.end(), [&](const PC& a) {
-        auto holds = [&](const PCitem& i) { return couldHold(memo, i, done, cands); };
+        auto holds = [&](const PCitem& i) { return couldHold(memo, i, done, alive); };
         return std::all_of(a.pre.begin(), a.pre.end(), holds) && std::all_of(a.comp.begin(), a.comp.end(), holds);
     });
 }
@@ -958,14 +961,24 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         const bool gone = x.c->kind == CourseKind::Course ? clashesDone(*x.info, db) : clashes(*x.c, t.done);
         if (gone || clashes(*x.c, t.outstanding)) x.alive = false;
     }
+    // By number, how many entries within reach are alive, kept as they go:
+    // the requisites ask it of every course named.
+    std::vector<int>& aliveBy = s.aliveBy;
+    aliveBy.assign(memo.index().size(), 0);
+    for (const Cand& x : cands)
+        if (x.alive && x.info->number >= 0) ++aliveBy[static_cast<std::size_t>(x.info->number)];
+    auto drop = [&](Cand& x) {
+        x.alive = false;
+        if (x.info->number >= 0) --aliveBy[static_cast<std::size_t>(x.info->number)];
+    };
     // Requisites that only gone courses could meet, until nothing changes
     // (a block taken would stand for courses of its own: not followed).
     if (!blocks)
         for (bool changed = true; changed;) {
             changed = false;
             for (Cand& x : cands)
-                if (x.alive && !couldMeet(memo, *x.c, db, cands)) {
-                    x.alive = false;
+                if (x.alive && !couldMeet(memo, *x.c, db, aliveBy)) {
+                    drop(x);
                     changed = true;
                 }
         }
@@ -986,8 +999,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             if (cands[i].alive) within.push_back(Timing::InReach{cands[i].c, cands[i].info, i < t.pool.size()});
         timing->run(within);
         for (Cand& x : cands)
-            if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever)
-                x.alive = false;
+            if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever) drop(x);
     }
     if (tight) {
         Wide most = Wide{t.credit} + room.most, sizes = room.sizes;
@@ -1032,31 +1044,42 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     void_.assign(live.size(), false);
     const bool exact = live.size() <= 64 && !blocks;
     if (exact) {
+        // By number, the live entries of it as bits, and the one live entry
+        // of it (-1: none, -2: more than one).
+        std::vector<std::uint64_t>& byNumber = s.byNumber;
+        std::vector<int>& onlyAt = s.onlyAt;
+        byNumber.assign(aliveBy.size(), 0);
+        onlyAt.assign(aliveBy.size(), -1);
+        for (std::size_t j = 0; j < live.size(); ++j) {
+            const int n = live[j]->info->number;
+            if (n < 0) continue;
+            byNumber[static_cast<std::size_t>(n)] |= std::uint64_t{1} << j;
+            int& at = onlyAt[static_cast<std::size_t>(n)];
+            at = at == -1 ? static_cast<int>(j) : -2;
+        }
+        // Two live entries exclude each other where either lists the
+        // other's number.
         std::vector<std::uint64_t>& clash = s.clash;
         clash.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
-            const ReachMemo::Info& a = *live[i]->info;
-            for (std::size_t j = i + 1; j < live.size(); ++j) {
-                const ReachMemo::Info& b = *live[j]->info;
-                if ((b.number >= 0 && hasBit(a.listed, b.number)) || (a.number >= 0 && hasBit(b.listed, a.number))) {
-                    clash[i] |= std::uint64_t{1} << j;
-                    clash[j] |= std::uint64_t{1} << i;
+            const CourseBits& listed = live[i]->info->listed;
+            const std::uint64_t self = std::uint64_t{1} << i;
+            for (std::size_t w = 0; w < listed.size(); ++w)
+                for (std::uint64_t m = listed[w]; m != 0; m &= m - 1) {
+                    const std::size_t n = w * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
+                    if (n >= byNumber.size()) break;
+                    const std::uint64_t them = byNumber[n] & ~self;
+                    clash[i] |= them;
+                    for (std::uint64_t b = them; b != 0; b &= b - 1) clash[static_cast<std::size_t>(__builtin_ctzll(b))] |= self;
                 }
-            }
         }
         // What a course cannot be taken without: the named requisites, not
         // done, that every alternative still possible names (each the only
         // entry of its name within reach), and theirs in turn.
         auto only = [&](const Course& c) -> int {
-            int at = -1;
             const int number = memo.of(c).number;
-            if (number < 0) return -1;
-            for (std::size_t j = 0; j < live.size(); ++j)
-                if (live[j]->info->number == number) {
-                    if (at >= 0) return -1;
-                    at = static_cast<int>(j);
-                }
-            return at;
+            if (number < 0 || static_cast<std::size_t>(number) >= onlyAt.size()) return -1;
+            return std::max(-1, onlyAt[static_cast<std::size_t>(number)]);
         };
         std::vector<std::uint64_t>& needs = s.needs;
         needs.assign(live.size(), 0);
@@ -1068,7 +1091,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
                 bool possible = true;
                 std::uint64_t named = 0;
                 auto note = [&](const PCitem& it) {
-                    if (!couldHold(memo, it, db, cands)) possible = false;
+                    if (!couldHold(memo, it, db, aliveBy)) possible = false;
                     if (it.kind != PCitem::Kind::Named) return;
                     const int n = memo.of(*it.course).number;
                     if (n < 0 || hasBit(db.standing, n)) return;
@@ -1106,9 +1129,23 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[static_cast<std::size_t>(__builtin_ctzll(m))];
             void_[i] = (excl[i] & with[i]) != 0;
         }
-        for (std::size_t i = 0; i < live.size(); ++i)
-            for (std::size_t j = 0; j < live.size(); ++j)
-                if (i != j && ((excl[i] & with[j]) != 0 || (excl[j] & with[i]) != 0)) adj[i] |= std::uint64_t{1} << j;
+        // i and j are linked where one excludes what the other takes: by
+        // each entry, whose `with` holds it and whose `excl` does.
+        std::vector<std::uint64_t>& holders = s.holders;
+        std::vector<std::uint64_t>& barrers = s.barrers;
+        holders.assign(live.size(), 0);
+        barrers.assign(live.size(), 0);
+        for (std::size_t j = 0; j < live.size(); ++j) {
+            const std::uint64_t self = std::uint64_t{1} << j;
+            for (std::uint64_t m = with[j]; m != 0; m &= m - 1) holders[static_cast<std::size_t>(__builtin_ctzll(m))] |= self;
+            for (std::uint64_t m = excl[j]; m != 0; m &= m - 1) barrers[static_cast<std::size_t>(__builtin_ctzll(m))] |= self;
+        }
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            std::uint64_t linked = 0;
+            for (std::uint64_t m = excl[i]; m != 0; m &= m - 1) linked |= holders[static_cast<std::size_t>(__builtin_ctzll(m))];
+            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) linked |= barrers[static_cast<std::size_t>(__builtin_ctzll(m))];
+            adj[i] = linked & ~(std::uint64_t{1} << i);
+        }
     }
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (need[k] <= 0) continue;
