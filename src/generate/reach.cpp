@@ -81,9 +81,11 @@ struct ReachMemo::Scratch {
     std::vector<std::uint64_t> adj, clash, needs, with, excl, holders, barrers;
     std::vector<bool> void_;
     std::vector<Credit> weights;
-    // The pace of the terms, per term from t's and per credit added.
-    std::vector<__int128> placeholders, groupMost;
-    std::vector<std::int64_t> least, most, commits, gains, lasts, best, next;
+    // The follow-on courses' most per mutual-exclusion group; the pace of
+    // the terms, per term from t's and per credit the terms add.
+    std::vector<__int128> groupMost, placeholders;
+    std::vector<PaceTerm> terms;
+    std::vector<std::int64_t> pace;
 };
 
 ReachMemo::ReachMemo(const GenEnv& env)
@@ -199,6 +201,9 @@ int ReachMemo::depthSlow(const Course& c, const Info& in) {
 namespace {
 
 using Cand = ReachMemo::Scratch::Cand;
+
+// The position of the lowest bit set in m (not 0).
+std::size_t lowest(std::uint64_t m) { return static_cast<std::size_t>(__builtin_ctzll(m)); }
 
 bool sameCourse(const Course& a, const Course& b) { return courseEq(a, b); }
 
@@ -426,7 +431,7 @@ public:
         for (std::size_t i = 0; i < s_.used; ++i) {
             NumberNode& n = s_.nodes[i];
             n.earliest = n.alive ? 0 : kNever;
-            const ReachMemo::Scratch::Obj* front = n.objs < 0 ? nullptr : &s_.objs[static_cast<std::size_t>(n.objs)];
+            const Obj* front = n.objs < 0 ? nullptr : &s_.objs[static_cast<std::size_t>(n.objs)];
             n.depth = std::min(kDepths - 1, front == nullptr ? 0 : memo_.depthOf(*front->c, *front->in));
             ++at[n.depth + 1];
         }
@@ -711,10 +716,10 @@ constexpr Credit kFarCredit = Credit{1} << 40;
 //    within reach whose earliest term (`timing`) lies at or before it, each
 //    once, and in each term a part of what the term adds that is a multiple
 //    of the step of their credits.
-// Followed term by term: for each credit the terms so far can have added,
-// the most the set can have gained; a last term that can complete the degree
-// from there and bring the set its need keeps the level open. `held`: the
-// terms a plan can still take at most.
+// Followed term by term (paceMeets): for each credit the terms so far can
+// have added, the most the set can have gained; a last term that can
+// complete the degree from there and bring the set its need keeps the level
+// open. `held`: the terms a plan can still take at most.
 bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
               const std::vector<Cand>& cands, const Courses& twins, const Timing& timing, std::int64_t held) {
     auto within = [](Credit c) { return c <= kStepMagnitude && c >= -kStepMagnitude; };
@@ -753,34 +758,23 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
     for (CourseRef p : t.prev)
         for (CourseRef f : nexts(*p)) followsNow += worth(f);
     const auto R = static_cast<std::int64_t>(left);
-    std::vector<std::int64_t>& least = s.least;
-    std::vector<std::int64_t>& most = s.most;
-    std::vector<std::int64_t>& commits = s.commits;
-    least.assign(static_cast<std::size_t>(held), 0);
-    most.assign(static_cast<std::size_t>(held), 0);
-    commits.assign(static_cast<std::size_t>(held), 0);
+    std::vector<PaceTerm>& terms = s.terms;
+    terms.assign(static_cast<std::size_t>(held), PaceTerm{});
     std::int64_t work = 0;
     r = t.rows;
-    for (std::size_t j = 0; j < least.size(); ++j, r = r.rest()) {
+    for (std::size_t j = 0; j < terms.size(); ++j, r = r.rest()) {
         Wide row = j == 0 ? followsNow : follows;
         for (const Item& it : r.first())
             if (it.isCourse()) row += worth(it.course);
         if (row > kPaceCredit) return false;
-        commits[j] = static_cast<std::int64_t>(row);
-        least[j] = static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.minCPS} - placeholders[j]));
-        most[j] = commits[j] + static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.creditPerSem} - placeholders[j]));
-        work += R * (std::max<std::int64_t>(0, std::min(most[j], R) - least[j]) + 1);
+        PaceTerm& p = terms[j];
+        p.commits = static_cast<std::int64_t>(row);
+        p.least = static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.minCPS} - placeholders[j]));
+        p.most = p.commits + static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.creditPerSem} - placeholders[j]));
+        work += R * (std::max<std::int64_t>(0, std::min(p.most, R) - p.least) + 1);
     }
     if (work > kPaceWork) return false;
 
-    std::vector<std::int64_t>& gains = s.gains;
-    std::vector<std::int64_t>& lasts = s.lasts;
-    std::vector<std::int64_t>& best = s.best;
-    std::vector<std::int64_t>& next = s.next;
-    gains.resize(static_cast<std::size_t>(held));
-    lasts.resize(static_cast<std::size_t>(held));
-    best.resize(static_cast<std::size_t>(R));
-    next.resize(static_cast<std::size_t>(R));
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (need[k] <= 0) continue;
         const SetLimit& lim = hp.setlims[lims[k]];
@@ -789,8 +783,7 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         // course whose follow-on priority course would take the set past
         // its maximum once the need is met is refused there (the level after
         // it checks the follow-on courses before it ends the plan).
-        std::fill(gains.begin(), gains.end(), 0);
-        std::fill(lasts.begin(), lasts.end(), 0);
+        for (PaceTerm& p : terms) p.gains = p.lasts = 0;
         const Credit total = t.totals[lims[k]];
         const bool capped = lim.maxC != kUnlimited && total > -kFarCredit && total < kFarCredit &&
                             lim.maxC > -kFarCredit && lim.maxC < kFarCredit;
@@ -798,13 +791,13 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         Credit step = 0;
         auto add = [&](CourseRef c, std::int64_t e) {
             if (e >= held) return;
-            const auto at = static_cast<std::size_t>(std::max<std::int64_t>(e, 0));
-            gains[at] += credit(*c);
+            PaceTerm& p = terms[static_cast<std::size_t>(std::max<std::int64_t>(e, 0))];
+            p.gains += credit(*c);
             step = creditStep(step, credit(*c));
             if (capped && c->kind == CourseKind::Course)
                 for (CourseRef f : nexts(*c))
                     if (memo.of(*f).prio && lim.pred(*f) && credit(*f) > spare) return;
-            lasts[at] += credit(*c);
+            p.lasts += credit(*c);
         };
         for (const Cand& x : cands)
             if (x.alive && (x.info->sets >> k & 1U) != 0)
@@ -812,71 +805,7 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         // A twin shares the earliest term of its name.
         for (CourseRef c : twins)
             if (lim.pred(*c)) add(c, c->kind == CourseKind::Course ? timing.earliest(memo.of(*c).number) : 0);
-        auto stepped = [step](std::int64_t d) { return step == 0 ? 0 : d - d % step; };
-        // One path of the table below first: every term adds the most it
-        // can short of the degree (or the least it must), and each term is
-        // tried as the last. The table keeps at every credit the most any
-        // path gains, so where this one path keeps the level open, the
-        // table does too; and for a set well within reach it mostly does.
-        auto pathOpen = [&](bool fast) {
-            std::int64_t x = 0, b = 0, reach = 0, reachLast = 0, barred = 0;
-            for (std::size_t j = 0; j < least.size(); ++j) {
-                if (j > 0) barred += gains[j - 1] - lasts[j - 1];
-                reach += gains[j];
-                reachLast += lasts[j];
-                const std::int64_t ends = std::min(reach, barred + reachLast);
-                const std::int64_t C = commits[j];
-                const std::int64_t room = std::max<std::int64_t>(0, most[j] - C);
-                const std::int64_t adds = std::min(std::max(R - x, C), C + room);
-                if (adds >= R - x && std::min(ends, b + std::min(reachLast, stepped(adds))) >= need[k]) return true;
-                const std::int64_t d = fast ? std::min(most[j], R - 1 - x) : least[j];
-                if (d < least[j] || d > most[j] || x + d >= R) return false;
-                b = std::min(reach, b + stepped(d));
-                x += d;
-            }
-            return false;
-        };
-        if (pathOpen(true) || pathOpen(false)) continue;
-        // best[x]: the most the set can have gained once the terms so far
-        // have added x (-1: they cannot add x).
-        std::fill(best.begin(), best.end(), -1);
-        best[0] = 0;
-        // Through term j: all the set credit within reach, what the last
-        // term can hold of it, and, through the term before, what only a
-        // term before the last can hold.
-        std::int64_t reach = 0, reachLast = 0, barred = 0;
-        bool open = false;
-        for (std::size_t j = 0; j < least.size() && !open; ++j) {
-            if (j > 0) barred += gains[j - 1] - lasts[j - 1];
-            reach += gains[j];
-            reachLast += lasts[j];
-            const std::int64_t ends = std::min(reach, barred + reachLast);
-            // Term j the last.
-            const std::int64_t C = commits[j];
-            const std::int64_t room = std::max<std::int64_t>(0, most[j] - C);
-            bool any = false;
-            for (std::int64_t x = 0; x < R && !open; ++x) {
-                if (best[static_cast<std::size_t>(x)] < 0) continue;
-                any = true;
-                const std::int64_t adds = std::min(std::max(R - x, C), C + room);
-                if (adds < R - x) continue;
-                const std::int64_t last = std::min(reachLast, stepped(adds));
-                open = std::min(ends, best[static_cast<std::size_t>(x)] + last) >= need[k];
-            }
-            if (!any) break;
-            // Term j not the last.
-            std::fill(next.begin(), next.end(), -1);
-            for (std::int64_t x = 0; x < R; ++x) {
-                const std::int64_t b = best[static_cast<std::size_t>(x)];
-                if (b < 0) continue;
-                for (std::int64_t d = least[j]; d <= most[j] && x + d < R; ++d) {
-                    std::int64_t& n = next[static_cast<std::size_t>(x + d)];
-                    n = std::max(n, std::min(reach, b + stepped(d)));
-                }
-            }
-            best.swap(next);
-        }
-        if (!open) return true;
+        if (!paceMeets(terms, R, need[k], step, s.pace)) return true;
     }
     return false;
 }
@@ -1066,11 +995,11 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             const std::uint64_t self = std::uint64_t{1} << i;
             for (std::size_t w = 0; w < listed.size(); ++w)
                 for (std::uint64_t m = listed[w]; m != 0; m &= m - 1) {
-                    const std::size_t n = w * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
+                    const std::size_t n = w * 64 + lowest(m);
                     if (n >= byNumber.size()) break;
                     const std::uint64_t them = byNumber[n] & ~self;
                     clash[i] |= them;
-                    for (std::uint64_t b = them; b != 0; b &= b - 1) clash[static_cast<std::size_t>(__builtin_ctzll(b))] |= self;
+                    for (std::uint64_t b = them; b != 0; b &= b - 1) clash[lowest(b)] |= self;
                 }
         }
         // What a course cannot be taken without: the named requisites, not
@@ -1110,7 +1039,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             changed = false;
             for (std::size_t i = 0; i < live.size(); ++i) {
                 std::uint64_t more = needs[i];
-                for (std::uint64_t m = needs[i]; m != 0; m &= m - 1) more |= needs[static_cast<std::size_t>(__builtin_ctzll(m))];
+                for (std::uint64_t m = needs[i]; m != 0; m &= m - 1) more |= needs[lowest(m)];
                 more &= ~(std::uint64_t{1} << i);
                 if (more != needs[i]) {
                     needs[i] = more;
@@ -1126,7 +1055,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         excl.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
             with[i] = needs[i] | (std::uint64_t{1} << i);
-            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[static_cast<std::size_t>(__builtin_ctzll(m))];
+            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[lowest(m)];
             void_[i] = (excl[i] & with[i]) != 0;
         }
         // i and j are linked where one excludes what the other takes: by
@@ -1137,13 +1066,13 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         barrers.assign(live.size(), 0);
         for (std::size_t j = 0; j < live.size(); ++j) {
             const std::uint64_t self = std::uint64_t{1} << j;
-            for (std::uint64_t m = with[j]; m != 0; m &= m - 1) holders[static_cast<std::size_t>(__builtin_ctzll(m))] |= self;
-            for (std::uint64_t m = excl[j]; m != 0; m &= m - 1) barrers[static_cast<std::size_t>(__builtin_ctzll(m))] |= self;
+            for (std::uint64_t m = with[j]; m != 0; m &= m - 1) holders[lowest(m)] |= self;
+            for (std::uint64_t m = excl[j]; m != 0; m &= m - 1) barrers[lowest(m)] |= self;
         }
         for (std::size_t i = 0; i < live.size(); ++i) {
             std::uint64_t linked = 0;
-            for (std::uint64_t m = excl[i]; m != 0; m &= m - 1) linked |= holders[static_cast<std::size_t>(__builtin_ctzll(m))];
-            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) linked |= barrers[static_cast<std::size_t>(__builtin_ctzll(m))];
+            for (std::uint64_t m = excl[i]; m != 0; m &= m - 1) linked |= holders[lowest(m)];
+            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) linked |= barrers[lowest(m)];
             adj[i] = linked & ~(std::uint64_t{1} << i);
         }
     }
@@ -1164,6 +1093,77 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         return true;
     }
     return false;
+}
+
+bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t left, std::int64_t need, std::int64_t step,
+               std::vector<std::int64_t>& space) {
+    const std::int64_t R = left;
+    auto stepped = [step](std::int64_t d) { return step == 0 ? 0 : d - d % step; };
+    // Two paths through the table below first: every term adding the most
+    // it can short of the degree, or the least it must, each term tried as
+    // the last. The table keeps at every credit the most that any path
+    // gains, so where one of these paths meets the need, the table does
+    // too; and for a set well within reach one mostly does.
+    auto pathMeets = [&](bool fast) {
+        std::int64_t x = 0, b = 0, reach = 0, reachLast = 0, barred = 0;
+        for (std::size_t j = 0; j < terms.size(); ++j) {
+            const PaceTerm& p = terms[j];
+            if (j > 0) barred += terms[j - 1].gains - terms[j - 1].lasts;
+            reach += p.gains;
+            reachLast += p.lasts;
+            const std::int64_t ends = std::min(reach, barred + reachLast);
+            const std::int64_t room = std::max<std::int64_t>(0, p.most - p.commits);
+            const std::int64_t adds = std::min(std::max(R - x, p.commits), p.commits + room);
+            if (adds >= R - x && std::min(ends, b + std::min(reachLast, stepped(adds))) >= need) return true;
+            const std::int64_t d = fast ? std::min(p.most, R - 1 - x) : p.least;
+            if (d < p.least || d > p.most || x + d >= R) return false;
+            b = std::min(reach, b + stepped(d));
+            x += d;
+        }
+        return false;
+    };
+    if (pathMeets(true) || pathMeets(false)) return true;
+    // best[x]: the most the set can have gained once the terms so far have
+    // added x (-1: they cannot add x).
+    space.assign(static_cast<std::size_t>(2 * R), -1);
+    std::int64_t* best = space.data();
+    std::int64_t* next = best + R;
+    best[0] = 0;
+    // Through term j: all the set credit within reach, what the last term
+    // can hold of it, and, through the term before, what only a term before
+    // the last can hold.
+    std::int64_t reach = 0, reachLast = 0, barred = 0;
+    bool open = false;
+    for (std::size_t j = 0; j < terms.size() && !open; ++j) {
+        const PaceTerm& p = terms[j];
+        if (j > 0) barred += terms[j - 1].gains - terms[j - 1].lasts;
+        reach += p.gains;
+        reachLast += p.lasts;
+        const std::int64_t ends = std::min(reach, barred + reachLast);
+        // Term j the last.
+        const std::int64_t C = p.commits;
+        const std::int64_t room = std::max<std::int64_t>(0, p.most - C);
+        bool any = false;
+        for (std::int64_t x = 0; x < R && !open; ++x) {
+            if (best[x] < 0) continue;
+            any = true;
+            const std::int64_t adds = std::min(std::max(R - x, C), C + room);
+            if (adds < R - x) continue;
+            const std::int64_t last = std::min(reachLast, stepped(adds));
+            open = std::min(ends, best[x] + last) >= need;
+        }
+        if (!any) break;
+        // Term j not the last.
+        std::fill(next, next + R, -1);
+        for (std::int64_t x = 0; x < R; ++x) {
+            const std::int64_t b = best[x];
+            if (b < 0) continue;
+            for (std::int64_t d = p.least; d <= p.most && x + d < R; ++d)
+                next[x + d] = std::max(next[x + d], std::min(reach, b + stepped(d)));
+        }
+        std::swap(best, next);
+    }
+    return open;
 }
 
 Courses outOfTime(ReachMemo& memo, const TermState& t) {
