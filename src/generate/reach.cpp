@@ -13,32 +13,79 @@ namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 }  // namespace
 
-// What the counting of terms works in: one node per course number met at
-// a level, the first `used` of `nodes` (their lists keep their room).
+// What the bound works in. The counting of terms: one node per course
+// number met at a level, the first `used` of `nodes`, their entries and
+// links chained through two flat lists, so that a level makes no list of
+// its own.
 struct ReachMemo::Scratch {
+    // An entry of a node's number that a term may hold.
     struct Obj {
         CourseRef c;
         const Info* in;
         // Pool entries: offered in the terms from t's on (1), not (-1), not
         // yet asked (0).
-        signed char* offer = nullptr;
+        signed char* offer;
+        bool pooled;
+        std::int32_t next;  // the node's next entry (-1: none)
+    };
+    // A term whose row prescribes a node's course, or a node whose course
+    // it follows.
+    struct Link {
+        std::int64_t at;
+        std::int32_t next;  // the node's next link of the kind (-1: none)
     };
     struct NumberNode {
         int number = -1;
         bool alive = false;
-        bool fromPrev = false;        // due now as a follow-on of the previous term's courses
-        std::vector<Obj> objs;        // the entries of this number that a term may hold, pool entries first
-        std::vector<std::int64_t> rows;  // the terms whose rows prescribe it
-        std::vector<std::uint32_t> from;  // the nodes of the courses it follows
-        std::size_t pooled = 0;  // how many of objs are pool entries
+        bool fromPrev = false;  // due now as a follow-on of the previous term's courses
+        int depth = 0;          // of its first entry's chains of requisites, at most 15
+        // Its entries in `objs` in the order met, pool entries first (the
+        // first and the last; -1: none), and its links: the terms whose rows
+        // prescribe it, the nodes of the courses it follows.
+        std::int32_t objs = -1, lastObj = -1, rows = -1, from = -1;
         std::int64_t earliest = 0;
     };
     std::vector<NumberNode> nodes;
     std::size_t used = 0;
+    std::vector<Obj> objs;
+    std::vector<Link> links;
     std::vector<std::uint32_t> order;  // of the nodes' sweeps
-    std::vector<std::vector<std::uint32_t>> byDepth;
     std::vector<std::vector<signed char>> spares;  // offering terms out of the memo's range
     std::vector<std::uint32_t> slots;  // by number: the node plus one, 0 for none
+
+    // One course within reach, and whether it is a pool entry (chosen in a
+    // term it is offered in) rather than only prescribed or following.
+    struct InReach {
+        CourseRef c;
+        const Info* in;
+        bool pooled;
+    };
+    // An entry within reach at a level, and whether it is still taken into account.
+    struct Cand {
+        CourseRef c;
+        const Info* info = nullptr;
+        bool alive = true;
+    };
+
+    // The rest of one level's lists: the bound is asked at every first-pass
+    // level, so they keep their room from one level to the next rather than
+    // being made anew each time.
+    std::vector<Credit> need;
+    std::vector<Cand> cands;
+    Courses twins, work;
+    DoneBits done;
+    std::vector<InReach> within;
+    std::vector<const Cand*> live;
+    std::vector<int> aliveBy, onlyAt;  // by course number
+    std::vector<std::uint64_t> byNumber;
+    std::vector<std::uint64_t> adj, clash, needs, with, excl, holders, barrers;
+    std::vector<bool> void_;
+    std::vector<Credit> weights;
+    // The follow-on courses' most per mutual-exclusion group; the pace of
+    // the terms, per term from t's and per credit the terms add.
+    std::vector<__int128> groupMost, placeholders;
+    std::vector<PaceTerm> terms;
+    std::vector<std::int64_t> pace;
 };
 
 ReachMemo::ReachMemo(const GenEnv& env)
@@ -64,16 +111,24 @@ ReachMemo::ReachMemo(const GenEnv& env)
     usable_ = true;
 }
 
-const ReachMemo::Info& ReachMemo::of(const Course& c) {
+const ReachMemo::Info& ReachMemo::ofSlow(const Course& c) {
     auto it = info_.find(&c);
-    if (it != info_.end()) return it->second;
-    Info in;
-    in.prio = priopred(*hp_, c);
-    for (std::size_t k = 0; k < limits_.size(); ++k)
-        if (hp_->setlims[limits_[k]].pred(c)) in.sets |= std::uint32_t{1} << k;
-    in.number = index_->of(c);
-    in.listed = index_->listed(c);
-    return info_.emplace(&c, in).first->second;
+    if (it == info_.end()) {
+        Info in;
+        in.prio = priopred(*hp_, c);
+        for (std::size_t k = 0; k < limits_.size(); ++k)
+            if (hp_->setlims[limits_[k]].pred(c)) in.sets |= std::uint32_t{1} << k;
+        in.number = index_->of(c);
+        in.listed = index_->listed(c);
+        it = info_.emplace(&c, std::move(in)).first;
+    }
+    // The map keeps its entries in place, so the slot may point at one.
+    if (c.id >= 0) {
+        const auto at = static_cast<std::size_t>(c.id);
+        if (byId_.size() <= at) byId_.resize(at + 1);
+        if (byId_[at].course == nullptr) byId_[at] = Slot{&c, &it->second};
+    }
+    return it->second;
 }
 
 std::optional<std::int64_t> ReachMemo::termKey(const When& w) const {
@@ -110,24 +165,23 @@ signed char* ReachMemo::offerRow(const Info& in, std::int64_t key, std::int64_t 
     return in.offer.data() + rel;
 }
 
-const std::vector<int>& ReachMemo::requisitesOf(const Course& c, const Info& in) {
-    if (in.reqsKnown) return in.reqs;
-    std::vector<int> r;
+void ReachMemo::noteRequisites(const Course& c, const Info& in) {
+    // Appended to the one list: of() never adds to it.
+    const std::size_t from = reqs_.size();
     auto add = [&](const std::vector<PCitem>& items) {
-        r.push_back(static_cast<int>(items.size()));
-        for (const PCitem& i : items) r.push_back(i.kind == PCitem::Kind::Named ? of(*i.course).number : kAnyTime);
+        reqs_.push_back(static_cast<int>(items.size()));
+        for (const PCitem& i : items) reqs_.push_back(i.kind == PCitem::Kind::Named ? of(*i.course).number : kAnyTime);
     };
     for (const PC& a : pcs(c)) {
         add(a.pre);
         add(a.comp);
     }
-    in.reqs = std::move(r);
+    in.reqsFrom = static_cast<std::uint32_t>(from);
+    in.reqsCount = static_cast<std::uint32_t>(reqs_.size() - from);
     in.reqsKnown = true;
-    return in.reqs;
 }
 
-int ReachMemo::depthOf(const Course& c, const Info& in) {
-    if (in.depth >= 0) return in.depth;
+int ReachMemo::depthSlow(const Course& c, const Info& in) {
     if (in.depth == -2 || c.kind != CourseKind::Course) return 0;
     in.depth = -2;  // being worked out
     int best = 0;
@@ -146,29 +200,29 @@ int ReachMemo::depthOf(const Course& c, const Info& in) {
 
 namespace {
 
-struct Cand {
-    CourseRef c;
-    const ReachMemo::Info* info = nullptr;
-    bool alive = true;
-};
+using Cand = ReachMemo::Scratch::Cand;
+
+// The position of the lowest bit set in m (not 0).
+std::size_t lowest(std::uint64_t m) { return static_cast<std::size_t>(__builtin_ctzll(m)); }
 
 bool sameCourse(const Course& a, const Course& b) { return courseEq(a, b); }
 
 // Could the requisite item hold once more courses are done: a credit rule
-// always might; a named course must be done or still within reach.
-bool couldHold(ReachMemo& memo, const PCitem& item, const DoneBits& done, const std::vector<Cand>& cands) {
+// always might; a named course must be done or still within reach (`alive`:
+// by number, how many entries within reach are still alive).
+bool couldHold(ReachMemo& memo, const PCitem& item, const DoneBits& done, const std::vector<int>& alive) {
     if (item.kind != PCitem::Kind::Named) return true;
     const int number = memo.of(*item.course).number;
     if (number < 0) return false;  // equal to nothing done or that could be taken
     if (hasBit(done.standing, number)) return true;
-    return std::any_of(cands.begin(), cands.end(), [&](const Cand& x) { return x.alive && x.info->number == number; });
+    return static_cast<std::size_t>(number) < alive.size() && alive[static_cast<std::size_t>(number)] > 0;
 }
 
-bool couldMeet(ReachMemo& memo, const Course& c, const DoneBits& done, const std::vector<Cand>& cands) {
+bool couldMeet(ReachMemo& memo, const Course& c, const DoneBits& done, const std::vector<int>& alive) {
     const std::vector<PC>& alts = pcs(c);
     if (alts.empty()) return true;
     return std::any_of(alts.begin(), alts.end(), [&](const PC& a) {
-        auto holds = [&](const PCitem& i) { return couldHold(memo, i, done, cands); };
+        auto holds = [&](const PCitem& i) { return couldHold(memo, i, done, alive); };
         return std::all_of(a.pre.begin(), a.pre.end(), holds) && std::all_of(a.comp.begin(), a.comp.end(), holds);
     });
 }
@@ -334,58 +388,56 @@ public:
         : memo_(memo), s_(memo.scratch()), t_(t), db_(db), key0_(key0), horizon_(horizon), prioOnly_(prioOnly) {
         for (std::size_t i = 0; i < s_.used; ++i) s_.slots[static_cast<std::size_t>(s_.nodes[i].number)] = 0;
         s_.used = 0;
+        s_.objs.clear();
+        s_.links.clear();
     }
 
-    // One course within reach, and whether it is a pool entry (chosen in a
-    // term it is offered in) rather than only prescribed or following.
-    struct InReach {
-        CourseRef c;
-        const ReachMemo::Info* in;
-        bool pooled;
-    };
-    // Entries of kinds other than catalogue courses are left out.
+    using InReach = ReachMemo::Scratch::InReach;
+    // Entries of kinds other than catalogue courses are left out. The pool
+    // entries come first in `within` (so they do in each node).
     void run(const std::vector<InReach>& within) {
         // The pool entries' offering terms, asked as the sweeps need them
         // (remembered in the memo; out of its range, in rows of their own).
         std::size_t spare = 0;
         for (const InReach& x : within) {
             if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
-            NumberNode& n = node(x.in->number);
-            n.alive = true;
-            if (!x.pooled) {
-                n.objs.push_back({x.c, x.in});
-                continue;
+            const std::uint32_t n = node(x.in->number);
+            s_.nodes[n].alive = true;
+            signed char* offer = nullptr;
+            if (x.pooled) {
+                if (s_.spares.size() <= spare) s_.spares.emplace_back();
+                offer = memo_.offerRow(*x.in, key0_, horizon_, s_.spares[spare]);
+                if (offer == s_.spares[spare].data()) ++spare;
             }
-            if (s_.spares.size() <= spare) s_.spares.emplace_back();
-            signed char* offer = memo_.offerRow(*x.in, key0_, horizon_, s_.spares[spare]);
-            if (offer == s_.spares[spare].data()) ++spare;
-            n.objs.insert(n.objs.begin() + static_cast<std::ptrdiff_t>(n.pooled++), {x.c, x.in, offer});
+            add(n, *x.c, *x.in, offer, x.pooled);
         }
         std::int64_t j = 0;
         for (Rows r = t_.rows; !r.exhausted() && j < horizon_; r = r.rest(), ++j)
             for (const Item& it : r.first())
-                if (it.isCourse()) note(*it.course, [&](NumberNode& n) { n.rows.push_back(j); });
+                if (it.isCourse()) note(*it.course, [&](std::uint32_t n) { link(s_.nodes[n].rows, j); });
         for (CourseRef p : t_.prev)
             if (p->kind == CourseKind::Course || p->kind == CourseKind::NullC)
-                for (CourseRef f : nexts(*p)) note(*f, [&](NumberNode& n) { n.fromPrev = true; });
+                for (CourseRef f : nexts(*p)) note(*f, [&](std::uint32_t n) { s_.nodes[n].fromPrev = true; });
         for (const InReach& x : within) {
             if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
             const std::uint32_t from = s_.slots[static_cast<std::size_t>(x.in->number)] - 1;
-            for (CourseRef f : nexts(*x.c)) note(*f, [&](NumberNode& n) { n.from.push_back(from); });
+            for (CourseRef f : nexts(*x.c)) note(*f, [&](std::uint32_t n) { link(s_.nodes[n].from, from); });
         }
         // Requisites before the courses that need them: a sweep then mostly
-        // settles everything, and one more finds nothing to raise.
-        for (std::vector<std::uint32_t>& d : s_.byDepth) d.clear();
+        // settles everything, and one more finds nothing to raise. (The
+        // order changes no value: the sweeps end on the least solution.)
+        constexpr int kDepths = 16;
+        std::uint32_t at[kDepths + 1] = {};
         for (std::size_t i = 0; i < s_.used; ++i) {
             NumberNode& n = s_.nodes[i];
             n.earliest = n.alive ? 0 : kNever;
-            const auto depth = static_cast<std::size_t>(
-                std::min(15, n.objs.empty() ? 0 : memo_.depthOf(*n.objs.front().c, *n.objs.front().in)));
-            if (s_.byDepth.size() <= depth) s_.byDepth.resize(depth + 1);
-            s_.byDepth[depth].push_back(static_cast<std::uint32_t>(i));
+            const Obj* front = n.objs < 0 ? nullptr : &s_.objs[static_cast<std::size_t>(n.objs)];
+            n.depth = std::min(kDepths - 1, front == nullptr ? 0 : memo_.depthOf(*front->c, *front->in));
+            ++at[n.depth + 1];
         }
-        s_.order.clear();
-        for (const std::vector<std::uint32_t>& d : s_.byDepth) s_.order.insert(s_.order.end(), d.begin(), d.end());
+        for (int d = 1; d <= kDepths; ++d) at[d] += at[d - 1];
+        s_.order.resize(s_.used);
+        for (std::size_t i = 0; i < s_.used; ++i) s_.order[at[s_.nodes[i].depth]++] = static_cast<std::uint32_t>(i);
         for (bool changed = true; changed;) {
             changed = false;
             for (std::uint32_t i : s_.order) {
@@ -412,43 +464,57 @@ public:
 
 private:
     using NumberNode = ReachMemo::Scratch::NumberNode;
+    using Obj = ReachMemo::Scratch::Obj;
 
-    NumberNode& node(int number) {
+    // The node of a number, made on first sight.
+    std::uint32_t node(int number) {
         const auto at = static_cast<std::size_t>(number);
         if (s_.slots.size() <= at) s_.slots.resize(at + 1, 0);
         if (s_.slots[at] == 0) {
             if (s_.used == s_.nodes.size()) s_.nodes.emplace_back();
-            NumberNode& n = s_.nodes[s_.used];
-            n.number = number;
-            n.alive = n.fromPrev = false;
-            n.objs.clear();
-            n.pooled = 0;
-            n.rows.clear();
-            n.from.clear();
+            s_.nodes[s_.used] = NumberNode{};
+            s_.nodes[s_.used].number = number;
             s_.slots[at] = static_cast<std::uint32_t>(++s_.used);
         }
-        return s_.nodes[s_.slots[at] - 1];
+        return s_.slots[at] - 1;
+    }
+
+    // An entry at the end of node n's.
+    void add(std::uint32_t n, const Course& c, const ReachMemo::Info& in, signed char* offer, bool pooled) {
+        const auto i = static_cast<std::int32_t>(s_.objs.size());
+        s_.objs.push_back(Obj{&c, &in, offer, pooled, -1});
+        NumberNode& x = s_.nodes[n];
+        if (x.lastObj >= 0) s_.objs[static_cast<std::size_t>(x.lastObj)].next = i;
+        else x.objs = i;
+        x.lastObj = i;
+    }
+
+    // A link ahead of those of the chain `head` (their order changes no value).
+    void link(std::int32_t& head, std::int64_t at) {
+        const auto i = static_cast<std::int32_t>(s_.links.size());
+        s_.links.push_back(ReachMemo::Scratch::Link{at, head});
+        head = i;
     }
 
     // A priority course committed to a term: its requisites are those of
     // this entry as well.
     template <class F>
-    void note(const Course& c, F add) {
+    void note(const Course& c, F then) {
         if (c.kind != CourseKind::Course) return;
         const ReachMemo::Info& in = memo_.of(c);
         if ((prioOnly_ && !in.prio) || in.number < 0) return;
-        NumberNode& n = node(in.number);
-        n.objs.push_back({&c, &in});
-        add(n);
+        const std::uint32_t n = node(in.number);
+        add(n, c, in, nullptr, false);
+        then(n);
     }
 
     std::int64_t bound(const NumberNode& n) {
         std::int64_t best = kNever, req = kNever;
-        for (std::size_t i = 0; i < n.objs.size(); ++i) {
-            const ReachMemo::Scratch::Obj& o = n.objs[i];
+        for (std::int32_t i = n.objs; i >= 0; i = s_.objs[static_cast<std::size_t>(i)].next) {
+            const Obj& o = s_.objs[static_cast<std::size_t>(i)];
             const std::int64_t from = requisites(o);
             req = std::min(req, from);
-            if (i >= n.pooled) continue;
+            if (!o.pooled) continue;
             for (std::int64_t k = from; k < horizon_ && k < best; ++k) {
                 signed char& offer = o.offer[k];
                 if (offer == 0) offer = memo_.offeredIn(*o.c, key0_ + k);
@@ -459,11 +525,13 @@ private:
             }
         }
         if (req != kNever) {
-            for (std::int64_t j : n.rows)
+            for (std::int32_t i = n.rows; i >= 0; i = s_.links[static_cast<std::size_t>(i)].next) {
+                const std::int64_t j = s_.links[static_cast<std::size_t>(i)].at;
                 if (j >= req) best = std::min(best, j);
+            }
             if (n.fromPrev && req <= 0) best = 0;
-            for (std::uint32_t p : n.from) {
-                const NumberNode& x = s_.nodes[p];
+            for (std::int32_t i = n.from; i >= 0; i = s_.links[static_cast<std::size_t>(i)].next) {
+                const NumberNode& x = s_.nodes[static_cast<std::size_t>(s_.links[static_cast<std::size_t>(i)].at)];
                 const std::int64_t ep = x.alive ? x.earliest : kNever;
                 if (ep != kNever) best = std::min(best, std::max(ep + 1, req));
             }
@@ -475,8 +543,8 @@ private:
 
     // The earliest term in which the entry's requisites can hold, as the
     // term's first test and the whole-term test see them.
-    std::int64_t requisites(const ReachMemo::Scratch::Obj& o) {
-        const std::vector<int>& r = memo_.requisitesOf(*o.c, *o.in);
+    std::int64_t requisites(const Obj& o) {
+        const std::span<const int> r = memo_.requisitesOf(*o.c, *o.in);
         if (r.empty()) return 0;
         std::int64_t before = kNever, within = kNever;
         for (std::size_t at = 0; at < r.size();) {
@@ -518,11 +586,12 @@ private:
 // The most credit (as `worth` counts it) that the follow-on courses of one
 // term's courses can bring, the term after t's or later: they follow courses
 // within reach taken in one term, at most one of each mutual-exclusion group
-// (each course counted in the first group that holds it).
+// (each course counted in the first group that holds it). `most`: room
+// for the groups' figures.
 template <class Worth>
-Wide followsMost(const HP& hp, const std::vector<Cand>& cands, Worth worth) {
+Wide followsMost(const HP& hp, const std::vector<Cand>& cands, Worth worth, std::vector<Wide>& most) {
     Wide later = 0;
-    std::vector<Wide> most(hp.mutexsets.size(), 0);
+    most.assign(hp.mutexsets.size(), 0);
     for (const Cand& x : cands) {
         if (!x.alive) continue;
         Wide brings = 0;
@@ -541,7 +610,8 @@ Wide followsMost(const HP& hp, const std::vector<Cand>& cands, Worth worth) {
 // can bring from t's term on: a row's, and the follow-on courses of the
 // previous term's courses (t's own term) or as followsMost.
 template <class Worth>
-Wide committedMost(const HP& hp, const TermState& t, const std::vector<Cand>& cands, Worth worth) {
+Wide committedMost(const HP& hp, const TermState& t, const std::vector<Cand>& cands, Worth worth,
+                   std::vector<Wide>& groups) {
     Wide row = 0;
     for (Rows r = t.rows; !r.exhausted(); r = r.rest()) {
         Wide here = 0;
@@ -552,7 +622,7 @@ Wide committedMost(const HP& hp, const TermState& t, const std::vector<Cand>& ca
     Wide now = 0;
     for (CourseRef p : t.prev)
         for (CourseRef f : nexts(*p)) now += worth(f);
-    return row + std::max(now, followsMost(hp, cands, worth));
+    return row + std::max(now, followsMost(hp, cands, worth, groups));
 }
 
 // Does `ok` hold for every course that the courses within reach bring into
@@ -587,7 +657,7 @@ bool everyBrought(const TermState& t, const std::vector<Cand>& cands, const Cour
 //    credit that one term's committed courses bring, less one (the credit
 //    before the last term is short of the degree's).
 bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
-               const std::vector<Cand>& cands, const Courses& twins) {
+               const std::vector<Cand>& cands, const Courses& twins, std::vector<Wide>& groups) {
     auto small = [](CourseRef c) { return credit(*c) <= kStepMagnitude && credit(*c) >= -kStepMagnitude; };
     // A twin is not followed further: one that brings courses of its own
     // leaves both to the rest of the bound.
@@ -618,7 +688,7 @@ bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>&
         }
         if (roomy) {
             auto inSet = [&](CourseRef c) { return c->kind != CourseKind::NullC && lim.pred(*c) ? Wide{credit(*c)} : 0; };
-            const Wide committed = committedMost(hp, t, cands, inSet);
+            const Wide committed = committedMost(hp, t, cands, inSet, groups);
             const Wide room = Wide{hp.totalC} - Wide{t.credit} + std::max<Wide>(0, committed - 1);
             if (Wide{need[k]} > room) return true;
         }
@@ -646,10 +716,10 @@ constexpr Credit kFarCredit = Credit{1} << 40;
 //    within reach whose earliest term (`timing`) lies at or before it, each
 //    once, and in each term a part of what the term adds that is a multiple
 //    of the step of their credits.
-// Followed term by term: for each credit the terms so far can have added,
-// the most the set can have gained; a last term that can complete the degree
-// from there and bring the set its need keeps the level open. `held`: the
-// terms a plan can still take at most.
+// Followed term by term (paceMeets): for each credit the terms so far can
+// have added, the most the set can have gained; a last term that can
+// complete the degree from there and bring the set its need keeps the level
+// open. `held`: the terms a plan can still take at most.
 bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
               const std::vector<Cand>& cands, const Courses& twins, const Timing& timing, std::int64_t held) {
     auto within = [](Credit c) { return c <= kStepMagnitude && c >= -kStepMagnitude; };
@@ -661,7 +731,9 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
     // placeholders of the rows only small): the sums below stay exact.
     auto unsigned_ = [&](CourseRef c) { return credit(*c) >= 0 && within(credit(*c)); };
     bool plain = everyBrought(t, cands, twins, unsigned_);
-    std::vector<Wide> placeholders;  // per term from t's
+    ReachMemo::Scratch& s = memo.scratch();
+    std::vector<Wide>& placeholders = s.placeholders;  // per term from t's
+    placeholders.clear();
     Rows r = t.rows;
     for (std::int64_t j = 0; j < held; ++j, r = r.rest()) {
         Wide placeholder = 0;
@@ -681,29 +753,28 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
     // and the follow-on courses of the previous term's (t's own) or of
     // courses within reach (a later term's).
     auto worth = [](CourseRef c) { return credit(*c) < 0 ? -Wide{credit(*c)} : Wide{credit(*c)}; };
-    const Wide follows = followsMost(hp, cands, worth);
+    const Wide follows = followsMost(hp, cands, worth, s.groupMost);
     Wide followsNow = 0;
     for (CourseRef p : t.prev)
         for (CourseRef f : nexts(*p)) followsNow += worth(f);
     const auto R = static_cast<std::int64_t>(left);
-    std::vector<std::int64_t> least(static_cast<std::size_t>(held)), most(static_cast<std::size_t>(held)),
-        commits(static_cast<std::size_t>(held));
+    std::vector<PaceTerm>& terms = s.terms;
+    terms.assign(static_cast<std::size_t>(held), PaceTerm{});
     std::int64_t work = 0;
     r = t.rows;
-    for (std::size_t j = 0; j < least.size(); ++j, r = r.rest()) {
+    for (std::size_t j = 0; j < terms.size(); ++j, r = r.rest()) {
         Wide row = j == 0 ? followsNow : follows;
         for (const Item& it : r.first())
             if (it.isCourse()) row += worth(it.course);
         if (row > kPaceCredit) return false;
-        commits[j] = static_cast<std::int64_t>(row);
-        least[j] = static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.minCPS} - placeholders[j]));
-        most[j] = commits[j] + static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.creditPerSem} - placeholders[j]));
-        work += R * (std::max<std::int64_t>(0, std::min(most[j], R) - least[j]) + 1);
+        PaceTerm& p = terms[j];
+        p.commits = static_cast<std::int64_t>(row);
+        p.least = static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.minCPS} - placeholders[j]));
+        p.most = p.commits + static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.creditPerSem} - placeholders[j]));
+        work += R * (std::max<std::int64_t>(0, std::min(p.most, R) - p.least) + 1);
     }
     if (work > kPaceWork) return false;
 
-    std::vector<std::int64_t> gains(static_cast<std::size_t>(held)), lasts(static_cast<std::size_t>(held));
-    std::vector<std::int64_t> best(static_cast<std::size_t>(R)), next(static_cast<std::size_t>(R));
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (need[k] <= 0) continue;
         const SetLimit& lim = hp.setlims[lims[k]];
@@ -712,8 +783,7 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         // course whose follow-on priority course would take the set past
         // its maximum once the need is met is refused there (the level after
         // it checks the follow-on courses before it ends the plan).
-        std::fill(gains.begin(), gains.end(), 0);
-        std::fill(lasts.begin(), lasts.end(), 0);
+        for (PaceTerm& p : terms) p.gains = p.lasts = 0;
         const Credit total = t.totals[lims[k]];
         const bool capped = lim.maxC != kUnlimited && total > -kFarCredit && total < kFarCredit &&
                             lim.maxC > -kFarCredit && lim.maxC < kFarCredit;
@@ -721,13 +791,13 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         Credit step = 0;
         auto add = [&](CourseRef c, std::int64_t e) {
             if (e >= held) return;
-            const auto at = static_cast<std::size_t>(std::max<std::int64_t>(e, 0));
-            gains[at] += credit(*c);
+            PaceTerm& p = terms[static_cast<std::size_t>(std::max<std::int64_t>(e, 0))];
+            p.gains += credit(*c);
             step = creditStep(step, credit(*c));
             if (capped && c->kind == CourseKind::Course)
                 for (CourseRef f : nexts(*c))
                     if (memo.of(*f).prio && lim.pred(*f) && credit(*f) > spare) return;
-            lasts[at] += credit(*c);
+            p.lasts += credit(*c);
         };
         for (const Cand& x : cands)
             if (x.alive && (x.info->sets >> k & 1U) != 0)
@@ -735,47 +805,7 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         // A twin shares the earliest term of its name.
         for (CourseRef c : twins)
             if (lim.pred(*c)) add(c, c->kind == CourseKind::Course ? timing.earliest(memo.of(*c).number) : 0);
-        auto stepped = [step](std::int64_t d) { return step == 0 ? 0 : d - d % step; };
-        // best[x]: the most the set can have gained once the terms so far
-        // have added x (-1: they cannot add x).
-        std::fill(best.begin(), best.end(), -1);
-        best[0] = 0;
-        // Through term j: all the set credit within reach, what the last
-        // term can hold of it, and, through the term before, what only a
-        // term before the last can hold.
-        std::int64_t reach = 0, reachLast = 0, barred = 0;
-        bool open = false;
-        for (std::size_t j = 0; j < least.size() && !open; ++j) {
-            if (j > 0) barred += gains[j - 1] - lasts[j - 1];
-            reach += gains[j];
-            reachLast += lasts[j];
-            const std::int64_t ends = std::min(reach, barred + reachLast);
-            // Term j the last.
-            const std::int64_t C = commits[j];
-            const std::int64_t room = std::max<std::int64_t>(0, most[j] - C);
-            bool any = false;
-            for (std::int64_t x = 0; x < R && !open; ++x) {
-                if (best[static_cast<std::size_t>(x)] < 0) continue;
-                any = true;
-                const std::int64_t adds = std::min(std::max(R - x, C), C + room);
-                if (adds < R - x) continue;
-                const std::int64_t last = std::min(reachLast, stepped(adds));
-                open = std::min(ends, best[static_cast<std::size_t>(x)] + last) >= need[k];
-            }
-            if (!any) break;
-            // Term j not the last.
-            std::fill(next.begin(), next.end(), -1);
-            for (std::int64_t x = 0; x < R; ++x) {
-                const std::int64_t b = best[static_cast<std::size_t>(x)];
-                if (b < 0) continue;
-                for (std::int64_t d = least[j]; d <= most[j] && x + d < R; ++d) {
-                    std::int64_t& n = next[static_cast<std::size_t>(x + d)];
-                    n = std::max(n, std::min(reach, b + stepped(d)));
-                }
-            }
-            best.swap(next);
-        }
-        if (!open) return true;
+        if (!paceMeets(terms, R, need[k], step, s.pace)) return true;
     }
     return false;
 }
@@ -786,7 +816,9 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     if (!memo.usable()) return false;
     if (ssq(hp.semseq, t.term.wsm).kind == SsqResult::Kind::NotFound) return false;
     const std::vector<std::size_t>& lims = memo.limits();
-    std::vector<Credit> need(lims.size(), 0);
+    ReachMemo::Scratch& s = memo.scratch();
+    std::vector<Credit>& need = s.need;
+    need.assign(lims.size(), 0);
     bool short_ = false;
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (lims[k] >= t.totals.size()) return false;
@@ -812,7 +844,8 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     // term takes as committed, each course once (taken again, it is done)
     // and not beside a pool entry of its name: taking it as committed takes
     // that entry off the pool, and once taken it cannot be committed again.
-    std::vector<Cand> cands;
+    std::vector<Cand>& cands = s.cands;
+    cands.clear();
     for (CourseRef c : t.pool) cands.push_back(Cand{c});
     auto seenExtra = [&](const Course& c) {
         for (std::size_t i = 0; i < cands.size(); ++i)
@@ -821,7 +854,8 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     };
     // Entries left out beside one of their name may still be taken as
     // themselves, with credit of their own.
-    Courses twins;
+    Courses& twins = s.twins;
+    twins.clear();
     for (Rows r = t.rows; !r.exhausted(); r = r.rest())
         for (const Item& it : r.first())
             if (it.isCourse() && memo.of(*it.course).prio) {
@@ -830,7 +864,8 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             }
     // Follow-on courses of the previous term and of every course within
     // reach, closed; one that no course equals could come back every term.
-    std::vector<CourseRef> work(t.prev.begin(), t.prev.end());
+    Courses& work = s.work;
+    work.assign(t.prev.begin(), t.prev.end());
     for (const Cand& x : cands) work.push_back(x.c);
     for (std::size_t w = 0; w < work.size(); ++w)
         for (CourseRef f : nexts(*work[w])) {
@@ -844,7 +879,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             work.push_back(f);
         }
 
-    const DoneBits db = doneBits(memo.index(), t.done);
+    DoneBits& db = s.done;
+    db.standing.clear();
+    db.listed.clear();
+    addDone(memo.index(), db, t.done);
     bool blocks = false;
     for (Cand& x : cands) {
         x.info = &memo.of(*x.c);
@@ -852,14 +890,24 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         const bool gone = x.c->kind == CourseKind::Course ? clashesDone(*x.info, db) : clashes(*x.c, t.done);
         if (gone || clashes(*x.c, t.outstanding)) x.alive = false;
     }
+    // By number, how many entries within reach are alive, kept as they go:
+    // the requisites ask it of every course named.
+    std::vector<int>& aliveBy = s.aliveBy;
+    aliveBy.assign(memo.index().size(), 0);
+    for (const Cand& x : cands)
+        if (x.alive && x.info->number >= 0) ++aliveBy[static_cast<std::size_t>(x.info->number)];
+    auto drop = [&](Cand& x) {
+        x.alive = false;
+        if (x.info->number >= 0) --aliveBy[static_cast<std::size_t>(x.info->number)];
+    };
     // Requisites that only gone courses could meet, until nothing changes
     // (a block taken would stand for courses of its own: not followed).
     if (!blocks)
         for (bool changed = true; changed;) {
             changed = false;
             for (Cand& x : cands)
-                if (x.alive && !couldMeet(memo, *x.c, db, cands)) {
-                    x.alive = false;
+                if (x.alive && !couldMeet(memo, *x.c, db, aliveBy)) {
+                    drop(x);
                     changed = true;
                 }
         }
@@ -874,13 +922,13 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     if (key0 && !blocks && t.termsLeft <= kHorizon) {
         held = termsHeld(hp, t, room.sizes, cands);
         timing.emplace(memo, t, db, *key0, held, true);
-        std::vector<Timing::InReach> within;
+        std::vector<Timing::InReach>& within = s.within;
+        within.clear();
         for (std::size_t i = 0; i < cands.size(); ++i)
             if (cands[i].alive) within.push_back(Timing::InReach{cands[i].c, cands[i].info, i < t.pool.size()});
         timing->run(within);
         for (Cand& x : cands)
-            if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever)
-                x.alive = false;
+            if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever) drop(x);
     }
     if (tight) {
         Wide most = Wide{t.credit} + room.most, sizes = room.sizes;
@@ -915,39 +963,55 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     // The most credit each short set can still gain: no two courses that
     // exclude each other are both taken, so within each group of courses
     // linked by exclusions only an independent choice counts.
-    std::vector<const Cand*> live;
+    std::vector<const Cand*>& live = s.live;
+    live.clear();
     for (const Cand& x : cands)
         if (x.alive) live.push_back(&x);
-    std::vector<std::uint64_t> adj(live.size(), 0);
-    std::vector<bool> void_(live.size(), false);
+    std::vector<std::uint64_t>& adj = s.adj;
+    adj.assign(live.size(), 0);
+    std::vector<bool>& void_ = s.void_;
+    void_.assign(live.size(), false);
     const bool exact = live.size() <= 64 && !blocks;
     if (exact) {
-        std::vector<std::uint64_t> clash(live.size(), 0);
+        // By number, the live entries of it as bits, and the one live entry
+        // of it (-1: none, -2: more than one).
+        std::vector<std::uint64_t>& byNumber = s.byNumber;
+        std::vector<int>& onlyAt = s.onlyAt;
+        byNumber.assign(aliveBy.size(), 0);
+        onlyAt.assign(aliveBy.size(), -1);
+        for (std::size_t j = 0; j < live.size(); ++j) {
+            const int n = live[j]->info->number;
+            if (n < 0) continue;
+            byNumber[static_cast<std::size_t>(n)] |= std::uint64_t{1} << j;
+            int& at = onlyAt[static_cast<std::size_t>(n)];
+            at = at == -1 ? static_cast<int>(j) : -2;
+        }
+        // Two live entries exclude each other where either lists the
+        // other's number.
+        std::vector<std::uint64_t>& clash = s.clash;
+        clash.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
-            const ReachMemo::Info& a = *live[i]->info;
-            for (std::size_t j = i + 1; j < live.size(); ++j) {
-                const ReachMemo::Info& b = *live[j]->info;
-                if ((b.number >= 0 && hasBit(a.listed, b.number)) || (a.number >= 0 && hasBit(b.listed, a.number))) {
-                    clash[i] |= std::uint64_t{1} << j;
-                    clash[j] |= std::uint64_t{1} << i;
+            const CourseBits& listed = live[i]->info->listed;
+            const std::uint64_t self = std::uint64_t{1} << i;
+            for (std::size_t w = 0; w < listed.size(); ++w)
+                for (std::uint64_t m = listed[w]; m != 0; m &= m - 1) {
+                    const std::size_t n = w * 64 + lowest(m);
+                    if (n >= byNumber.size()) break;
+                    const std::uint64_t them = byNumber[n] & ~self;
+                    clash[i] |= them;
+                    for (std::uint64_t b = them; b != 0; b &= b - 1) clash[lowest(b)] |= self;
                 }
-            }
         }
         // What a course cannot be taken without: the named requisites, not
         // done, that every alternative still possible names (each the only
         // entry of its name within reach), and theirs in turn.
         auto only = [&](const Course& c) -> int {
-            int at = -1;
             const int number = memo.of(c).number;
-            if (number < 0) return -1;
-            for (std::size_t j = 0; j < live.size(); ++j)
-                if (live[j]->info->number == number) {
-                    if (at >= 0) return -1;
-                    at = static_cast<int>(j);
-                }
-            return at;
+            if (number < 0 || static_cast<std::size_t>(number) >= onlyAt.size()) return -1;
+            return std::max(-1, onlyAt[static_cast<std::size_t>(number)]);
         };
-        std::vector<std::uint64_t> needs(live.size(), 0);
+        std::vector<std::uint64_t>& needs = s.needs;
+        needs.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
             const std::vector<PC>& alts = pcs(*live[i]->c);
             bool first = true;
@@ -956,7 +1020,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
                 bool possible = true;
                 std::uint64_t named = 0;
                 auto note = [&](const PCitem& it) {
-                    if (!couldHold(memo, it, db, cands)) possible = false;
+                    if (!couldHold(memo, it, db, aliveBy)) possible = false;
                     if (it.kind != PCitem::Kind::Named) return;
                     const int n = memo.of(*it.course).number;
                     if (n < 0 || hasBit(db.standing, n)) return;
@@ -975,7 +1039,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             changed = false;
             for (std::size_t i = 0; i < live.size(); ++i) {
                 std::uint64_t more = needs[i];
-                for (std::uint64_t m = needs[i]; m != 0; m &= m - 1) more |= needs[static_cast<std::size_t>(__builtin_ctzll(m))];
+                for (std::uint64_t m = needs[i]; m != 0; m &= m - 1) more |= needs[lowest(m)];
                 more &= ~(std::uint64_t{1} << i);
                 if (more != needs[i]) {
                     needs[i] = more;
@@ -985,24 +1049,42 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         }
         // Taking i takes what it needs: it excludes whatever those exclude,
         // and it cannot be taken at all if they exclude one another.
-        std::vector<std::uint64_t> with(live.size()), excl(live.size(), 0);
+        std::vector<std::uint64_t>& with = s.with;
+        std::vector<std::uint64_t>& excl = s.excl;
+        with.assign(live.size(), 0);
+        excl.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i) {
             with[i] = needs[i] | (std::uint64_t{1} << i);
-            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[static_cast<std::size_t>(__builtin_ctzll(m))];
+            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[lowest(m)];
             void_[i] = (excl[i] & with[i]) != 0;
         }
-        for (std::size_t i = 0; i < live.size(); ++i)
-            for (std::size_t j = 0; j < live.size(); ++j)
-                if (i != j && ((excl[i] & with[j]) != 0 || (excl[j] & with[i]) != 0)) adj[i] |= std::uint64_t{1} << j;
+        // i and j are linked where one excludes what the other takes: by
+        // each entry, whose `with` holds it and whose `excl` does.
+        std::vector<std::uint64_t>& holders = s.holders;
+        std::vector<std::uint64_t>& barrers = s.barrers;
+        holders.assign(live.size(), 0);
+        barrers.assign(live.size(), 0);
+        for (std::size_t j = 0; j < live.size(); ++j) {
+            const std::uint64_t self = std::uint64_t{1} << j;
+            for (std::uint64_t m = with[j]; m != 0; m &= m - 1) holders[lowest(m)] |= self;
+            for (std::uint64_t m = excl[j]; m != 0; m &= m - 1) barrers[lowest(m)] |= self;
+        }
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            std::uint64_t linked = 0;
+            for (std::uint64_t m = excl[i]; m != 0; m &= m - 1) linked |= holders[lowest(m)];
+            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) linked |= barrers[lowest(m)];
+            adj[i] = linked & ~(std::uint64_t{1} << i);
+        }
     }
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (need[k] <= 0) continue;
-        std::vector<Credit> w(live.size(), 0);
+        std::vector<Credit>& w = s.weights;
+        w.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i)
             if (!void_[i] && (live[i]->info->sets >> k & 1U) != 0) w[i] = std::max<Credit>(0, credit(*live[i]->c));
         if (mostCredit(w, adj, exact) < need[k]) return true;
     }
-    if (memo.countsSteps() && stepsShut(hp, t, lims, need, cands, twins)) {
+    if (memo.countsSteps() && stepsShut(hp, t, lims, need, cands, twins, s.groupMost)) {
         memo.noteStepsShut();
         return true;
     }
@@ -1011,6 +1093,77 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         return true;
     }
     return false;
+}
+
+bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t left, std::int64_t need, std::int64_t step,
+               std::vector<std::int64_t>& space) {
+    const std::int64_t R = left;
+    auto stepped = [step](std::int64_t d) { return step == 0 ? 0 : d - d % step; };
+    // Two paths through the table below first: every term adding the most
+    // it can short of the degree, or the least it must, each term tried as
+    // the last. The table keeps at every credit the most that any path
+    // gains, so where one of these paths meets the need, the table does
+    // too; and for a set well within reach one mostly does.
+    auto pathMeets = [&](bool fast) {
+        std::int64_t x = 0, b = 0, reach = 0, reachLast = 0, barred = 0;
+        for (std::size_t j = 0; j < terms.size(); ++j) {
+            const PaceTerm& p = terms[j];
+            if (j > 0) barred += terms[j - 1].gains - terms[j - 1].lasts;
+            reach += p.gains;
+            reachLast += p.lasts;
+            const std::int64_t ends = std::min(reach, barred + reachLast);
+            const std::int64_t room = std::max<std::int64_t>(0, p.most - p.commits);
+            const std::int64_t adds = std::min(std::max(R - x, p.commits), p.commits + room);
+            if (adds >= R - x && std::min(ends, b + std::min(reachLast, stepped(adds))) >= need) return true;
+            const std::int64_t d = fast ? std::min(p.most, R - 1 - x) : p.least;
+            if (d < p.least || d > p.most || x + d >= R) return false;
+            b = std::min(reach, b + stepped(d));
+            x += d;
+        }
+        return false;
+    };
+    if (pathMeets(true) || pathMeets(false)) return true;
+    // best[x]: the most the set can have gained once the terms so far have
+    // added x (-1: they cannot add x).
+    space.assign(static_cast<std::size_t>(2 * R), -1);
+    std::int64_t* best = space.data();
+    std::int64_t* next = best + R;
+    best[0] = 0;
+    // Through term j: all the set credit within reach, what the last term
+    // can hold of it, and, through the term before, what only a term before
+    // the last can hold.
+    std::int64_t reach = 0, reachLast = 0, barred = 0;
+    bool open = false;
+    for (std::size_t j = 0; j < terms.size() && !open; ++j) {
+        const PaceTerm& p = terms[j];
+        if (j > 0) barred += terms[j - 1].gains - terms[j - 1].lasts;
+        reach += p.gains;
+        reachLast += p.lasts;
+        const std::int64_t ends = std::min(reach, barred + reachLast);
+        // Term j the last.
+        const std::int64_t C = p.commits;
+        const std::int64_t room = std::max<std::int64_t>(0, p.most - C);
+        bool any = false;
+        for (std::int64_t x = 0; x < R && !open; ++x) {
+            if (best[x] < 0) continue;
+            any = true;
+            const std::int64_t adds = std::min(std::max(R - x, C), C + room);
+            if (adds < R - x) continue;
+            const std::int64_t last = std::min(reachLast, stepped(adds));
+            open = std::min(ends, best[x] + last) >= need;
+        }
+        if (!any) break;
+        // Term j not the last.
+        std::fill(next, next + R, -1);
+        for (std::int64_t x = 0; x < R; ++x) {
+            const std::int64_t b = best[x];
+            if (b < 0) continue;
+            for (std::int64_t d = p.least; d <= p.most && x + d < R; ++d)
+                next[x + d] = std::max(next[x + d], std::min(reach, b + stepped(d)));
+        }
+        std::swap(best, next);
+    }
+    return open;
 }
 
 Courses outOfTime(ReachMemo& memo, const TermState& t) {

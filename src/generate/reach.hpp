@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -45,11 +46,9 @@ public:
         // Remembered as asked. Per term from the memo's first term on: 0 not
         // yet asked, 1 offered, -1 not.
         mutable std::vector<signed char> offer;
-        // The requisite alternatives by course number: per alternative the
-        // count of its prerequisites, their numbers, the count of its
-        // co-requisites, their numbers; kAnyTime for a rule over the credit
-        // done, -1 for a course that has no number.
-        mutable std::vector<int> reqs;
+        // Where requisitesOf keeps the course's requisites in the memo's
+        // one list of them, once asked.
+        mutable std::uint32_t reqsFrom = 0, reqsCount = 0;
         mutable bool reqsKnown = false;
         // How many requisites deep the course stands, by the alternative
         // whose chain is shortest (-1: not yet known): the order in which
@@ -57,7 +56,13 @@ public:
         mutable int depth = -1;
     };
     static constexpr int kAnyTime = -2;
-    const Info& of(const Course& c);
+    // Inline: asked for every course at every level. A catalogue course is
+    // found by its id (the object the id's slot was filled for).
+    const Info& of(const Course& c) {
+        const auto at = static_cast<std::size_t>(c.id);
+        if (c.id >= 0 && at < byId_.size() && byId_[at].course == &c) return *byId_[at].info;
+        return ofSlow(c);
+    }
     CourseIndex& index() { return *index_; }
     // The term as one number: its year times the number of term names plus
     // its place among them; the term after it is the next number. Nothing
@@ -70,16 +75,28 @@ public:
     // asked): the memo's, valid until the course's row grows (terms after
     // it asked), or, for terms the memo does not keep, `spare`.
     signed char* offerRow(const Info& in, std::int64_t key, std::int64_t count, std::vector<signed char>& spare);
-    // The requisites of c (whose info is `in`) by number (see Info::reqs).
-    const std::vector<int>& requisitesOf(const Course& c, const Info& in);
+    // The requisite alternatives of c (whose info is `in`) by course
+    // number: per alternative the count of its prerequisites, their numbers,
+    // the count of its co-requisites, their numbers; kAnyTime for a rule
+    // over the credit done, -1 for a course that has no number. Valid until
+    // another course's are first asked.
+    std::span<const int> requisitesOf(const Course& c, const Info& in) {
+        if (!in.reqsKnown) noteRequisites(c, in);
+        return {reqs_.data() + in.reqsFrom, in.reqsCount};
+    }
     // The depth of c's chains of requisites (see Info::depth); a course
     // met again within its own chain counts 0.
-    int depthOf(const Course& c, const Info& in);
-    // Room for the counting of terms, kept from one level to the next.
+    int depthOf(const Course& c, const Info& in) { return in.depth >= 0 ? in.depth : depthSlow(c, in); }
+    // Room for the bound's work (the counting of terms and the lists of a
+    // level), kept from one level to the next.
     struct Scratch;
     Scratch& scratch() { return *scratch_; }
 
 private:
+    const Info& ofSlow(const Course& c);
+    void noteRequisites(const Course& c, const Info& in);
+    int depthSlow(const Course& c, const Info& in);
+
     const HP* hp_;
     CourseIndex* index_;
     bool usable_ = false;
@@ -89,6 +106,12 @@ private:
     std::uint64_t paceShut_ = 0;
     std::vector<std::size_t> limits_;
     std::unordered_map<const Course*, Info> info_;
+    struct Slot {
+        const Course* course = nullptr;
+        const Info* info = nullptr;
+    };
+    std::vector<Slot> byId_;  // by catalogue id: the info of the object the slot was filled for
+    std::vector<int> reqs_;   // every course's requisites by number, one after the other
     std::optional<std::int64_t> firstKey_;  // where the remembered offering terms start
     std::shared_ptr<Scratch> scratch_;
 };
@@ -117,6 +140,25 @@ private:
 // terms left may be fewer than the maximum duration allows. False says
 // nothing.
 bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t);
+
+// One term of a short priority set's pace through the terms (see
+// hopelessLevel), counted from the level's: a term before the last adds
+// `least` to `most` credit; the last adds its committed courses, which bring
+// at most `commits`, and what the degree still takes, up to `most` in all;
+// `gains` of the set's credit can come in it at the earliest, and `lasts` of
+// that a last term can hold.
+struct PaceTerm {
+    std::int64_t least = 0, most = 0, commits = 0, gains = 0, lasts = 0;
+};
+
+// Can the terms, one after the other as `terms` has them, reach a last term
+// that completes the degree (`left` credit from the level's on, 1 to 2048)
+// and brings the set its `need`, the set gaining, in each term, at most the
+// set credit come so far and a part of what the term adds that is a
+// multiple of `step` (0: nothing)? `space`: room for the work, its contents
+// not read. Pure otherwise.
+bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t left, std::int64_t need, std::int64_t step,
+               std::vector<std::int64_t>& space);
 
 // The courses that no plan from state t can hold in the terms it has left,
 // in either pass: of the pool (here every course either pass may choose),

@@ -8,7 +8,9 @@
 // counting the pace, not counting it and with no bound at all, a level the
 // bound gives up never has an end node at or below it, the pace does decide
 // levels the rest of the bound leaves open, and CTRL-C at every poll resumes
-// exactly. Then one small definition per family.
+// exactly. The pace's table of the terms meets a set's need exactly where
+// one of the paths through the terms, tried one by one, does. Then one small
+// definition per family.
 #include <iostream>
 #include <random>
 
@@ -116,6 +118,66 @@ TEST(PaceBound, InterruptAtEveryPollWithThePaceCounted) {
     EXPECT_TRUE(everyPollWhereTheBoundSaves<RandomPaced>(
         400, [](RandomPaced& f) -> Roots& { return f.uncounted; }, 3, paceShutTheRoot))
         << "no seed where the pace saves work at the root";
+}
+
+// ---- the table of the terms against every path ----
+
+// Every path through the terms tried one by one: a term before the last adds
+// `least` to `most` short of the degree; each term is tried as the last.
+// `met`: some path meets the need; `atTheEdges`: one adding the most it can
+// (or the least it must) in every term before the last does.
+struct EveryPath {
+    const std::vector<PaceTerm>& terms;
+    std::int64_t left, need, step;
+    bool met = false, atTheEdges = false;
+
+    std::int64_t stepped(std::int64_t d) const { return step == 0 ? 0 : d - d % step; }
+    // From term j on, x added and b gained by the terms before it.
+    void from(std::size_t j, std::int64_t x, std::int64_t b, bool most, bool least) {
+        if (j == terms.size()) return;
+        std::int64_t reach = 0, reachLast = 0, barred = 0;
+        for (std::size_t i = 0; i <= j; ++i) {
+            reach += terms[i].gains;
+            reachLast += terms[i].lasts;
+            if (i < j) barred += terms[i].gains - terms[i].lasts;
+        }
+        const PaceTerm& p = terms[j];
+        const std::int64_t adds = std::min(std::max(left - x, p.commits), std::max(p.most, p.commits));
+        if (adds >= left - x && std::min({reach, barred + reachLast, b + std::min(reachLast, stepped(adds))}) >= need) {
+            met = true;
+            atTheEdges = atTheEdges || most || least;
+        }
+        for (std::int64_t d = p.least; d <= p.most && x + d < left; ++d)
+            from(j + 1, x + d, std::min(reach, b + stepped(d)), most && d == std::min(p.most, left - 1 - x),
+                 least && d == p.least);
+    }
+};
+
+TEST(PaceBound, TheTableMeetsTheNeedExactlyWhereAPathDoes) {
+    std::mt19937 rng(4201);
+    auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    int met = 0, unmet = 0, offTheEdges = 0;
+    std::vector<std::int64_t> space;
+    for (int n = 0; n < 20000; ++n) {
+        std::vector<PaceTerm> terms(static_cast<std::size_t>(pick(1, 4)));
+        for (PaceTerm& p : terms) {
+            p.commits = pick(0, 3) == 0 ? pick(0, 4) : 0;
+            p.least = pick(0, 5);
+            p.most = p.least + pick(-1, 5);
+            p.gains = pick(0, 8);
+            p.lasts = pick(0, static_cast<int>(p.gains));
+        }
+        const std::int64_t left = pick(1, 24), need = pick(1, 16), step = pick(0, 3);
+        EveryPath all{terms, left, need, step};
+        all.from(0, 0, 0, true, true);
+        ASSERT_EQ(paceMeets(terms, left, need, step, space), all.met) << "case " << n;
+        (all.met ? met : unmet) += 1;
+        if (all.met && !all.atTheEdges) ++offTheEdges;
+    }
+    // Both answers come, and some needs only a path off the edges meets.
+    EXPECT_GT(met, 1000) << met;
+    EXPECT_GT(unmet, 1000) << unmet;
+    EXPECT_GT(offTheEdges, 50) << offTheEdges;
 }
 
 // ---- one family each ----
