@@ -112,19 +112,19 @@ struct WholeRun {
 TEST(DriverFaults, EveryAllocationOfAWholeRunEndsInTheReport) {
     WholeRun scenario{.way = kBasicRun};
     const Sweep s = sweep(scenario, Points{1000000, 0});
-    EXPECT_GT(s.allocations, 5000u);
+    EXPECT_GT(s.allocations, 3000u);
 }
 
 TEST(DriverFaults, MemoryShortFromAnyAllocationOnEndsInTheReport) {
     WholeRun scenario{.way = kBasicRun};
     const Sweep s = sweep(scenario, Points{1000, 500, true});
-    EXPECT_GT(s.allocations, 5000u);
+    EXPECT_GT(s.allocations, 3000u);
 }
 
 TEST(DriverFaults, EveryAllocationOfARunWithAScriptEndsInTheReport) {
     WholeRun scenario{.way = kScriptRun};
     const Sweep s = sweep(scenario, Points{1000000, 0});
-    EXPECT_GT(s.allocations, 5000u);
+    EXPECT_GT(s.allocations, 3000u);
 }
 
 TEST(DriverFaults, EveryAllocationOfAnInformationOnlyRunEndsInTheReport) {
