@@ -57,12 +57,10 @@ KeptChildren::~KeptChildren() {
     if (slot >= 0 && ring != nullptr) ring->forget(slot);
 }
 
-const PPlants& PPlantI::children() const {
+const PPlants& PPlantI::childrenAgain() const {
     KeptChildren& k = kept;
-    if (k.gone) {
-        k.list = again->of(*this);
-        k.gone = false;
-    }
+    k.list = again->of(*this);
+    k.gone = false;
     return k.list;
 }
 

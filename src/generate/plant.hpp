@@ -448,7 +448,10 @@ struct PPlantI {
 
     // The alternatives of the next term: the list kept, or an equal one made
     // anew where it was let go of (which may fail as making it may).
-    const PPlants& children() const;
+    const PPlants& children() const { return kept.gone ? childrenAgain() : kept.list; }
+
+private:
+    const PPlants& childrenAgain() const;
 };
 
 struct EndPPlant {

@@ -450,7 +450,7 @@ LevelGenRef rootLevel(const Root& root) {
 
 namespace {
 // The values of the level below a node with the courses `sel` of level p.
-void fillChildLevel(LevelGen* l, LevelGen& p, CourseSpan sel) {
+[[gnu::always_inline]] inline void fillChildLevel(LevelGen* l, LevelGen& p, CourseSpan sel) {
     const Root& r = *p.root;
     l->depth = p.depth + 1;
     constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;

@@ -354,10 +354,16 @@ bool acceptable(const Ctx& x, const P& p, std::uint32_t k) {
     return true;
 }
 
-// Room in v for `more` elements, growing as push_back would.
+// Room in v for `more` elements, growing as push_back would: the test
+// inline (it is asked at every take), the growing out of line.
 template <class T>
-void roomFor(std::vector<T>& v, std::size_t more) {
-    if (v.capacity() - v.size() < more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+[[gnu::noinline]] void growFor(std::vector<T>& v, std::size_t more) {
+    v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+}
+template <class T>
+[[gnu::always_inline]] inline void roomFor(std::vector<T>& v, std::size_t more) {
+    if (v.capacity() - v.size() < more) [[unlikely]]
+        growFor(v, more);
 }
 
 template <class P>
