@@ -12,29 +12,19 @@
 
 namespace zor::plant_detail {
 
-// The state of one cell a record keeps, two bits of the record's `cells`
-// byte per cell (cell 0 in bits 0-1, cell 1 in bits 2-3; bits 4-7 are the
-// kind's own). Pending: the cell holds what its production needs (a pointer
-// the kind knows, or nothing); Cons: it holds the head, the tail being the
-// head's cell 1; Nil: the end of the list.
-enum class CellState : std::uint8_t { Pending = 0, Running = 1, Cons = 2, Nil = 3 };
-// (HostedCells<Plant> reads the two produced states inline.)
-static_assert(static_cast<unsigned>(CellState::Cons) == 2 && static_cast<unsigned>(CellState::Nil) == 3);
-
-// One cell a record keeps: the head once produced, else what its production
-// needs. Its lifetime is managed by the record.
+// One cell a record keeps: the head once produced (CellState Cons), else
+// what its production needs (Pending: a work word, generate/words.hpp). Its
+// lifetime is managed by the record.
 union RecordCell {
-    RecordCell() : work(nullptr) {}
+    RecordCell() : work(0) {}
     ~RecordCell() {}
     Plant head;
-    void* work;
+    std::uintptr_t work;
 };
 
-inline CellState cellState(const PlantNode* p, unsigned which) noexcept {
-    return static_cast<CellState>((p->cells >> (2 * which)) & 3U);
-}
+inline CellState cellState(const PlantNode* p, unsigned which) noexcept { return cellStateIn(p->cells, which); }
 inline void setCellState(const PlantNode* p, unsigned which, CellState s) noexcept {
-    p->cells = static_cast<std::uint8_t>((p->cells & ~(3U << (2 * which))) | (static_cast<unsigned>(s) << (2 * which)));
+    p->cells = withCellState(p->cells, which, s);
 }
 
 struct KindOps {
@@ -82,10 +72,6 @@ inline RecordCell* cellAt(const PlantNode* p, unsigned which) noexcept {
     return reinterpret_cast<RecordCell*>(const_cast<unsigned char*>(cellAddress(p, which)));
 }
 
-// The word of a handle to cell `which` of `p` (counts nothing by itself).
-inline std::uintptr_t cellWord(const PlantNode* p, unsigned which, bool own = false) noexcept {
-    return reinterpret_cast<std::uintptr_t>(p) | 1U | (which << 1) | (own ? 4U : 0U);
-}
 // The node's own handle to cell `which` (it counts nothing; a copy counts).
 inline Plants ownCellList(const PlantNode* p, unsigned which) noexcept {
     return Plants::ofHosted(cellWord(p, which, true));

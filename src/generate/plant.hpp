@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "generate/words.hpp"
 #include "lazy/lazy.hpp"
 #include "lazy/pool.hpp"
 #include "model/Zor_Lib.hpp"
@@ -156,9 +157,8 @@ private:
 using Plants = List<Plant>;
 
 // A plan node's records keep the cells of the lists they belong to
-// (plant.cpp): the word of such a cell is the record's address with the low
-// bit set, the cell's number in bit 1 and, for the node's own handle to its
-// children (which counts nothing), bit 2.
+// (plant.cpp); the word of such a cell names the record and the cell
+// (generate/words.hpp).
 template <>
 struct HostedCells<Plant> {
     static constexpr bool enabled = true;
@@ -168,7 +168,7 @@ struct HostedCells<Plant> {
     static bool force(std::uintptr_t w);
     static const Plant& head(std::uintptr_t w) noexcept;
     static std::uintptr_t tail(std::uintptr_t w) noexcept;
-    static std::uintptr_t identity(std::uintptr_t w) noexcept { return w & ~std::uintptr_t{4}; }
+    static std::uintptr_t identity(std::uintptr_t w) noexcept { return plant_detail::countedCellWord(w); }
 
 private:
     static bool produce(std::uintptr_t w);  // a cell not yet produced
@@ -218,7 +218,7 @@ public:
 private:
     static std::uintptr_t copyOf(std::uintptr_t w) noexcept;
     static void dropOf(std::uintptr_t w) noexcept;
-    // A Lazy's word (even), or a record's address + 1 (+ 2 for its own handle).
+    // A Lazy's word, or a record's (generate/words.hpp: a field word).
     std::uintptr_t w_ = 0;
 };
 
@@ -255,20 +255,31 @@ struct PlantRec {
     // (generate/levels.hpp); the record outlives its node while there are
     // any. Zero for nodes made from parts.
     mutable std::uint32_t links = 0;
-    std::uint8_t kind = 0;          // plant_detail::Kind
-    mutable std::uint8_t cells = 0;  // the state of the cells it keeps (by kind)
-    // The state of the fields it computes (by kind); for a record that
-    // computes a bool field, bits 0-1 are that field's state (kBoolNo,
-    // kBoolYes once computed), so that a computed one is read in place.
-    mutable std::uint8_t bits = 0;
-    static constexpr std::uint8_t kBoolNo = 2, kBoolYes = 3;
+    std::uint8_t kind = 0;  // plant_detail::Kind
+    // The state of the cells it keeps: plant_detail::CellState, two bits a
+    // cell (generate/words.hpp).
+    mutable std::uint8_t cells = 0;
+    // Of a record that computes a bool field (its flag, or an end's
+    // completion): the field's plant_detail::FieldState, so that a computed
+    // one is read in place.
+    mutable std::uint8_t field : 2 = 0;
+    // Of a validated term (kind ValidI), fixed when it is made:
+    std::uint8_t tooMany : 1 = 0;    // an empty term after too many of them: no plan below it
+    std::uint8_t nullTerm : 1 = 0;   // its selection is empty
+    std::uint8_t verdict : 2 = 0;    // the running totals' Tally::Verdict below it
+    std::uint8_t withLabel : 1 = 0;  // keeps a handle to its level's label (after its selection)
+    // and once its flag is computed: no plan below, and it let go of the
+    // children (some) that its flag walked.
+    mutable std::uint8_t letGo : 1 = 0;
     // A generator's record made for a list made aside (see madeAside): it
     // keeps what the tree would keep for it.
-    std::uint8_t aside = 0;
-    // By kind (the run of empty terms above the node's children, for a
-    // validated node).
+    std::uint8_t aside : 1 = 0;
+    // By kind (the number of courses of its selection, for a term's record).
     std::int32_t extra = 0;
 };
+
+// The counts, the kind and every state bit a record has fit in 16 bytes.
+static_assert(sizeof(PlantRec) == 16);
 
 struct PlantNode : PlantRec {
     std::variant<PlantI, EndPlant, BadPlant, SPlant> v;
@@ -323,29 +334,26 @@ namespace plant_detail {
 inline const unsigned char* cellAddress(const PlantNode* p, unsigned which) noexcept {
     return reinterpret_cast<const unsigned char*>(p) + sizeof(PlantNode) + which * sizeof(Plant);
 }
-inline const PlantNode* hostOf(std::uintptr_t w) noexcept {
-    return reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{7});
-}
-inline unsigned cellOfWord(std::uintptr_t w) noexcept { return static_cast<unsigned>((w >> 1) & 1U); }
+inline CellState cellStateOf(std::uintptr_t w) noexcept { return cellStateIn(hostOf(w)->cells, cellOfWord(w)); }
 }  // namespace plant_detail
 
 inline std::uintptr_t HostedCells<Plant>::copy(std::uintptr_t w) noexcept {
     ++plant_detail::hostOf(w)->refs;
-    return w & ~std::uintptr_t{4};
+    return plant_detail::countedCellWord(w);
 }
 inline void HostedCells<Plant>::drop(std::uintptr_t w) noexcept {
-    if (w & 4U) return;
+    if (plant_detail::isOwnCellWord(w)) return;
     const PlantNode* p = plant_detail::hostOf(w);
     if (--p->refs == 0) plant_detail::dropNode(p);
 }
-// Cell states (noderec.hpp): two bits per cell, Cons 2 and Nil 3 once produced.
 inline bool HostedCells<Plant>::produced(std::uintptr_t w) noexcept {
-    return ((plant_detail::hostOf(w)->cells >> (2 * plant_detail::cellOfWord(w))) & 2U) != 0;
+    return plant_detail::isProduced(plant_detail::cellStateOf(w));
 }
 inline bool HostedCells<Plant>::force(std::uintptr_t w) {
-    const unsigned s = (plant_detail::hostOf(w)->cells >> (2 * plant_detail::cellOfWord(w))) & 3U;
-    if (s == 2) return true;
-    if (s == 3) return false;
+    using plant_detail::CellState;
+    const CellState s = plant_detail::cellStateOf(w);
+    if (s == CellState::Cons) return true;
+    if (s == CellState::Nil) return false;
     return produce(w);
 }
 inline const Plant& HostedCells<Plant>::head(std::uintptr_t w) noexcept {
@@ -355,47 +363,51 @@ inline const Plant& HostedCells<Plant>::head(std::uintptr_t w) noexcept {
 inline std::uintptr_t HostedCells<Plant>::tail(std::uintptr_t w) noexcept {
     const PlantNode* next = head(w).get();
     ++next->refs;
-    return reinterpret_cast<std::uintptr_t>(next) | 1U | (1U << 1);
+    return plant_detail::cellWord(next, 1);
 }
 
 template <class T>
 const T& PlantField<T>::get() const {
-    if (w_ & 1U) {
-        const auto* node = reinterpret_cast<const PlantNode*>(w_ & ~std::uintptr_t{3});
+    using namespace plant_detail;
+    if (isRecordFieldWord(w_)) {
+        const PlantNode* node = fieldRecordOf(w_);
         if constexpr (std::is_same_v<T, bool>) {
             static constexpr bool no = false, yes = true;
-            if ((node->bits & 3U) == PlantRec::kBoolYes) return yes;
-            if ((node->bits & 3U) == PlantRec::kBoolNo) return no;
+            if (node->field == kFieldYes) return yes;
+            if (node->field == kFieldNo) return no;
         }
-        return plant_detail::recordField<T>(node);
+        return recordField<T>(node);
     }
     return Lazy<T>::getWord(w_);
 }
 template <class T>
 bool PlantField<T>::forced() const {
-    if (w_ & 1U) return plant_detail::recordFieldForced<T>(reinterpret_cast<const PlantNode*>(w_ & ~std::uintptr_t{3}));
+    using namespace plant_detail;
+    if (isRecordFieldWord(w_)) return recordFieldForced<T>(fieldRecordOf(w_));
     return Lazy<T>::forcedWord(w_);
 }
 template <class T>
 PlantField<T> PlantField<T>::ofRecord(const PlantNode* node, bool own) noexcept {
     PlantField f;
     if (!own) ++node->refs;
-    f.w_ = reinterpret_cast<std::uintptr_t>(node) + 1 + (own ? 2 : 0);
+    f.w_ = plant_detail::fieldWord(node, own);
     return f;
 }
 template <class T>
 std::uintptr_t PlantField<T>::copyOf(std::uintptr_t w) noexcept {
-    if ((w & 1U) == 0) return Lazy<T>::copyWord(w);
-    const auto* node = reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{3});
+    using namespace plant_detail;
+    if (!isRecordFieldWord(w)) return Lazy<T>::copyWord(w);
+    const PlantNode* node = fieldRecordOf(w);
     ++node->refs;
-    return reinterpret_cast<std::uintptr_t>(node) + 1;
+    return fieldWord(node, false);
 }
 template <class T>
 void PlantField<T>::dropOf(std::uintptr_t w) noexcept {
-    if ((w & 1U) == 0) return Lazy<T>::dropWord(w);
-    if (w & 2U) return;
-    const auto* node = reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{3});
-    if (--node->refs == 0) plant_detail::dropNode(node);
+    using namespace plant_detail;
+    if (!isRecordFieldWord(w)) return Lazy<T>::dropWord(w);
+    if (isOwnFieldWord(w)) return;
+    const PlantNode* node = fieldRecordOf(w);
+    if (--node->refs == 0) dropNode(node);
 }
 
 // ---- first-pass tree ----

@@ -714,7 +714,7 @@ Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     ++l.link->links;
     n->from = from;
     if (!l.aside) useChildren(*from);
-    n->kids.work = &l;
+    n->kids.work = madeInWork(&l);
     retain(&l);
     return Plant::adopt(n);
 }
@@ -742,13 +742,6 @@ Plant secondLeaf(LevelGen& l, const Found& f) {
 
 bool validated(const PlantNode* p) { return p->kind == ValidRoot || p->kind == ValidI || p->kind == ValidEnd; }
 
-// The work of a cell: a level of its own (odd), or the level its record
-// came from (even; null: to be made again).
-LevelGen* ownLevel(void* w) {
-    const auto u = reinterpret_cast<std::uintptr_t>(w);
-    return (u & 1U) ? reinterpret_cast<LevelGen*>(u - 1) : nullptr;
-}
-void* asOwn(LevelGen* l) { return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(l) + 1); }
 
 // The first-pass level below node record n (`aside`: as a level made aside reads it).
 PPlants firstBelow(const NodeRec* n, bool aside) {
@@ -808,7 +801,7 @@ bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
     const auto* n = static_cast<const NodeRec*>(p);
     const PPlants below = n->aside ? asideChildren(*n->from, keptFrom(n), nullptr) : n->from->children();
     if (!loneEnd(below)) return false;
-    LevelGen* from = static_cast<LevelGen*>(c->work);
+    LevelGen* from = madeInLevel(c->work);
     LevelGenRef made;
     LevelGen* above = from;
     if (above == nullptr) {
@@ -835,7 +828,7 @@ bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
     for (;;) {
         const Found f = nextNode(l, none);
         if (f.kind == Found::Over) {
-            c->work = nullptr;
+            c->work = 0;
             setCellState(p, which, CellState::Nil);
             break;
         }
@@ -855,26 +848,26 @@ bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
 
 void produceCell(const PlantNode* p, unsigned which) {
     RecordCell* c = cellAt(p, which);
-    LevelGen* l = ownLevel(c->work);
+    LevelGen* l = goesOnLevel(c->work);
     if (l == nullptr && !isRoot(p) && endBelow(p, which, c)) return;
     if (l == nullptr) {
         // Only a children cell (or the root's) starts a level.
-        LevelGenRef below = startBelow(p, static_cast<LevelGen*>(c->work), false);
-        release(static_cast<LevelGen*>(c->work));
-        c->work = nullptr;
+        LevelGenRef below = startBelow(p, madeInLevel(c->work), false);
+        release(madeInLevel(c->work));
+        c->work = 0;
         if (below.p == nullptr) {
             setCellState(p, which, CellState::Nil);
             return;
         }
         l = below.take();
-        c->work = asOwn(l);
+        c->work = goesOnWork(l);
     }
     static thread_local Courses sel;
     const bool valid = validated(p);
     for (;;) {
         const Found f = nextNode(*l, sel);
         if (f.kind == Found::Over) {
-            c->work = nullptr;
+            c->work = 0;
             setCellState(p, which, CellState::Nil);
             release(l);
             return;
@@ -890,12 +883,12 @@ void produceCell(const PlantNode* p, unsigned which) {
         // The cell after the node takes the level over, unless it is known to be over.
         const PlantNode* n = node.get();
         RecordCell* after = cellAt(n, 1);
-        c->work = nullptr;
+        c->work = 0;
         if (knownOver(*l)) {
             setCellState(n, 1, CellState::Nil);
             release(l);
         } else {
-            after->work = asOwn(l);
+            after->work = goesOnWork(l);
         }
         new (&c->head) Plant(std::move(node));
         setCellState(p, which, CellState::Cons);
@@ -977,7 +970,7 @@ std::optional<Plants> asideList(const Plants& list) {
     // children cell (or a root's), which starts the level below its record.
     LevelGenRef fresh;
     std::uint64_t made = 0;
-    if (LevelGen* own = ownLevel(c->work)) {
+    if (LevelGen* own = goesOnLevel(c->work)) {
         fresh = startBelow(own->link, nullptr, true);
         made = own->given;
     } else if (which == 0) {
@@ -999,7 +992,7 @@ std::optional<Plants> asideList(const Plants& list) {
     // level over as a root's cell does.
     Root* r = nullptr;
     Plants aside = newRoot(valid ? ValidRoot : SecondRoot, r);
-    r->cell.work = asOwn(fresh.take());
+    r->cell.work = goesOnWork(fresh.take());
     return aside;
 }
 
@@ -1013,13 +1006,13 @@ void dropCell(const PlantNode* p, unsigned which, RecordCell& c) {
         case CellState::Cons: c.head.~Plant(); break;
         case CellState::Pending:
         case CellState::Running: {
-            if (LevelGen* own = ownLevel(c.work)) release(own);
-            else release(static_cast<LevelGen*>(c.work));
+            if (LevelGen* own = goesOnLevel(c.work)) release(own);
+            else release(madeInLevel(c.work));
             break;
         }
         case CellState::Nil: break;
     }
-    c.work = nullptr;
+    c.work = 0;
 }
 
 void nodeDrop(PlantNode* p) noexcept {

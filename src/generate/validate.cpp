@@ -346,19 +346,9 @@ using namespace plant_detail;
 
 namespace {
 
-// The state of a field a validated record computes (its `bits`, 0-1).
-enum FieldState : std::uint8_t { Open = 0, Running = 1, No = PlantRec::kBoolNo, Yes = PlantRec::kBoolYes };
-// A validated term's other bits. kLetGo: its flag found no valid plan
-// below, and it let go of the children its flag walked (their cell is to be
-// made again from the chain); they were not none.
-constexpr std::uint8_t kTooMany = 4, kNullTerm = 8, kWithLabel = 64, kLetGo = 128;
-constexpr unsigned kVerdictShift = 4;
-
-FieldState fieldState(const PlantNode* p) { return static_cast<FieldState>(p->bits & 3U); }
-void setFieldState(const PlantNode* p, FieldState s) {
-    p->bits = static_cast<std::uint8_t>((p->bits & ~3U) | s);
-}
-Tally::Verdict verdictOf(const PlantNode* p) { return static_cast<Tally::Verdict>((p->bits >> kVerdictShift) & 3U); }
+FieldState fieldState(const PlantNode* p) { return static_cast<FieldState>(p->field); }
+void setFieldState(const PlantNode* p, FieldState s) { p->field = s; }
+Tally::Verdict verdictOf(const PlantNode* p) { return static_cast<Tally::Verdict>(p->verdict); }
 
 // Where a validated term keeps the handle to its level's label.
 Lazy<std::string>* labelSlot(const NodeRec* n) {
@@ -379,22 +369,22 @@ template <class F>
 const bool& computedFlag(const PlantNode* p, F compute) {
     static const bool yes = true, no = false;
     switch (fieldState(p)) {
-        case Yes: return yes;
-        case No: return no;
-        case Running: throw ZorError("lazy value read while it is being computed");
-        case Open: break;
+        case kFieldYes: return yes;
+        case kFieldNo: return no;
+        case kFieldRunning: throw ZorError("lazy value read while it is being computed");
+        case kFieldOpen: break;
     }
     // The record stays through the computation.
     const KeepRecord keep(p);
-    setFieldState(p, Running);
+    setFieldState(p, kFieldRunning);
     bool v;
     try {
         v = compute();
     } catch (...) {
-        setFieldState(p, Open);
+        setFieldState(p, kFieldOpen);
         throw;
     }
-    setFieldState(p, v ? Yes : No);
+    setFieldState(p, v ? kFieldYes : kFieldNo);
     return v ? yes : no;
 }
 
@@ -411,14 +401,14 @@ void letGoOfChildren(const PlantNode* p) noexcept {
     // whole subtree, freed in a loop).
     const Plant gone = std::move(c->head);
     c->head.~Plant();
-    c->work = nullptr;
+    c->work = 0;
     setCellState(p, 0, CellState::Pending);
-    p->bits = static_cast<std::uint8_t>(p->bits | kLetGo);
+    p->letGo = 1;
 }
 
 const bool& termFlag(const PlantNode* p) {
     return computedFlag(p, [p] {
-        const bool tooMany = (p->bits & kTooMany) != 0;
+        const bool tooMany = p->tooMany != 0;
         const Tally::Verdict hopeless = verdictOf(p);
         bool any = false;
         if (!tooMany && hopeless == Tally::Verdict::Open) {
@@ -445,37 +435,37 @@ const bool& termFlag(const PlantNode* p) {
         return any;
     });
 }
-bool termFlagForced(const PlantNode* p) noexcept { return fieldState(p) >= No; }
+bool termFlagForced(const PlantNode* p) noexcept { return fieldState(p) >= kFieldNo; }
 
 const std::string& termLabel(const PlantNode* p) {
     static const std::string tooMany = "too many null semesters in vplantH";
     static const std::string nullEmpty = "empty list of valid (sub-)Plants (of null semester)";
     static const std::string emptyHere = "empty list of valid (sub-)Plants (of non-null semester)";
     static const std::string none;
-    if (p->bits & kTooMany) return tooMany;
-    if (!(p->bits & kLetGo) && ownCellList(p, 0).empty()) return (p->bits & kNullTerm) ? nullEmpty : emptyHere;
-    if (p->bits & kWithLabel) return labelSlot(static_cast<const NodeRec*>(p))->get();
+    if (p->tooMany) return tooMany;
+    if (!p->letGo && ownCellList(p, 0).empty()) return p->nullTerm ? nullEmpty : emptyHere;
+    if (p->withLabel) return labelSlot(static_cast<const NodeRec*>(p))->get();
     return none;
 }
 bool termLabelForced(const PlantNode* p) noexcept {
-    if (p->bits & kTooMany) return true;
+    if (p->tooMany) return true;
     const CellState s = cellState(p, 0);
     if (s == CellState::Nil) return true;
-    if (s != CellState::Cons && !(p->bits & kLetGo)) return false;
-    return (p->bits & kWithLabel) == 0 || labelSlot(static_cast<const NodeRec*>(p))->forced();
+    if (s != CellState::Cons && !p->letGo) return false;
+    return !p->withLabel || labelSlot(static_cast<const NodeRec*>(p))->forced();
 }
 
 void termDrop(PlantNode* p) noexcept {
     auto* n = static_cast<NodeRec*>(p);
     dropCells(n);
-    if (n->bits & kWithLabel) labelSlot(n)->~Lazy();
+    if (n->withLabel) labelSlot(n)->~Lazy();
     n->v.~variant();
 }
 const PlantNode* termFree(PlantNode* p) noexcept {
     auto* n = static_cast<NodeRec*>(p);
     const PlantNode* up = n->up;
     if (!n->aside) unuseChildren(*n->from);
-    pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(n->extra), (n->bits & kWithLabel) != 0, n->aside != 0));
+    pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(n->extra), (n->withLabel) != 0, n->aside != 0));
     return up;
 }
 
@@ -487,7 +477,7 @@ const bool& endFlag(const PlantNode* p) {
         return root.venv->env->hp->valid(chainCourses(static_cast<const LeafRec*>(p)->up, true));
     });
 }
-bool endFlagForced(const PlantNode* p) noexcept { return fieldState(p) >= No; }
+bool endFlagForced(const PlantNode* p) noexcept { return fieldState(p) >= kFieldNo; }
 
 const SetCredits& endSets(const PlantNode* p) {
     const auto* n = static_cast<const LeafRec*>(p);
@@ -551,9 +541,10 @@ Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
         n->aside = 1;
         new (keptFrom(n)) PPlant(l.current);
     }
-    n->bits = static_cast<std::uint8_t>((tooMany ? kTooMany : 0) | (nullTerm ? kNullTerm : 0) |
-                                        (static_cast<unsigned>(hopeless) << kVerdictShift) |
-                                        (withLabel ? kWithLabel : 0));
+    n->tooMany = tooMany;
+    n->nullTerm = nullTerm;
+    n->verdict = static_cast<std::uint8_t>(hopeless);
+    n->withLabel = withLabel;
     n->v.emplace<PlantI>(PlantI{PlantField<bool>::ofRecord(n, true), PlantField<std::string>::ofRecord(n, true),
                                 Selection::inRecord(n + 1, sel), ownCellList(n, 0)});
     if (withLabel) new (labelSlot(n)) Lazy<std::string>(l.label);
@@ -563,7 +554,7 @@ Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     if (!l.aside) useChildren(*from);
     // Children that no flag will ask for start, if asked, from the chain.
     if (!tooMany && hopeless == Tally::Verdict::Open) {
-        n->kids.work = &l;
+        n->kids.work = madeInWork(&l);
         retain(&l);
     }
     return Plant::adopt(n);
@@ -604,8 +595,8 @@ Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses 
     // A second pass's own list is validated as it is made: the generator
     // makes the validated nodes itself.
     if (const std::uintptr_t w = nodes.hostedWord(); w != 0) {
-        const auto* p = reinterpret_cast<const PlantNode*>(w & ~std::uintptr_t{7});
-        if (p->kind == plant_detail::SecondRoot && ((w >> 1) & 1U) == 0) {
+        const PlantNode* p = plant_detail::hostOf(w);
+        if (p->kind == plant_detail::SecondRoot && plant_detail::cellOfWord(w) == 0) {
             const auto& second = *static_cast<const levels::Root*>(p);
             levels::Root* r = nullptr;
             Plants roots = levels::newRoot(plant_detail::ValidRoot, r);

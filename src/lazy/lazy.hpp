@@ -303,6 +303,9 @@ template <class T>
 struct HostedCells {
     static constexpr bool enabled = false;
 };
+// The bit that marks such a word: cell records are aligned, so a cell's own
+// address is even.
+inline constexpr std::uintptr_t kHostedCellBit = 1;
 
 // What a list generator yields: the end of the list, or a head and the rest.
 template <class T>
@@ -528,7 +531,7 @@ private:
     }
     // Is n a cell that a record keeps (an odd word)?
     static bool hosted(const Node* n) noexcept {
-        if constexpr (Hosted::enabled) return (reinterpret_cast<std::uintptr_t>(n) & 1U) != 0;
+        if constexpr (Hosted::enabled) return (reinterpret_cast<std::uintptr_t>(n) & kHostedCellBit) != 0;
         else return false;
     }
     static std::uintptr_t word(const Node* n) noexcept { return reinterpret_cast<std::uintptr_t>(n); }
