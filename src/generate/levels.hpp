@@ -267,25 +267,11 @@ struct LevelGen {
 // A counted handle to a level.
 void retain(LevelGen* l) noexcept;
 void release(LevelGen* l) noexcept;
-struct LevelGenRef {
-    LevelGen* p = nullptr;
-    LevelGenRef() = default;
-    explicit LevelGenRef(LevelGen* l) noexcept : p(l) {}  // takes over a count
-    LevelGenRef(const LevelGenRef&) = delete;
-    LevelGenRef& operator=(const LevelGenRef&) = delete;
-    LevelGenRef(LevelGenRef&& o) noexcept : p(o.p) { o.p = nullptr; }
-    LevelGenRef& operator=(LevelGenRef&& o) noexcept {
-        std::swap(p, o.p);
-        return *this;
-    }
-    ~LevelGenRef() { release(p); }
-    LevelGen* take() noexcept {
-        LevelGen* l = p;
-        p = nullptr;
-        return l;
-    }
-    LevelGen* operator->() const noexcept { return p; }
+struct LevelCount {
+    static void retain(LevelGen* l) noexcept { levels::retain(l); }
+    static void release(LevelGen* l) noexcept { levels::release(l); }
 };
+using LevelGenRef = Counted<LevelGen, LevelCount>;
 
 // The first term's level of a root, not yet examined.
 LevelGenRef rootLevel(const Root& root);

@@ -54,18 +54,6 @@ extern const KindOps* const kindTable[kKinds];
 
 inline const KindOps& opsOf(const PlantNode* p) noexcept { return *kindTable[p->kind]; }
 
-// Keeps a record alive for as long as it lives, whatever is done meanwhile
-// to the handles that share the record (one count of its own).
-struct KeepRecord {
-    explicit KeepRecord(const PlantNode* n) noexcept : p(n) { ++p->refs; }
-    KeepRecord(const KeepRecord&) = delete;
-    KeepRecord& operator=(const KeepRecord&) = delete;
-    ~KeepRecord() {
-        if (--p->refs == 0) dropNode(p);
-    }
-    const PlantNode* p;
-};
-
 // Cell `which` of a record that keeps cells (see cellAddress).
 inline RecordCell* cellAt(const PlantNode* p, unsigned which) noexcept {
     static_assert(sizeof(RecordCell) == sizeof(Plant) && alignof(RecordCell) == alignof(Plant));

@@ -119,7 +119,7 @@ bool HostedCells<Plant>::produce(std::uintptr_t w) {
     if (cellState(p, which) == CellState::Running) throw ZorError("lazy list cell forced while it is being produced");
     platform::poll();
     // The record stays while its cell is produced.
-    const KeepRecord keep(p);
+    const Plant keep = Plant::share(p);
     setCellState(p, which, CellState::Running);
     try {
         opsOf(p).produce(p, which);

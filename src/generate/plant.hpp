@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "generate/words.hpp"
+#include "lazy/counted.hpp"
 #include "lazy/lazy.hpp"
 #include "lazy/pool.hpp"
 #include "model/Zor_Lib.hpp"
@@ -39,7 +40,7 @@ namespace zor {
 // A generator's node keeps its selection inside its own record (`inRecord`):
 // the node's handle to it counts nothing, and a copy made from it is a
 // record of its own (the courses are copied), so that no copy depends on the
-// node's record.
+// node's record; that is why it is not a Counted handle.
 class Selection {
     struct Head {
         std::uint32_t refs;  // kInRecord: kept inside a node's record, not counted
@@ -123,37 +124,14 @@ private:
 
 struct PlantNode;
 
+// How a plan node is counted: its handles and the list cells it keeps.
+struct PlantCount {
+    static void retain(const PlantNode* p) noexcept;
+    static void release(const PlantNode* p) noexcept;  // the last one: the node goes (dropNode)
+};
 // A counted handle to a plan node (null: no node). Copies share the node;
 // the node goes when its last handle (or list cell) goes.
-class Plant {
-public:
-    Plant() = default;
-    Plant(std::nullptr_t) {}
-    Plant(const Plant& o) noexcept;
-    Plant(Plant&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Plant& operator=(Plant o) noexcept {
-        std::swap(p_, o.p_);
-        return *this;
-    }
-    ~Plant();
-
-    const PlantNode* operator->() const noexcept { return p_; }
-    const PlantNode& operator*() const noexcept { return *p_; }
-    const PlantNode* get() const noexcept { return p_; }
-    explicit operator bool() const noexcept { return p_ != nullptr; }
-    // The same node.
-    friend bool operator==(const Plant& a, const Plant& b) noexcept { return a.p_ == b.p_; }
-
-    // Takes over the one count of a record just made.
-    static Plant adopt(const PlantNode* p) noexcept {
-        Plant h;
-        h.p_ = p;
-        return h;
-    }
-
-private:
-    const PlantNode* p_ = nullptr;
-};
+using Plant = Counted<const PlantNode, PlantCount>;
 using Plants = List<Plant>;
 
 // A plan node's records keep the cells of the lists they belong to
@@ -190,7 +168,9 @@ void letGoOfMadeAside() noexcept;
 // value of its own (a node made from parts), or a value that the node's
 // record computes and keeps (a generator's node; a copy of such a field, in
 // a node rebuilt from it, keeps that record). Reading a field that was never
-// given a value is an internal error.
+// given a value is an internal error. (Not a Counted handle: its word is of
+// one of two kinds, and a copy of a record's own handle is another word, one
+// that counts.)
 template <class T>
 class PlantField {
 public:
@@ -319,11 +299,9 @@ bool recordFieldForced(const PlantNode* p) noexcept {
 
 }  // namespace plant_detail
 
-inline Plant::Plant(const Plant& o) noexcept : p_(o.p_) {
-    if (p_) ++p_->refs;
-}
-inline Plant::~Plant() {
-    if (p_ && --p_->refs == 0) plant_detail::dropNode(p_);
+inline void PlantCount::retain(const PlantNode* p) noexcept { ++p->refs; }
+inline void PlantCount::release(const PlantNode* p) noexcept {
+    if (--p->refs == 0) plant_detail::dropNode(p);
 }
 
 namespace plant_detail {

@@ -432,7 +432,7 @@ bool chainHolds(const PlantNode* link, const Course& c) {
 
 LevelGenRef rootLevel(const Root& root) {
     LevelGen* l = newLevel(root);
-    LevelGenRef out(l);
+    LevelGenRef out = LevelGenRef::adopt(l);
     l->link = &root;
     ++root.links;
     l->run = root.run;
@@ -506,7 +506,7 @@ LevelGen* childLevelIn(void* mem, LevelGen& p, const PlantNode* n) {
 LevelGenRef childLevel(LevelGen& p, const PlantNode* n) {
     void* mem = pool::allocate(p.root->levelBytes);
     try {
-        return LevelGenRef(childLevelIn(mem, p, n));
+        return LevelGenRef::adopt(childLevelIn(mem, p, n));
     } catch (...) {
         pool::deallocate(mem, p.root->levelBytes);
         throw;
@@ -520,7 +520,7 @@ LevelGenRef levelOf(const NodeRec* n) {
     const auto& root = *static_cast<const Root*>(p);
     LevelGenRef l = rootLevel(root);
     for (std::size_t i = chain.size(); i-- > 0;) {
-        LevelGenRef below = childLevel(*l.p, chain[i]);
+        LevelGenRef below = childLevel(*l.get(), chain[i]);
         l = std::move(below);
     }
     return l;
@@ -758,7 +758,7 @@ LevelGenRef startBelow(const PlantNode* p, LevelGen* from, bool aside) {
         if (root.forest.empty()) return LevelGenRef();
         LevelGenRef l = rootLevel(root);
         l->aside = aside;
-        examine(*l.p, root.forest);
+        examine(*l.get(), root.forest);
         return l;
     }
     const auto* n = static_cast<const NodeRec*>(p);
@@ -766,7 +766,7 @@ LevelGenRef startBelow(const PlantNode* p, LevelGen* from, bool aside) {
     LevelGen* above = from;
     if (above == nullptr) {
         made = levelOf(n);
-        above = made.p;
+        above = made.get();
     }
     (void)above->root->termAt(above->depth + 1);  // its error comes first
     aside = aside || n->aside != 0;
@@ -774,7 +774,7 @@ LevelGenRef startBelow(const PlantNode* p, LevelGen* from, bool aside) {
     if (below.empty()) return LevelGenRef();
     LevelGenRef l = childLevel(*above, n);
     l->aside = aside;
-    examine(*l.p, below);
+    examine(*l.get(), below);
     return l;
 }
 
@@ -806,7 +806,7 @@ bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
     LevelGen* above = from;
     if (above == nullptr) {
         made = levelOf(n);
-        above = made.p;
+        above = made.get();
     }
     const Root& root = *above->root;
     if (root.levelBytes > kStackLevel) return false;
@@ -855,7 +855,7 @@ void produceCell(const PlantNode* p, unsigned which) {
         LevelGenRef below = startBelow(p, madeInLevel(c->work), false);
         release(madeInLevel(c->work));
         c->work = 0;
-        if (below.p == nullptr) {
+        if (below.get() == nullptr) {
             setCellState(p, which, CellState::Nil);
             return;
         }
@@ -978,11 +978,11 @@ std::optional<Plants> asideList(const Plants& list) {
     } else {
         return std::nullopt;
     }
-    if (fresh.p == nullptr) return Plants();
+    if (fresh.get() == nullptr) return Plants();
     const bool valid = validated(p);
     static thread_local Courses sel;
     while (made > 0) {
-        const Found f = nextNode(*fresh.p, sel);
+        const Found f = nextNode(*fresh.get(), sel);
         if (f.kind == Found::Over) return Plants();
         platform::poll();
         if (valid && f.kind == Found::Bad) continue;

@@ -38,40 +38,14 @@ struct DoneLink {
     const DoneLink* up = nullptr;   // owned: one count of it (none: the root, which keeps the environment)
     Selection courses;
 };
-// An owning handle to a link (empty: nothing done).
-class Done {
-public:
-    Done() = default;
-    Done(const Done& o) noexcept : p_(o.p_) {
-        if (p_ != nullptr) ++p_->refs;
-    }
-    Done(Done&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Done& operator=(Done o) noexcept {
-        std::swap(p_, o.p_);
-        return *this;
-    }
-    ~Done() { release(p_); }
-    // Takes over the one count of a link just made.
-    static Done adopt(const DoneLink* p) noexcept {
-        Done d;
-        d.p_ = p;
-        return d;
-    }
-    // Hands the count over to the caller, leaving this handle empty.
-    const DoneLink* take() noexcept {
-        const DoneLink* p = p_;
-        p_ = nullptr;
-        return p;
-    }
-    const DoneLink* get() const noexcept { return p_; }
-    const DoneLink* operator->() const noexcept { return p_; }
-    explicit operator bool() const noexcept { return p_ != nullptr; }
-    // Drops one count of `p`, and the links no one holds any more.
+// How a link is counted; letting go of the last count of a leaf link may
+// free the whole chain above it, so that goes in a loop.
+struct DoneCount {
+    static void retain(const DoneLink* p) noexcept { ++p->refs; }
     static void release(const DoneLink* p) noexcept;
-
-private:
-    const DoneLink* p_ = nullptr;
 };
+// An owning handle to a link (empty: nothing done).
+using Done = Counted<const DoneLink, DoneCount>;
 
 // The chain as one list, the oldest courses first.
 Courses doneList(const Done& d);
@@ -89,7 +63,7 @@ const ValidEnv& envOf(const DoneLink* l) {
 constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;
 std::int32_t runOf(std::int64_t run) { return static_cast<std::int32_t>(std::clamp(run, -kRunMax - 1, kRunMax)); }
 
-void Done::release(const DoneLink* p) noexcept {
+void DoneCount::release(const DoneLink* p) noexcept {
     // Iteratively: dropping a leaf link may free the whole chain above it.
     while (p != nullptr && --p->refs == 0) {
         const DoneLink* up = p->up;
@@ -375,7 +349,7 @@ const bool& computedFlag(const PlantNode* p, F compute) {
         case kFieldOpen: break;
     }
     // The record stays through the computation.
-    const KeepRecord keep(p);
+    const Plant keep = Plant::share(p);
     setFieldState(p, kFieldRunning);
     bool v;
     try {

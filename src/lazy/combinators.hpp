@@ -39,8 +39,8 @@ List<U> mapFilterCells(List<T> xs, Shared<std::pair<F, K>> fk) {
     return List<U>::lazy([xs = std::move(xs), fk = std::move(fk)]() mutable -> Step<U> {
         for (;;) {
             if (xs.empty()) return Step<U>::nil();
-            U y = fk->first(xs.head());
-            if (fk->second(y)) return Step<U>::of(std::move(y), mapFilterCells<U>(xs.tail(), fk));
+            U y = fk->fn.first(xs.head());
+            if (fk->fn.second(y)) return Step<U>::of(std::move(y), mapFilterCells<U>(xs.tail(), fk));
             xs = xs.tail();
             platform::poll();
         }
@@ -56,7 +56,7 @@ List<U> mapFilterCells(List<T> xs, Shared<std::pair<F, K>> fk) {
 template <class U, class T, class F, class K>
 List<U> lmapFilter(List<T> xs, F f, K keep) {
     return lazy_detail::mapFilterCells<U>(std::move(xs),
-                                          lazy_detail::Shared<std::pair<F, K>>(std::make_pair(std::move(f), std::move(keep))));
+                                          lazy_detail::shared(std::make_pair(std::move(f), std::move(keep))));
 }
 
 }  // namespace zor

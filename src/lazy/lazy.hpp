@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "lazy/counted.hpp"
 #include "lazy/pool.hpp"
 #include "model/error.hpp"
 #include "platform/interrupt.hpp"
@@ -100,24 +101,32 @@ class Lazy {
         }
     };
 
+    // How a cell is counted: its own count, its record's, or not at all.
+    struct CellCount {
+        static void retain(Cell* c) noexcept { acquire(c); }
+        static void release(Cell* c) noexcept { Lazy::release(c); }
+    };
+
 public:
     Lazy() = default;
     // The value of f(), computed on first read. f may be any callable; it is
     // kept (with its captures) until it succeeds, then released.
     template <class F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, Lazy> && std::is_invocable_r_v<T, F&>)
-    explicit Lazy(F f) : cell_(new Cell) {
+    explicit Lazy(F f) {
+        Cell* c = new Cell;
         try {
-            cell_->u.thunk = new ThunkOf<F>(std::move(f));
+            c->u.thunk = new ThunkOf<F>(std::move(f));
         } catch (...) {
-            cell_->state = State::Running;  // nothing to release
-            delete cell_;
+            c->state = State::Running;  // nothing to release
+            delete c;
             throw;
         }
+        cell_ = Handle::adopt(c);
     }
     static Lazy ready(T v) {
         Lazy l;
-        l.cell_ = new Cell;
+        l.cell_ = Handle::adopt(new Cell);
         try {
             new (&l.cell_->u.value) T(std::move(v));
         } catch (...) {
@@ -135,23 +144,10 @@ public:
         return l;
     }
 
-    Lazy(const Lazy& o) : cell_(o.cell_) { acquire(cell_); }
-    Lazy(Lazy&& o) noexcept : cell_(o.cell_) { o.cell_ = nullptr; }
-    Lazy& operator=(const Lazy& o) {
-        Lazy t(o);
-        std::swap(cell_, t.cell_);
-        return *this;
-    }
-    Lazy& operator=(Lazy&& o) noexcept {
-        std::swap(cell_, o.cell_);
-        return *this;
-    }
-    ~Lazy() { release(cell_); }
-
     const T& get() const {
         if (!cell_) throw ZorError("lazy value read that was never given one");
         if (cell_->state == State::Ready) return cell_->u.value;
-        return computeCell(cell_);
+        return computeCell(cell_.get());
     }
     const T& operator*() const { return get(); }
     const T* operator->() const { return &get(); }
@@ -179,7 +175,7 @@ public:
         c.count = static_cast<std::uint32_t>(reinterpret_cast<char*>(&c) - reinterpret_cast<char*>(&record));
         ++record.refs_;
         Lazy l;
-        l.cell_ = &c;
+        l.cell_ = Handle::adopt(&c);
         return l;
     }
 
@@ -191,12 +187,10 @@ public:
     // something else in a word: the word is even (0: no value at all), and
     // the count goes with it. The operations below read and copy such a word
     // as get, forced and the copy constructor do.
-    static std::uintptr_t intoWord(Lazy l) noexcept {
-        return reinterpret_cast<std::uintptr_t>(std::exchange(l.cell_, nullptr));
-    }
+    static std::uintptr_t intoWord(Lazy l) noexcept { return reinterpret_cast<std::uintptr_t>(l.cell_.take()); }
     static Lazy fromWord(std::uintptr_t w) noexcept {
         Lazy l;
-        l.cell_ = reinterpret_cast<Cell*>(w);
+        l.cell_ = Handle::adopt(reinterpret_cast<Cell*>(w));
         return l;
     }
     static const T& getWord(std::uintptr_t w) {
@@ -219,7 +213,7 @@ private:
     static LazyRecord* recordOf(Cell* c) {
         return reinterpret_cast<LazyRecord*>(reinterpret_cast<char*>(c) - c->count);
     }
-    static void acquire(Cell* c) {
+    static void acquire(Cell* c) noexcept {
         if (!c) return;
         switch (c->where) {
             case Where::Own: ++c->count; break;
@@ -227,7 +221,7 @@ private:
             case Where::Constant: break;
         }
     }
-    static void release(Cell* c) {
+    static void release(Cell* c) noexcept {
         if (!c) return;
         switch (c->where) {
             case Where::Own:
@@ -280,7 +274,8 @@ private:
         return c->u.value;
     }
 
-    Cell* cell_ = nullptr;
+    using Handle = Counted<Cell, CellCount>;
+    Handle cell_;
 };
 
 template <class T>
@@ -317,7 +312,9 @@ struct Step {
 
 // A persistent, shared, memoising lazy list. Copies share cells; each cell is
 // produced at most once, when first asked for, and remembered. The empty list
-// needs no cell at all.
+// needs no cell at all. (Not a Counted handle: a cell that a record keeps is
+// a word, and a copy of the record's own handle to it is another word, one
+// that counts.)
 template <class T>
 class List {
     struct Gen_ : pool::Pooled {
@@ -644,34 +641,33 @@ namespace lazy_detail {
 // A function shared by the generators of all cells of one result: one
 // pooled record with a plain count (no atomic counting per cell).
 template <class F>
-class Shared {
-    struct Rec : pool::Pooled {
-        explicit Rec(F&& g) : f(std::move(g)) {}
-        std::uint32_t refs = 1;
-        F f;
-    };
-
-public:
-    explicit Shared(F f) : r_(new Rec(std::move(f))) {}
-    Shared(const Shared& o) : r_(o.r_) { ++r_->refs; }
-    Shared(Shared&& o) noexcept : r_(o.r_) { o.r_ = nullptr; }
-    Shared& operator=(const Shared&) = delete;
-    Shared& operator=(Shared&&) = delete;
-    ~Shared() {
-        if (r_ && --r_->refs == 0) delete r_;
-    }
-    F& operator*() const { return r_->f; }
-    F* operator->() const { return &r_->f; }
-
-private:
-    Rec* r_;
+struct SharedFn : pool::Pooled {
+    explicit SharedFn(F&& g) : fn(std::move(g)) {}
+    std::uint32_t refs = 1;
+    F fn;
 };
+struct SharedCount {
+    template <class F>
+    static void retain(SharedFn<F>* r) noexcept {
+        ++r->refs;
+    }
+    template <class F>
+    static void release(SharedFn<F>* r) noexcept {
+        if (--r->refs == 0) delete r;
+    }
+};
+template <class F>
+using Shared = Counted<SharedFn<F>, SharedCount>;
+template <class F>
+Shared<F> shared(F f) {
+    return Shared<F>::adopt(new SharedFn<F>(std::move(f)));
+}
 
 template <class U, class T, class F>
 List<U> mapCells(List<T> xs, Shared<F> f) {
     return List<U>::lazy([xs = std::move(xs), f = std::move(f)]() -> Step<U> {
         if (xs.empty()) return Step<U>::nil();
-        return Step<U>::of((*f)(xs.head()), mapCells<U>(xs.tail(), f));
+        return Step<U>::of(f->fn(xs.head()), mapCells<U>(xs.tail(), f));
     });
 }
 
@@ -685,7 +681,7 @@ List<T> filterCells(List<T> xs, Shared<P> p) {
         // work), and those elements are released as the search goes.
         for (;;) {
             if (xs.empty()) return Step<T>::nil();
-            if ((*p)(xs.head())) return Step<T>::of(xs.head(), filterCells(xs.tail(), p));
+            if (p->fn(xs.head())) return Step<T>::of(xs.head(), filterCells(xs.tail(), p));
             xs = xs.tail();
             platform::poll();
         }
@@ -695,7 +691,7 @@ List<T> filterCells(List<T> xs, Shared<P> p) {
 template <class T, class S, class F>
 List<T> unfoldCells(S s, Shared<F> step) {
     return List<T>::lazy([s = std::move(s), step = std::move(step)]() -> Step<T> {
-        std::optional<std::pair<T, S>> r = (*step)(s);
+        std::optional<std::pair<T, S>> r = step->fn(s);
         if (!r) return Step<T>::nil();
         return Step<T>::of(std::move(r->first), unfoldCells<T>(std::move(r->second), step));
     });
@@ -706,13 +702,13 @@ List<T> unfoldCells(S s, Shared<F> step) {
 template <class T, class F>
 auto lmap(List<T> xs, F f) -> List<std::remove_cvref_t<std::invoke_result_t<F&, const T&>>> {
     using U = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
-    return lazy_detail::mapCells<U>(std::move(xs), lazy_detail::Shared<F>(std::move(f)));
+    return lazy_detail::mapCells<U>(std::move(xs), lazy_detail::shared(std::move(f)));
 }
 
 // Keeps the elements the test accepts.
 template <class T, class P>
 List<T> lfilter(List<T> xs, P p) {
-    return lazy_detail::filterCells(std::move(xs), lazy_detail::Shared<P>(std::move(p)));
+    return lazy_detail::filterCells(std::move(xs), lazy_detail::shared(std::move(p)));
 }
 
 // a followed by b. When one side is known to be empty already, the result is
@@ -751,7 +747,7 @@ auto lconcatMap(List<T> xs, F f) {
 // nothing at the end, or the next element and the state after it.
 template <class T, class S, class F>
 List<T> lunfold(S s, F step) {
-    return lazy_detail::unfoldCells<T>(std::move(s), lazy_detail::Shared<F>(std::move(step)));
+    return lazy_detail::unfoldCells<T>(std::move(s), lazy_detail::shared(std::move(step)));
 }
 
 }  // namespace zor
