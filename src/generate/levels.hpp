@@ -1,7 +1,7 @@
-// The second pass as levels, and the node records of the two generators
-// that walk them: the second pass alone (g12plants), and the second pass
-// validated as it goes (vplantsH over a g12plants list). Internal to plan
-// generation.
+// The second pass as levels: a level's state and generator, and how levels
+// are made, examined and walked, for both generators (the second pass alone,
+// g12plants, and the second pass validated as it goes, vplantsH over a
+// g12plants list). Internal to plan generation.
 //
 // Ownership:
 // - A tree is its root record (Root): what the first term starts from, the
@@ -30,10 +30,8 @@
 //   from the chain of `up`s (it is a pure function of that chain).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,124 +39,12 @@
 #include <vector>
 
 #include "generate/generate.hpp"
-#include "generate/noderec.hpp"
+#include "generate/records.hpp"
+#include "generate/root.hpp"
 #include "generate/stepping.hpp"
 #include "generate/tally.hpp"
 
 namespace zor::levels {
-
-struct LevelGen;
-
-// The root of a tree (kinds SecondRoot, ValidRoot): cell 0 is the root list.
-struct Root : PlantNode {
-    plant_detail::RecordCell cell;
-    Env env;          // the second pass's
-    TermState start;  // the first term's state
-    PPlants forest;   // the first-pass nodes of the first term
-    // Validated trees: the validation's environment, the run of empty terms
-    // above the roots and the courses done before them.
-    std::shared_ptr<const ValidEnv> venv;
-    std::int32_t run = 0;
-    Courses vdone;
-    std::int64_t termNames = 0;  // of the validation's term sequence
-
-    // What the tree asks of its courses over and over, worked out once: per
-    // catalogue course met, the set limits whose tests accept it and the
-    // mutual-exclusion groups that count it, a bit each (`masks`: there are
-    // at most 64 of either; else the tests are asked each time). The tests
-    // are pure, so the answers are those of asking.
-    struct Memberships {
-        const Course* course = nullptr;
-        std::uint64_t limits = 0;
-        std::uint64_t groups = 0;
-    };
-    mutable std::vector<Memberships> byId;
-    bool masks = false;
-    const Memberships& membershipsOf(const Course& c) const {
-        const auto id = static_cast<std::size_t>(c.id);
-        if (c.id >= 0 && id < byId.size() && byId[id].course == &c) return byId[id];
-        return membershipsSlow(c);
-    }
-    const Memberships& membershipsSlow(const Course& c) const;
-    // The terms by depth as far as they were needed (the first term's first).
-    mutable std::deque<When> terms;
-    mutable std::vector<const When*> termRefs;  // terms' entries, found without the deque's arithmetic
-    // The term `depth` terms after the first; nsy's error where there is none.
-    const When& termAt(std::uint32_t depth) const {
-        return depth < termRefs.size() ? *termRefs[depth] : termAtSlow(depth);
-    }
-    const When& termAtSlow(std::uint32_t depth) const;
-    // Where the partitions' limits are (the first of each name), when every
-    // name has one; else the shortfall is asked of tdiffsets, with its errors.
-    std::vector<std::size_t> partitionAt;
-    bool partitionsFound = false;
-
-    // The bytes of one of its levels (LevelGen), and the totals each level keeps.
-    std::size_t levelBytes = 0;
-    std::uint32_t nTotals = 0;
-
-    // The first term's pool by position, where it holds at most 64 *
-    // kPoolWords catalogue courses with names of their own (`poolBits`): a
-    // level's pool is then a set of positions, in the pool's order, and what
-    // remincs takes away for a course is a set of positions too (the course
-    // itself, what it lists as incompatible and what lists it).
-    static constexpr std::size_t kPoolWords = 4;
-    using PoolSet = std::array<std::uint64_t, kPoolWords>;
-    bool poolBits = false;
-    std::vector<int> poolNumber;  // by position: the course's number in the search's index
-    mutable std::vector<PoolSet> removes;          // by catalogue id
-    mutable std::vector<const Course*> removesFor;  // the object each was worked out for
-    // The positions remincs takes away for c (a catalogue course).
-    const PoolSet& removesOf(const Course& c) const;
-    // Is the course at a position offered in the term `depth` terms after the first?
-    bool offeredAt(std::size_t pos, std::uint32_t depth) const {
-        const std::uint64_t bit = std::uint64_t{1} << (pos % 64);
-        if (depth < offeredKnown.size() && (offeredKnown[depth][pos / 64] & bit) != 0)
-            return (offeredYes[depth][pos / 64] & bit) != 0;
-        return offeredAtSlow(pos, depth);
-    }
-    bool offeredAtSlow(std::size_t pos, std::uint32_t depth) const;
-    mutable std::vector<PoolSet> offeredKnown, offeredYes;  // by depth
-
-    // Made by the generators' entries: the start, the environment and the forest given.
-    void setUp();
-};
-
-// A node record for a term (kinds SecondI, ValidI): cell 0 is its children,
-// cell 1 the rest of its level. Its selection follows the record (and, for a
-// validated node with a label of its level, that label's handle after it).
-struct NodeRec : PlantNode {
-    plant_detail::RecordCell kids;
-    plant_detail::RecordCell next;
-    const PlantNode* up = nullptr;  // a link of the record above (see the header)
-    const PPlantI* from = nullptr;  // the first-pass node of the filling (see the header; or keptFrom)
-};
-
-// A node record for an end or a dead end (kinds SecondEnd, ValidEnd): cell 1
-// is the rest of its level (cell 0 is not used).
-struct LeafRec : PlantNode {
-    const PlantNode* up = nullptr;          // a link of the record above (ValidEnd only); where cell 0 would be
-    plant_detail::RecordCell next;
-    mutable SetCredits* sets = nullptr;     // ValidEnd: the per-set totals once read
-};
-
-// The cells where plant_detail::cellAt finds them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(NodeRec, kids) == sizeof(PlantNode));
-static_assert(offsetof(NodeRec, next) == sizeof(PlantNode) + sizeof(Plant));
-static_assert(offsetof(LeafRec, next) == sizeof(PlantNode) + sizeof(Plant));
-static_assert(offsetof(Root, cell) == sizeof(PlantNode));
-#pragma GCC diagnostic pop
-
-// A new root record of the kind (SecondRoot, ValidRoot) and the list that
-// is its cell, which owns it from here on: filled in and set up after this,
-// a root whose making fails goes with that list.
-Plants newRoot(plant_detail::Kind kind, Root*& made);
-
-inline bool isRoot(const PlantNode* p) {
-    return p->kind == plant_detail::SecondRoot || p->kind == plant_detail::ValidRoot;
-}
 
 // What the second pass finds next in a level.
 struct Found {
@@ -254,15 +140,38 @@ struct LevelGen {
     CourseSpan prev() const;
     // Derived on demand.
     const Courses& pool();
-    const Root::PoolSet& poolSet();  // with Root::poolBits
+    const PoolSet& poolSet();  // with Root::poolBits
     const Totals& projected();
     const Courses& candidates();
-    // The candidates' memberships (Root::Memberships), by candidate; with masks only.
+    // The candidates' memberships (Memberships), by candidate; with masks only.
     const std::vector<std::uint64_t>& candidateLimits();
     const std::vector<std::uint64_t>& candidateGroups();
     DoneBitsView bits();
     const DoneList& doneList() { return known; }
 };
+
+// What only a level that fills credit from the pool needs.
+struct LevelGen::Derived : pool::Pooled {
+    // The pool as positions of the first term's (Root::poolBits), or as a list.
+    bool poolKnown = false;
+    PoolSet poolSet{};
+    std::optional<Courses> pool;
+    std::optional<Totals> projected;
+    std::optional<Courses> candidates;
+    std::vector<std::uint64_t> candidateLimits, candidateGroups;
+    // Done bits too long for the record.
+    std::optional<DoneBits> bits;
+    // Whose requisites the courses done settle (selok, for every filling).
+    SettledRequisites settled;
+};
+// The level's derived values, made when first asked for.
+LevelGen::Derived& derivedOf(LevelGen& l);
+
+// A new level of the root, one count held by the caller (its storage from
+// the pool, root.levelBytes of it).
+LevelGen* newLevel(const Root& root);
+// A key unique over the run, for what is remembered of a level elsewhere.
+std::uint64_t nextSerial();
 
 // A counted handle to a level.
 void retain(LevelGen* l) noexcept;
@@ -278,6 +187,9 @@ LevelGenRef rootLevel(const Root& root);
 // The level below node `n` of level `p` (its term already found), not yet
 // examined.
 LevelGenRef childLevel(LevelGen& p, const PlantNode* n);
+// The same in `mem` (root.levelBytes of it, the caller's storage, which it
+// gives back itself): the level's one count is the caller's.
+LevelGen* childLevelIn(void* mem, LevelGen& p, const PlantNode* n);
 // Works out the level values of a level whose first-pass nodes are `rest`
 // (not empty); a level that fails its tests becomes one dead end.
 void examine(LevelGen& l, PPlants rest);
@@ -290,18 +202,6 @@ LevelGenRef levelOf(const NodeRec* n);
 Found nextNode(LevelGen& l, Courses& sel);
 // Has the level given all its nodes (known without producing anything)?
 bool knownOver(const LevelGen& l);
-
-// The first-pass children of `from` as a level made aside reads them: a list
-// made anew (PPlantsAgain), which the tree does not keep; the most recently
-// read are kept for the next readers, a bounded number of them (the nodes
-// of a first-pass level are the nodes of many second-pass levels, one per
-// filling of the node above). The node's own list where it cannot be made
-// anew. `keep` (if any) keeps `from`; else `holder`, the tree's record made
-// from it, does (through its chain of records above, each a user of its
-// first-pass node: generate/firstkeep.hpp), and is linked while the list is kept.
-PPlants asideChildren(const PPlantI& from, const PPlant* keep, const PlantNode* holder);
-// Lets go of the lists asideChildren keeps.
-void letGoOfAsideChildren() noexcept;
 
 // The courses done above a level's nodes as one list: second-pass (the
 // root's start) or validation (the root's vdone) prior study first.
@@ -320,35 +220,5 @@ struct BelowTally {
     bool fits = false;
 };
 BelowTally& lastBelow();
-
-// (validate.cpp) The records of a validated tree: the node for a filling or
-// an end that level `l` found.
-Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from);
-Plant validEnd(LevelGen& l);
-
-// Produces cell `which` of record `p` (a root or a node record) as the
-// generator of its kind: the first node of the level below it, or the next
-// of its level.
-void produceCell(const PlantNode* p, unsigned which);
-
-// (second.cpp) What the kinds of both generators share: the bytes of a node
-// record with n courses (and a label handle after them), the cells of node,
-// leaf and root records and what they hold, and how a root goes.
-std::size_t nodeRecordBytes(std::size_t n, bool withLabel, bool aside);
-void dropCells(NodeRec* n) noexcept;
-void dropCells(LeafRec* n) noexcept;
-void dropRoot(PlantNode* p) noexcept;
-const PlantNode* freeRoot(PlantNode* p) noexcept;
-// The courses of a node record (its selection, kept after the record).
-inline CourseSpan coursesOf(const PlantNode* p) {
-    return Selection::inRecordView(static_cast<const NodeRec*>(p) + 1, static_cast<std::size_t>(p->extra));
-}
-// A node record of a level made aside keeps the first-pass node it was made
-// from (in the tree, its parent's list keeps it): a handle right after its selection.
-inline PPlant* keptFrom(const NodeRec* n) {
-    auto* at = reinterpret_cast<unsigned char*>(const_cast<NodeRec*>(n) + 1) +
-               Selection::inRecordBytes(static_cast<std::size_t>(n->extra));
-    return reinterpret_cast<PPlant*>(at);
-}
 
 }  // namespace zor::levels

@@ -482,6 +482,11 @@ inline const Lazy<bool>& falseFlag() {
     static const Lazy<bool> f = Lazy<bool>::constant(false);
     return f;
 }
+// A flag settled when its node is made, one shared constant each way.
+inline const Lazy<bool>& settledFlag(bool v) {
+    static const Lazy<bool> yes = Lazy<bool>::constant(true), no = Lazy<bool>::constant(false);
+    return v ? yes : no;
+}
 inline const Lazy<std::string>& emptyLabel() {
     static const Lazy<std::string> e = Lazy<std::string>::constant(std::string());
     return e;

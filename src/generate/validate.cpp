@@ -1,14 +1,15 @@
-// Validation: which nodes have a complete plan below them that satisfies the
-// completion rule, the texts of the nodes that have none, and the completed
-// end nodes.
-#include <algorithm>
+// Validation of any list of nodes: which nodes have a complete plan below
+// them that satisfies the completion rule, the texts of the nodes that have
+// none, and the completed end nodes; over a chain of links of the courses
+// done (a second pass's own list is validated by its generator instead,
+// validrecords.cpp).
 #include <new>
 #include <type_traits>
 
-#include "generate/firstkeep.hpp"
-#include "generate/levels.hpp"
+#include "generate/cells.hpp"
 #include "generate/stepping.hpp"
 #include "generate/tally.hpp"
+#include "generate/validrule.hpp"
 
 namespace zor {
 
@@ -60,8 +61,7 @@ const ValidEnv& envOf(const DoneLink* l) {
     return **ownerOf(l);
 }
 
-constexpr std::int64_t kRunMax = (std::int64_t{1} << 29) - 1;
-std::int32_t runOf(std::int64_t run) { return static_cast<std::int32_t>(std::clamp(run, -kRunMax - 1, kRunMax)); }
+using validrule::runOf;
 
 void DoneCount::release(const DoneLink* p) noexcept {
     // Iteratively: dropping a leaf link may free the whole chain above it.
@@ -182,25 +182,15 @@ struct ValidState : LazyRecord {
     Tally::Verdict hopeless;
 
     bool computeFlag() const {
-        bool any = false;
-        if (!tooMany && hopeless == Tally::Verdict::Open)
+        return validrule::termFlag(tooMany, hopeless, [this] {
             for (Plants l = kids; !l.empty(); l = l.tail())
-                if (validFlag(l.head())) {
-                    any = true;
-                    break;
-                }
-        ++genStats().flags;
-        if (hopeless != Tally::Verdict::Open && !tooMany) {
-            ++genStats().early;
-            if (hopeless == Tally::Verdict::Capped) ++genStats().capped;
-        }
-        return any;
+                if (validFlag(l.head())) return true;
+            return false;
+        });
     }
     std::string computeLabel() const {
-        if (tooMany) return "too many null semesters in vplantH";
-        if (kids.empty())
-            return nullTerm ? "empty list of valid (sub-)Plants (of null semester)"
-                            : "empty list of valid (sub-)Plants (of non-null semester)";
+        if (const std::string* reason = validrule::termReason(tooMany, nullTerm, [this] { return kids.empty(); }))
+            return *reason;
         if constexpr (WithLabel) return oldLabel.get();
         else return std::string();
     }
@@ -240,11 +230,6 @@ struct EndSets : LazyRecord {
     Done level;
 };
 
-// A settled flag, shared by every node that has it.
-const Lazy<bool>& settled(bool v) {
-    static const Lazy<bool> yes = Lazy<bool>::constant(true), no = Lazy<bool>::constant(false);
-    return v ? yes : no;
-}
 
 // One node validated, in the level that `level` describes.
 Plant vplantH(const Done& level, const Plant& node) {
@@ -253,7 +238,7 @@ Plant vplantH(const Done& level, const Plant& node) {
         ++genStats().vplants;
         const bool nullTerm = n->selection.empty();
         const auto termNames = static_cast<std::int64_t>(venv.env->hp->semseq.size());
-        const bool tooMany = nullTerm && level->run >= termNames - 1;
+        const bool tooMany = validrule::tooManyEmpty(nullTerm, level->run, termNames);
         // One validated children list, shared by the flag, the label and the node.
         Done below = nullTerm ? throughDone(level) : extendDone(level, n->selection);
         const Tally::Verdict hopeless =
@@ -270,7 +255,7 @@ Plant vplantH(const Done& level, const Plant& node) {
         ++genStats().vplants;
         if (venv.tally && tallied(level.get())) {
             auto* st = new EndSets(level);
-            return mkEndPlant(settled(venv.tally->completeBlock(totalsOf(level.get()))), e->totalCredit,
+            return mkEndPlant(settledFlag(venv.tally->completeBlock(totalsOf(level.get()))), e->totalCredit,
                               Lazy<SetCredits>::in(*st, st->sets));
         }
         auto* st = new EndState(level);
@@ -312,254 +297,6 @@ Plants laterFrom(Done level, Selection selection, Plants nodes) {
 }
 }  // namespace
 
-// ---- validated as the second pass goes (levels.hpp) ----
-
-namespace levels {
-
-using namespace plant_detail;
-
-namespace {
-
-FieldState fieldState(const PlantNode* p) { return static_cast<FieldState>(p->field); }
-void setFieldState(const PlantNode* p, FieldState s) { p->field = s; }
-Tally::Verdict verdictOf(const PlantNode* p) { return static_cast<Tally::Verdict>(p->verdict); }
-
-// Where a validated term keeps the handle to its level's label.
-Lazy<std::string>* labelSlot(const NodeRec* n) {
-    auto* at = reinterpret_cast<unsigned char*>(const_cast<NodeRec*>(n) + 1) +
-               Selection::inRecordBytes(static_cast<std::size_t>(n->extra)) + (n->aside ? sizeof(PPlant) : 0);
-    return reinterpret_cast<Lazy<std::string>*>(at);
-}
-
-const Root& rootOf(const PlantNode* link) {
-    while (!isRoot(link)) link = static_cast<const NodeRec*>(link)->up;
-    return *static_cast<const Root*>(link);
-}
-
-// A bool field computed on first read and remembered, as a Lazy is: reading
-// it while it is computed is an internal error, and an interrupt leaves it
-// to be computed again.
-template <class F>
-const bool& computedFlag(const PlantNode* p, F compute) {
-    static const bool yes = true, no = false;
-    switch (fieldState(p)) {
-        case kFieldYes: return yes;
-        case kFieldNo: return no;
-        case kFieldRunning: throw ZorError("lazy value read while it is being computed");
-        case kFieldOpen: break;
-    }
-    // The record stays through the computation.
-    const Plant keep = Plant::share(p);
-    setFieldState(p, kFieldRunning);
-    bool v;
-    try {
-        v = compute();
-    } catch (...) {
-        setFieldState(p, kFieldOpen);
-        throw;
-    }
-    setFieldState(p, v ? kFieldYes : kFieldNo);
-    return v ? yes : no;
-}
-
-// ---- a validated term (ValidI) ----
-
-// A node without a valid plan below keeps its verdict and lets go of the
-// children its flag walked: a long search then holds only what it may
-// still show. Where they are asked for again they are made again from the
-// chain (the level below is a pure function of it), equal to what went.
-void letGoOfChildren(const PlantNode* p) noexcept {
-    if (cellState(p, 0) != CellState::Cons || !rootOf(p).env->letGo) return;
-    RecordCell* c = cellAt(p, 0);
-    // The cell is settled before what only it held goes (which may be the
-    // whole subtree, freed in a loop).
-    const Plant gone = std::move(c->head);
-    c->head.~Plant();
-    c->work = 0;
-    setCellState(p, 0, CellState::Pending);
-    p->letGo = 1;
-}
-
-const bool& termFlag(const PlantNode* p) {
-    return computedFlag(p, [p] {
-        const bool tooMany = p->tooMany != 0;
-        const Tally::Verdict hopeless = verdictOf(p);
-        bool any = false;
-        if (!tooMany && hopeless == Tally::Verdict::Open) {
-            // Along the children's cells: the chain from p's own cell holds
-            // every node on it (and p is kept through the computation).
-            const PlantNode* at = p;
-            unsigned which = 0;
-            while (HostedCells<Plant>::force(cellWord(at, which))) {
-                const Plant& child = cellAt(at, which)->head;
-                if (validFlag(child)) {
-                    any = true;
-                    break;
-                }
-                at = child.get();
-                which = 1;
-            }
-        }
-        ++genStats().flags;
-        if (hopeless != Tally::Verdict::Open && !tooMany) {
-            ++genStats().early;
-            if (hopeless == Tally::Verdict::Capped) ++genStats().capped;
-        }
-        if (!any) letGoOfChildren(p);
-        return any;
-    });
-}
-bool termFlagForced(const PlantNode* p) noexcept { return fieldState(p) >= kFieldNo; }
-
-const std::string& termLabel(const PlantNode* p) {
-    static const std::string tooMany = "too many null semesters in vplantH";
-    static const std::string nullEmpty = "empty list of valid (sub-)Plants (of null semester)";
-    static const std::string emptyHere = "empty list of valid (sub-)Plants (of non-null semester)";
-    static const std::string none;
-    if (p->tooMany) return tooMany;
-    if (!p->letGo && ownCellList(p, 0).empty()) return p->nullTerm ? nullEmpty : emptyHere;
-    if (p->withLabel) return labelSlot(static_cast<const NodeRec*>(p))->get();
-    return none;
-}
-bool termLabelForced(const PlantNode* p) noexcept {
-    if (p->tooMany) return true;
-    const CellState s = cellState(p, 0);
-    if (s == CellState::Nil) return true;
-    if (s != CellState::Cons && !p->letGo) return false;
-    return !p->withLabel || labelSlot(static_cast<const NodeRec*>(p))->forced();
-}
-
-void termDrop(PlantNode* p) noexcept {
-    auto* n = static_cast<NodeRec*>(p);
-    dropCells(n);
-    if (n->withLabel) labelSlot(n)->~Lazy();
-    n->v.~variant();
-}
-const PlantNode* termFree(PlantNode* p) noexcept {
-    auto* n = static_cast<NodeRec*>(p);
-    const PlantNode* up = n->up;
-    if (!n->aside) unuseChildren(*n->from);
-    pool::deallocate(p, nodeRecordBytes(static_cast<std::size_t>(n->extra), (n->withLabel) != 0, n->aside != 0));
-    return up;
-}
-
-// ---- a validated end (ValidEnd) ----
-
-const bool& endFlag(const PlantNode* p) {
-    return computedFlag(p, [p] {
-        const Root& root = rootOf(static_cast<const LeafRec*>(p)->up);
-        return root.venv->env->hp->valid(chainCourses(static_cast<const LeafRec*>(p)->up, true));
-    });
-}
-bool endFlagForced(const PlantNode* p) noexcept { return fieldState(p) >= kFieldNo; }
-
-const SetCredits& endSets(const PlantNode* p) {
-    const auto* n = static_cast<const LeafRec*>(p);
-    if (n->sets == nullptr) {
-        const Root& root = rootOf(n->up);
-        n->sets = new SetCredits(outsets(root.venv->env->isSet, root.venv->symtab, chainCourses(n->up, true)));
-    }
-    return *n->sets;
-}
-bool endSetsForced(const PlantNode* p) noexcept { return static_cast<const LeafRec*>(p)->sets != nullptr; }
-
-void endDrop(PlantNode* p) noexcept {
-    auto* n = static_cast<LeafRec*>(p);
-    dropCells(n);
-    delete n->sets;
-    n->sets = nullptr;
-    n->v.~variant();
-}
-const PlantNode* endFree(PlantNode* p) noexcept {
-    const PlantNode* up = static_cast<LeafRec*>(p)->up;
-    pool::deallocate(p, sizeof(LeafRec));
-    return up;
-}
-
-}  // namespace
-
-BelowTally& lastBelow() {
-    static thread_local BelowTally below;
-    return below;
-}
-
-Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
-    ++genStats().vplants;
-    const Root& root = *l.root;
-    const bool nullTerm = sel.empty();
-    const bool tooMany = nullTerm && l.run >= root.termNames - 1;
-    // Decided early where the courses done below show no plan can complete:
-    // the children are then made only if something asks for them.
-    Tally::Verdict hopeless = Tally::Verdict::Open;
-    if (l.tallied) {
-        const Tally& t = *root.venv->tally;
-        if (nullTerm) {
-            hopeless = t.hopelessBlock(l.tallyBytes());
-        } else {
-            BelowTally& below = lastBelow();
-            below.serial = 0;
-            below.bytes.resize(t.bytes);
-            below.fits = t.fillBlock(below.bytes.data(), l.tallyBytes(), sel);
-            below.courses.assign(sel.begin(), sel.end());
-            below.serial = l.serial;
-            if (below.fits) hopeless = t.hopelessBlock(below.bytes.data());
-        }
-    }
-    // A level whose label is known to be empty gives its nodes none to keep.
-    const bool withLabel = !(l.label.forced() && l.label.get().empty());
-    void* mem = pool::allocate(nodeRecordBytes(sel.size(), withLabel, l.aside));
-    auto* n = new (mem) NodeRec;
-    n->kind = ValidI;
-    n->extra = static_cast<std::int32_t>(sel.size());
-    if (l.aside) {
-        n->aside = 1;
-        new (keptFrom(n)) PPlant(l.current);
-    }
-    n->tooMany = tooMany;
-    n->nullTerm = nullTerm;
-    n->verdict = static_cast<std::uint8_t>(hopeless);
-    n->withLabel = withLabel;
-    n->v.emplace<PlantI>(PlantI{PlantField<bool>::ofRecord(n, true), PlantField<std::string>::ofRecord(n, true),
-                                Selection::inRecord(n + 1, sel), ownCellList(n, 0)});
-    if (withLabel) new (labelSlot(n)) Lazy<std::string>(l.label);
-    n->up = l.link;
-    ++l.link->links;
-    n->from = from;
-    if (!l.aside) useChildren(*from);
-    // Children that no flag will ask for start, if asked, from the chain.
-    if (!tooMany && hopeless == Tally::Verdict::Open) {
-        n->kids.work = madeInWork(&l);
-        retain(&l);
-    }
-    return Plant::adopt(n);
-}
-
-Plant validEnd(LevelGen& l) {
-    ++genStats().vplants;
-    void* mem = pool::allocate(sizeof(LeafRec));
-    auto* n = new (mem) LeafRec;
-    n->kind = ValidEnd;
-    n->up = l.link;
-    ++l.link->links;
-    // Where the level has running totals the flag is a few comparisons, settled at once.
-    PlantField<bool> complete = l.tallied
-                                    ? PlantField<bool>(settled(l.root->venv->tally->completeBlock(l.tallyBytes())))
-                                    : PlantField<bool>::ofRecord(n, true);
-    n->v.emplace<EndPlant>(EndPlant{std::move(complete), l.credit, PlantField<SetCredits>::ofRecord(n, true)});
-    return Plant::adopt(n);
-}
-
-}  // namespace levels
-
-namespace plant_detail {
-using namespace levels;
-const KindOps validIOps{termDrop, termFree, produceCell, termFlag, termFlagForced, termLabel, termLabelForced, nullptr,
-                        nullptr};
-const KindOps validEndOps{endDrop, endFree,       produceCell, endFlag, endFlagForced, nullptr, nullptr, endSets,
-                          endSetsForced};
-const KindOps validRootOps{dropRoot, freeRoot, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-}  // namespace plant_detail
-
 Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses done, Plants nodes) {
     if (!venv->tally && venv->env->hp->demands) {
         auto v = std::make_shared<ValidEnv>(*venv);
@@ -571,18 +308,7 @@ Plants vplantsH(std::shared_ptr<const ValidEnv> venv, std::int64_t run, Courses 
     if (const std::uintptr_t w = nodes.hostedWord(); w != 0) {
         const PlantNode* p = plant_detail::hostOf(w);
         if (p->kind == plant_detail::SecondRoot && plant_detail::cellOfWord(w) == 0) {
-            const auto& second = *static_cast<const levels::Root*>(p);
-            levels::Root* r = nullptr;
-            Plants roots = levels::newRoot(plant_detail::ValidRoot, r);
-            r->env = second.env;
-            r->start = second.start;
-            r->forest = second.forest;
-            r->termNames = static_cast<std::int64_t>(venv->env->hp->semseq.size());
-            r->venv = std::move(venv);
-            r->run = runOf(run);
-            r->vdone = std::move(done);
-            r->setUp();
-            return roots;
+            return levels::validRoots(*static_cast<const levels::Root*>(p), std::move(venv), run, std::move(done));
         }
     }
     return validFrom(rootDone(std::move(venv), run, Selection(std::move(done))), std::move(nodes));
