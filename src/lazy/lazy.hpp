@@ -194,11 +194,6 @@ public:
     static std::uintptr_t intoWord(Lazy l) noexcept {
         return reinterpret_cast<std::uintptr_t>(std::exchange(l.cell_, nullptr));
     }
-    static Lazy fromWord(std::uintptr_t w) noexcept {
-        Lazy l;
-        l.cell_ = reinterpret_cast<Cell*>(w);
-        return l;
-    }
     static const T& getWord(std::uintptr_t w) {
         Cell* c = reinterpret_cast<Cell*>(w);
         if (!c) throw ZorError("lazy value read that was never given one");
@@ -375,7 +370,9 @@ public:
         return pending<GenOf<F>>(std::move(g));
     }
     // A list computed as a whole on first demand. The computed list is
-    // remembered even when producing its first cell is interrupted.
+    // remembered even when producing its first cell is interrupted. Two pool
+    // records until it is produced: the cell, and the generator that holds
+    // f and the list it gave.
     template <class F>
     static List delay(F f) {
         return lazy([f = std::move(f), got = std::optional<List>()]() mutable -> Step<T> {
