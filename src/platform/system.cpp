@@ -145,7 +145,10 @@ std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const s
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return CreateError{errno == EEXIST ? CreateError::Kind::Exists : CreateError::Kind::Other, std::strerror(errno)};
+    if (fd < 0) {
+        const CreateError::Kind kind = errno == EEXIST ? CreateError::Kind::Exists : CreateError::Kind::Other;
+        return CreateError{kind, std::strerror(errno)};
+    }
     stream->attach(fd);
     return std::unique_ptr<std::ostream>(std::move(stream));
 }
