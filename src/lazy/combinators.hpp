@@ -15,7 +15,7 @@ namespace zor {
 // List::delay under the name the first pass builds its levels with: a list
 // computed as a whole on first demand, remembered even when producing its
 // first cell is interrupted, so the function runs at most once to completion.
-// It costs what List::delay costs, two pool records until it is produced.
+// Being List::delay, it costs the same: two pool records.
 template <class T, class F>
 List<T> memoDelay(F f) {
     return List<T>::delay(std::move(f));

@@ -371,8 +371,8 @@ public:
     }
     // A list computed as a whole on first demand. The computed list is
     // remembered even when producing its first cell is interrupted. Two pool
-    // records until it is produced: the cell, and the generator that holds
-    // f and the list it gave.
+    // records are made for it: the cell, and the generator that holds f and
+    // the list it gave (released once the cell is produced).
     template <class F>
     static List delay(F f) {
         return lazy([f = std::move(f), got = std::optional<List>()]() mutable -> Step<T> {
