@@ -1,7 +1,7 @@
 // Child processes for tests: a child with its standard descriptors on pipes,
-// fed and drained with a deadline, and the pieces every runner of a child
-// shares (reading what a descriptor shows, starting a program, waiting for a
-// child to end or to wait for input, a terminal's screen as text). The
+// fed and drained with a deadline, and what every runner of a child shares
+// (reading what a descriptor shows, starting a program, waiting for a child
+// to end or to wait for input, a terminal's screen as text). The
 // runners of programs, of code in a child and of sessions on a terminal are
 // built on these, so that no test can hang on a child.
 #pragma once
