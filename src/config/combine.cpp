@@ -1,3 +1,4 @@
+// Joining configurations into the combined list of a pass (see combine.hpp).
 #include "config/combine.hpp"
 
 namespace zor {

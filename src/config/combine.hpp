@@ -68,9 +68,14 @@ std::vector<Schema> scomb(const ParentTest& superTest, const std::vector<Schema>
 // The first configuration of the list, in list order, with exactly this name.
 std::optional<Schema> lookschema(const std::string& name, const std::vector<Schema>& schemas);
 
-// ---- small utilities kept with the combination (nothing calls them) ----
+// ---- small utilities of the combination's interface ----
+//
+// Nothing in the program calls these five today; they belong to the
+// interface of this module all the same, so that a caller that needs one
+// finds it here, tested, with the exact messages it must give.
 
-// Is some element of the list an element of the collection?
+// Is some element of the list an element of the collection? For asking
+// whether two lists of names meet.
 template <class Collection, class T>
 bool common(const Collection& collection, const std::vector<T>& list) {
     return std::any_of(list.begin(), list.end(), [&](const T& x) {
@@ -78,27 +83,31 @@ bool common(const Collection& collection, const std::vector<T>& list) {
     });
 }
 
-// Runs the action and drops its result.
+// Runs the action and drops its result: for an action run for its effects
+// alone where its result would be in the way.
 template <class F>
 void toio(F&& action) {
     static_cast<void>(std::forward<F>(action)());
 }
 
-// The payload of the left alternative; the right one is a located internal error.
+// The payload of the left alternative; the right one is a located internal
+// error. For reading a two-way value that must hold its left alternative.
 template <class L, class R>
 const L& getLeft(const std::variant<L, R>& v) {
     if (v.index() != 0) raiseLocated("attempt to getLeft Right", 4448, 21);
     return std::get<0>(v);
 }
 
-// The payload of the right alternative; the left one is a located internal error.
+// The payload of the right alternative; the left one is a located internal
+// error. For reading a two-way value that must hold its right alternative.
 template <class L, class R>
 const R& getRight(const std::variant<L, R>& v) {
     if (v.index() != 1) raiseLocated("attempt to getRight Left", 4449, 21);
     return std::get<1>(v);
 }
 
-// The arguments without repeats (first occurrences, in order) and without "-d".
+// The arguments without repeats (first occurrences, in order) and without
+// "-d": a command line to pass on again without debug mode.
 std::vector<std::string> purgeargs(const std::vector<std::string>& args);
 
 }  // namespace zor

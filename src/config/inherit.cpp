@@ -1,3 +1,4 @@
+// Completing and resolving the chosen configuration, part by part (see inherit.hpp).
 #include "config/inherit.hpp"
 
 #include <memory>
@@ -422,7 +423,7 @@ std::vector<SchemaItem> nowhereAlong(const Line& line) {
     return items.take();
 }
 
-// ---- completion and resolution ----
+// ---- the lazy completion and resolution behind schbase and schinhs ----
 
 // Completion of a parentless configuration, on shared inputs.
 LazySchema completeBase(HPRef hp, SchemaRef c) {

@@ -1,8 +1,7 @@
+// Report file names, report file creation and the study-plan print file.
 #include "display/printfile.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 #include "model/Zor_Lib.hpp"
@@ -51,11 +50,11 @@ std::variant<CreatedFile, CreateFailure> createReportFile(const std::string& nam
             std::ostream* os = box->get();
             return CreatedFile{std::move(candidate), std::shared_ptr<std::ostream>(std::move(box), os)};
         }
-        const std::string& reason = std::get<1>(made).reason;
+        const platform::CreateError& error = std::get<1>(made);
         // Someone took the name since the test: never touch that file, try
         // the next counter.
-        bool taken = platform::pathExists(candidate) || reason == std::strerror(EEXIST);
-        if (!taken) return CreateFailure{candidate, reason};
+        bool taken = platform::pathExists(candidate) || error.kind == platform::CreateError::Kind::Exists;
+        if (!taken) return CreateFailure{candidate, error.reason};
         if (n == UINT64_MAX) throw ZorError("no free file name for " + name + " in uniqfname");
     }
 }
@@ -94,21 +93,20 @@ void printInto(const PrintOpened& file, const std::function<void(std::ostream&)>
     checkWritten(*file.handle, kPrintFileKind, file.fileName);
 }
 
-std::string dateLine(const std::tm& local, long nanos) {
+std::string dateLine(const platform::LocalTime& local) {
     char buf[64];
-    long long year = static_cast<long long>(local.tm_year) + 1900;
-    std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d %02d:%02d:%02d", year, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d %02d:%02d:%02d", static_cast<long long>(local.year), local.month,
+                  local.day, local.hour, local.minute, local.second);
     std::string line = buf;
-    if (nanos > 0 && nanos < 1000000000L) {
-        std::snprintf(buf, sizeof buf, "%09ld", nanos);
+    if (local.nanos > 0 && local.nanos < 1000000000L) {
+        std::snprintf(buf, sizeof buf, "%09ld", local.nanos);
         std::string frac = buf;
         frac.erase(frac.find_last_not_of('0') + 1);
         line += "." + frac;
     }
-    std::string zone = local.tm_zone ? local.tm_zone : "";
+    std::string zone = local.zone;
     if (zone.empty()) {
-        long off = local.tm_gmtoff;
+        long off = local.utcOffset;
         char sign = off < 0 ? '-' : '+';
         long mins = (off < 0 ? -off : off) / 60;
         std::snprintf(buf, sizeof buf, "%c%02ld%02ld", sign, mins / 60, mins % 60);
@@ -118,14 +116,7 @@ std::string dateLine(const std::tm& local, long nanos) {
     return line;
 }
 
-std::string localDateLine() {
-    std::timespec now{};
-    std::timespec_get(&now, TIME_UTC);
-    std::tm local{};
-    std::time_t secs = now.tv_sec;
-    ::localtime_r(&secs, &local);
-    return dateLine(local, now.tv_nsec);
-}
+std::string localDateLine() { return dateLine(platform::localNow()); }
 
 std::optional<PrintOpened> gethandle(const std::string& confText, const PrintFileState& printFile) {
     if (const auto* open = std::get_if<PrintOpened>(&printFile)) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <variant>
+
+#include "platform/system.hpp"
 
 namespace zor {
 
@@ -83,9 +84,9 @@ void closeWritten(std::ostream& os, const char* kind, const std::string& fileNam
 void printInto(const PrintOpened& file, const std::function<void(std::ostream&)>& writes);
 
 // The date line of a report header: "YYYY-MM-DD hh:mm:ss[.fraction] zone",
-// the fraction without trailing zeros; the zone name, or "+hhmm"/"-hhmm"
-// when the platform gives no name.
-std::string dateLine(const std::tm& local, long nanos);
+// the fraction of the nanoseconds without trailing zeros; the zone name, or
+// "+hhmm"/"-hhmm" when the platform gives no name.
+std::string dateLine(const platform::LocalTime& local);
 // The date line for now.
 std::string localDateLine();
 

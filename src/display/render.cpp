@@ -1,3 +1,4 @@
+// Plans and plan trees as text (see render.hpp).
 #include "display/render.hpp"
 
 #include <sstream>
@@ -22,8 +23,8 @@ const PlantNode& nodeOf(const Plant& p, const char* where) {
 // cut back to its length before that descent.
 template <class Path, class Visit>
 void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
-    using render_detail::WalkAt;
-    const render_detail::AsideWalk walk;
+    using walk::WalkAt;
+    const walk::AsideWalk aside;
     struct Siblings {
         WalkAt at;
         std::size_t depth;
@@ -34,7 +35,7 @@ void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
         std::size_t before = path.size();
         if (const PlantI* n = visit(p, d)) {
             const bool alone = !stack.empty() && stack.back().at.alone;
-            if (!stack.empty()) render_detail::letGoOf(stack.back().at, p);
+            if (!stack.empty()) walk::letGoOf(stack.back().at, p);
             stack.push_back(Siblings{WalkAt{Plant(), n->children, alone}, d + 1, before});
         }
     };
@@ -42,7 +43,7 @@ void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
     Plant next;
     while (!stack.empty()) {
         Siblings& top = stack.back();
-        if (!render_detail::nextOf(top.at, next)) {
+        if (!walk::nextOf(top.at, next)) {
             path.resize(top.pathSize);
             stack.pop_back();
             continue;

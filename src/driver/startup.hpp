@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.hpp"
+#include "driver/cmdline.hpp"
 #include "model/Zor_Lib.hpp"
 #include "reports/infoonly.hpp"
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "lazy/lazy.hpp"
@@ -13,17 +12,13 @@
 
 namespace zor {
 
-// A list computed as a whole on first demand; the computed list is
-// remembered even when producing its first cell is interrupted, so the
-// function runs at most once to completion.
-// (List::delay with the function held directly in the generator: one
-// allocation less per list.)
+// List::delay under the name the first pass builds its levels with: a list
+// computed as a whole on first demand, remembered even when producing its
+// first cell is interrupted, so the function runs at most once to completion.
+// Being List::delay, it costs the same: two pool records.
 template <class T, class F>
 List<T> memoDelay(F f) {
-    return List<T>::lazy([f = std::move(f), got = std::optional<List<T>>()]() mutable -> Step<T> {
-        if (!got) got.emplace(f());
-        return got->step();
-    });
+    return List<T>::delay(std::move(f));
 }
 
 // The list of one element.

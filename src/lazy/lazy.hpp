@@ -188,11 +188,6 @@ public:
     // the count goes with it. The operations below read and copy such a word
     // as get, forced and the copy constructor do.
     static std::uintptr_t intoWord(Lazy l) noexcept { return reinterpret_cast<std::uintptr_t>(l.cell_.take()); }
-    static Lazy fromWord(std::uintptr_t w) noexcept {
-        Lazy l;
-        l.cell_ = Handle::adopt(reinterpret_cast<Cell*>(w));
-        return l;
-    }
     static const T& getWord(std::uintptr_t w) {
         Cell* c = reinterpret_cast<Cell*>(w);
         if (!c) throw ZorError("lazy value read that was never given one");
@@ -375,7 +370,9 @@ public:
         return pending<GenOf<F>>(std::move(g));
     }
     // A list computed as a whole on first demand. The computed list is
-    // remembered even when producing its first cell is interrupted.
+    // remembered even when producing its first cell is interrupted. Two pool
+    // records are made for it: the cell, and the generator that holds f and
+    // the list it gave (released once the cell is produced).
     template <class F>
     static List delay(F f) {
         return lazy([f = std::move(f), got = std::optional<List>()]() mutable -> Step<T> {

@@ -1,7 +1,9 @@
+// File system, clock and program name on this platform, through POSIX calls.
 #include "platform/system.hpp"
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <streambuf>
 #include <sys/stat.h>
@@ -135,7 +137,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const std::string& path) {
-    if (holdsNul(path)) return CreateError{std::strerror(EINVAL)};
+    if (holdsNul(path)) return CreateError{CreateError::Kind::Other, std::strerror(EINVAL)};
     // The stream before the file: once the file exists, nothing may fail
     // (an allocation failing then would leave an empty file and its descriptor behind).
     auto stream = std::make_unique<FdStream>(-1);
@@ -143,7 +145,10 @@ std::variant<std::unique_ptr<std::ostream>, CreateError> createExclusive(const s
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return CreateError{std::strerror(errno)};
+    if (fd < 0) {
+        const CreateError::Kind kind = errno == EEXIST ? CreateError::Kind::Exists : CreateError::Kind::Other;
+        return CreateError{kind, std::strerror(errno)};
+    }
     stream->attach(fd);
     return std::unique_ptr<std::ostream>(std::move(stream));
 }
@@ -168,11 +173,23 @@ std::int64_t currentUtcYear() {
     return static_cast<std::int64_t>(utc.tm_year) + 1900;
 }
 
-std::tm localNow() {
-    std::time_t now = std::time(nullptr);
+LocalTime localNow() {
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    const std::time_t secs = now.tv_sec;
     std::tm local{};
-    ::localtime_r(&now, &local);
-    return local;
+    ::localtime_r(&secs, &local);
+    LocalTime t;
+    t.year = static_cast<std::int64_t>(local.tm_year) + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = local.tm_sec;
+    t.nanos = now.tv_nsec;
+    t.zone = local.tm_zone ? local.tm_zone : "";
+    t.utcOffset = local.tm_gmtoff;
+    return t;
 }
 
 std::string stripExe(const std::string& name) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <ostream>
 #include <memory>
 #include <optional>
@@ -29,9 +28,13 @@ bool isExistingFile(const std::string& path);
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // Creates a new file exclusively (never truncating or replacing an existing
-// entry, even one that appeared a moment ago). On failure: the reason, as
-// the system states it (for example "No such file or directory").
+// entry, even one that appeared a moment ago). On failure: whether the name
+// was taken (an entry of that name exists, of whatever kind) or the creation
+// failed otherwise, and the reason, as the system states it (for example
+// "File exists", "No such file or directory").
 struct CreateError {
+    enum class Kind { Exists, Other };
+    Kind kind = Kind::Other;
     std::string reason;
 };
 // The stream flushes and closes the file when destroyed. A failure to
@@ -59,8 +62,23 @@ bool closeFile(std::ostream& os);
 // Year of the current UTC date.
 std::int64_t currentUtcYear();
 
+// A moment on the local clock: the date, the time of day to the nanosecond,
+// and the time zone in force then, by its name (empty where the platform
+// gives none) and its offset from UTC.
+struct LocalTime {
+    std::int64_t year = 0;  // as written: 2019
+    int month = 1;          // 1 to 12
+    int day = 1;            // 1 to 31
+    int hour = 0;           // 0 to 23
+    int minute = 0;         // 0 to 59
+    int second = 0;         // 0 to 60 (a leap second)
+    long nanos = 0;         // within the second
+    std::string zone;       // "CET"
+    long utcOffset = 0;     // seconds east of UTC: 3600 for CET
+};
+
 // The current local date and time.
-std::tm localNow();
+LocalTime localNow();
 
 // The name less a final ".exe" (exactly in lower case), else unchanged: the
 // stem of the program's default file names.

@@ -102,24 +102,27 @@ TEST_F(Uniq, CreateFailureNamesFileAndReason) {
 }
 
 TEST(DateLine, Form) {
-    std::tm t{};
-    t.tm_year = 2019 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 5;
-    t.tm_hour = 9;
-    t.tm_min = 41;
-    t.tm_sec = 27;
-    t.tm_isdst = 0;
-    t.tm_gmtoff = 3600;
-    t.tm_zone = "CET";
-    EXPECT_EQ(dateLine(t, 81445200), "2019-03-05 09:41:27.0814452 CET");
-    EXPECT_EQ(dateLine(t, 0), "2019-03-05 09:41:27 CET");
-    EXPECT_EQ(dateLine(t, 500000000), "2019-03-05 09:41:27.5 CET");
-    t.tm_zone = "";
-    EXPECT_EQ(dateLine(t, 0), "2019-03-05 09:41:27 +0100");
-    t.tm_year = 999 - 1900;
-    t.tm_gmtoff = -(5 * 3600 + 30 * 60);
-    EXPECT_EQ(dateLine(t, 0), "0999-03-05 09:41:27 -0530");
+    platform::LocalTime t;
+    t.year = 2019;
+    t.month = 3;
+    t.day = 5;
+    t.hour = 9;
+    t.minute = 41;
+    t.second = 27;
+    t.utcOffset = 3600;
+    t.zone = "CET";
+    auto at = [&t](long nanos) {
+        t.nanos = nanos;
+        return dateLine(t);
+    };
+    EXPECT_EQ(at(81445200), "2019-03-05 09:41:27.0814452 CET");
+    EXPECT_EQ(at(0), "2019-03-05 09:41:27 CET");
+    EXPECT_EQ(at(500000000), "2019-03-05 09:41:27.5 CET");
+    t.zone = "";
+    EXPECT_EQ(at(0), "2019-03-05 09:41:27 +0100");
+    t.year = 999;
+    t.utcOffset = -(5 * 3600 + 30 * 60);
+    EXPECT_EQ(at(0), "0999-03-05 09:41:27 -0530");
     EXPECT_TRUE(looksLikeDateLine(localDateLine())) << localDateLine();
     EXPECT_TRUE(looksLikeDateLine("2019-03-05 09:41:27.0814452 CET"));
     EXPECT_FALSE(looksLikeDateLine("2019-03-05 09:41:27.50 CET"));

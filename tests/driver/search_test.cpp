@@ -8,6 +8,7 @@
 #include "support/courses.hpp"
 #include "support/errors.hpp"
 #include "support/names.hpp"
+#include "conflict_texts.hpp"
 
 namespace zor {
 namespace {
@@ -194,23 +195,16 @@ TEST(Conflicts, ExactTexts) {
     CourseRef C = w.course("C", 2, {A});
     CourseRef Self = w.course("Self");
     w.store.back().incs_ = {Self};  // a course that lists itself
-    const std::string l1 = "mutual incompabilities among some of prior study (#prior or # block)\n";
-    const std::string l2 = "mutual incompabilities among some of schema #course selection\n";
-    const std::string l3 = "mutual incompabilities among some of #somewheres\n";
-    const std::string l4 =
-        "mutual incompabilities between some of prior study (#prior or # block) vs schema #course selection vs "
-        "#somewheres\n";
-    const std::string l5 = "some of schema #course selection in #nowheres\n";
-    const std::string l6 = "some of #somewheres in #nowheres\n";
     std::vector<Item> none;
     EXPECT_EQ(conflictsOf({}, {}, {}, {}, none), "");
-    EXPECT_EQ(conflictsOf({A, B}, {}, {}, {A, B}, none), l1);
-    EXPECT_EQ(conflictsOf({B}, {}, {A}, {B, A}, none), l4);
-    EXPECT_EQ(conflictsOf({A, B}, {C}, {}, {A, B, C}, none), l1);  // line 4 not tested then
-    EXPECT_EQ(conflictsOf({}, {Self}, {}, {Self}, none), l2);
-    EXPECT_EQ(conflictsOf({}, {}, {Self}, {Self}, none), l3);
+    EXPECT_EQ(conflictsOf({A, B}, {}, {}, {A, B}, none), conflict::kAmongPriors);
+    EXPECT_EQ(conflictsOf({B}, {}, {A}, {B, A}, none), conflict::kAcross);
+    EXPECT_EQ(conflictsOf({A, B}, {C}, {}, {A, B, C}, none), conflict::kAmongPriors);  // line 4 not tested then
+    EXPECT_EQ(conflictsOf({}, {Self}, {}, {Self}, none), conflict::kAmongRows);
+    EXPECT_EQ(conflictsOf({}, {}, {Self}, {Self}, none), conflict::kAmongSomewheres);
     std::vector<Item> forbid = {Item::ofCourse(C), Item::ofTest(CoursePred([](const Course& c) { return nameof(c) == "B"; }))};
-    EXPECT_EQ(conflictsOf({A, B}, {C}, {B}, {A, B, C}, forbid), l1 + l5 + l6);
+    EXPECT_EQ(conflictsOf({A, B}, {C}, {B}, {A, B, C}, forbid),
+              conflict::kAmongPriors + conflict::kRowsInNowheres + conflict::kSomewheresInNowheres);
     EXPECT_EQ(conflictsOf({C}, {}, {}, {C}, forbid), "");  // prior study is not tested against #nowhere
 }
 

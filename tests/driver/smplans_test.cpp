@@ -2,6 +2,7 @@
 // lines, conflict errors, the maximum-duration line, the run selector and
 // the debug count and dump, as exact console text.
 #include "driver_support.hpp"
+#include "conflict_texts.hpp"
 
 #include <functional>
 #include <limits>
@@ -282,34 +283,28 @@ TEST(Conflicts, FatalWithExactlyTheFindingsAndNothingAfter) {
         std::function<void(Small&, CourseRef X, CourseRef Y, Args&)> setup;
         std::string message;
     };
-    const std::string l1 = "mutual incompabilities among some of prior study (#prior or # block)\n";
-    const std::string l2 = "mutual incompabilities among some of schema #course selection\n";
-    const std::string l3 = "mutual incompabilities among some of #somewheres\n";
-    const std::string l4 =
-        "mutual incompabilities between some of prior study (#prior or # block) vs schema #course selection vs "
-        "#somewheres\n";
-    const std::string l5 = "some of schema #course selection in #nowheres\n";
-    const std::string l6 = "some of #somewheres in #nowheres\n";
     const Case cases[] = {
-        {"prior", [](Small&, CourseRef X, CourseRef Y, Args& a) { a.priors = {X, Y}; }, l1},
+        {"prior", [](Small&, CourseRef X, CourseRef Y, Args& a) { a.priors = {X, Y}; }, conflict::kAmongPriors},
         {"rows",
          [](Small&, CourseRef, CourseRef, Args& a) { a.rows = {{SchemaItem::Name("X")}, {SchemaItem::Name("Y")}}; },
-         l2},
-        {"somewheres", [](Small&, CourseRef, CourseRef, Args& a) { a.somewheres = {"Y", "X"}; }, l3},
-        {"across", [](Small&, CourseRef X, CourseRef, Args& a) { a.priors = {X}; a.somewheres = {"Y"}; }, l4},
+         conflict::kAmongRows},
+        {"somewheres", [](Small&, CourseRef, CourseRef, Args& a) { a.somewheres = {"Y", "X"}; },
+         conflict::kAmongSomewheres},
+        {"across", [](Small&, CourseRef X, CourseRef, Args& a) { a.priors = {X}; a.somewheres = {"Y"}; },
+         conflict::kAcross},
         {"across hidden by prior",
          [](Small&, CourseRef X, CourseRef Y, Args& a) {
              a.priors = {X, Y};
              a.rows = {{SchemaItem::Name("Y")}};
          },
-         l1},
+         conflict::kAmongPriors},
         {"forbidden",
          [](Small&, CourseRef, CourseRef, Args& a) {
              a.rows = {{SchemaItem::Name("A")}};
              a.somewheres = {"C"};
              a.nowheres = {SchemaItem::Name("A"), SchemaItem::Pattern("C")};
          },
-         l5 + l6},
+         conflict::kRowsInNowheres + conflict::kSomewheresInNowheres},
         {"all but four",
          [](Small&, CourseRef X, CourseRef Y, Args& a) {
              a.priors = {X, Y};
@@ -317,7 +312,7 @@ TEST(Conflicts, FatalWithExactlyTheFindingsAndNothingAfter) {
              a.somewheres = {"C"};
              a.nowheres = {SchemaItem::Name("A"), SchemaItem::Name("C")};
          },
-         l1 + l5 + l6},
+         conflict::kAmongPriors + conflict::kRowsInNowheres + conflict::kSomewheresInNowheres},
     };
     for (const Case& c : cases) {
         for (bool debug : {false, true}) {

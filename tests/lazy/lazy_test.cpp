@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lazy/combinators.hpp"
 #include "lazy/lazy.hpp"
 #include "platform/interrupt.hpp"
 
@@ -324,6 +325,29 @@ TEST(List, CellRecordIsSmall) {
     EXPECT_LE(List<std::shared_ptr<int>>::cellRecordSize(), 4 * sizeof(void*));
     EXPECT_LE(List<int>::cellRecordSize(), 3 * sizeof(void*));
     EXPECT_LE(Lazy<bool>::cellRecordSize(), 2 * sizeof(void*));
+}
+
+// A list computed as a whole costs two pool records until it is produced,
+// its cell and the generator that holds the function and what it gave, and
+// nothing more when it is; memoDelay is the same list.
+TEST(List, ADelayedListCostsItsCellAndItsGenerator) {
+    struct Case {
+        const char* what;
+        List<int> (*make)(List<int>);
+    };
+    const Case cases[] = {
+        {"delay", [](List<int> xs) { return List<int>::delay([xs] { return xs; }); }},
+        {"memoDelay", [](List<int> xs) { return memoDelay<int>([xs] { return xs; }); }},
+    };
+    const List<int> made = List<int>::fromVector({1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = pool::recordsMade();
+        List<int> d = c.make(made);
+        EXPECT_EQ(pool::recordsMade() - before, 2u);
+        EXPECT_EQ(d.take(), (Ints{1, 2}));
+        EXPECT_EQ(pool::recordsMade() - before, 2u) << "producing it makes no record";
+    }
 }
 
 // ---- generators and computations: released at production, kept on failure ----

@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <string>
 
 #include "navigate/nav_support.hpp"
 #include "support/tempdir.hpp"
@@ -66,8 +67,9 @@ TEST(NavSoak, HundredThousandKeysUnderASmallStack) {
     EXPECT_EQ(records, (samples.size() - 1 - samples.size() / 10) * (b.handlers - samples[samples.size() - 2].handlers));
     const long long perRecord = (b.heap - a.heap) / static_cast<long long>(std::max<std::size_t>(records, 1));
     EXPECT_LT(perRecord, 512) << "heap per handler record";
-    std::cout << "[ soak ] rounds " << samples.size() << ", handler records at the end " << b.handlers
-              << ", heap growth per record " << perRecord << " B\n";
+    RecordProperty("rounds", std::to_string(samples.size()));
+    RecordProperty("handler_records_at_the_end", std::to_string(b.handlers));
+    RecordProperty("heap_growth_per_record_bytes", std::to_string(perRecord));
 }
 
 }  // namespace

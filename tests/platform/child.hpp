@@ -1,7 +1,8 @@
 // Helpers for tests that run code in a forked child: a plain child whose
 // standard output goes to a pipe, and a child on a pseudo-terminal that the
-// test drives from the master side. Every wait has a deadline, and the child
-// has an alarm, so that no test can hang.
+// test drives from the master side (both on support/child_process.hpp).
+// Every wait has a deadline, and the child has an alarm, so that no test can
+// hang.
 #pragma once
 
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <string>
@@ -18,67 +18,29 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
+#include "support/child_process.hpp"
 
 namespace zor::platform::testing {
 
-// Appends whatever is readable on fd within timeoutMs to text; false at end
-// of file or error.
-inline bool readSome(int fd, std::string& text, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return true;
-    char buf[1024];
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    text.append(buf, static_cast<std::size_t>(n));
-    return true;
-}
-
-inline int waitChild(pid_t pid, bool kill) {
-    if (kill) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    return status;
-}
-
-// Runs body in a child with standard output (and standard error) on a pipe;
-// returns what it wrote. body returns the child's exit code.
+// Runs body in a child with standard output and standard error on one pipe
+// (standard input: an empty pipe); returns what it wrote. body returns the
+// child's exit code.
 struct ChildResult {
     int exitCode = -1;
     std::string output;
 };
 inline ChildResult runChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(20);
-        ::close(fds[0]);
-        ::dup2(fds[1], 1);
-        ::dup2(fds[1], 2);
-        ::close(fds[1]);
-        int code = 99;
-        try {
-            code = body();
-        } catch (...) {
-            code = 98;
-        }
-        std::fflush(nullptr);
-        ::_exit(code);
-    }
-    ::close(fds[1]);
-    ChildResult r;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline && readSome(fds[0], r.output, 100)) {
-    }
-    ::close(fds[0]);
-    int status = waitChild(pid, std::chrono::steady_clock::now() >= deadline);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    support::ProgramRun r = support::forkWithPipes(
+        [&] {
+            ::alarm(20);
+            support::exitWith(body);
+        },
+        "", 20, support::ErrTo::Out);
+    return ChildResult{r.exitCode, std::move(r.out)};
 }
 
 // A child on a pseudo-terminal. The child reports over a pipe of its own
@@ -111,7 +73,7 @@ public:
         if (pid_ > 0) slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
     }
     ~PtyChild() {
-        if (pid_ > 0 && !exited_) waitChild(pid_, true);
+        if (pid_ > 0 && !exited_) support::reap(pid_, true);
         closeMaster();
         if (slave_ >= 0) ::close(slave_);
         if (reportFd_ >= 0) ::close(reportFd_);
@@ -139,10 +101,10 @@ public:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (reports_.find(marker) == std::string::npos) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
-            if (master_ >= 0) readSome(master_, screen_, 5);
-            if (!readSome(reportFd_, reports_, 5)) return reports_.find(marker) != std::string::npos;
+            if (master_ >= 0) support::readSome(master_, screen_, 5);
+            if (!support::readSome(reportFd_, reports_, 5)) return reports_.find(marker) != std::string::npos;
         }
-        if (master_ >= 0) readSome(master_, screen_, 50);
+        if (master_ >= 0) support::readSome(master_, screen_, 50);
         return true;
     }
     // Waits until the terminal's local mode flags, masked, equal want.
@@ -160,22 +122,7 @@ public:
         return t.c_lflag;
     }
     // Waits until the child sleeps (blocked in a wait, not running).
-    bool waitSleeping() const {
-        std::string path = "/proc/" + std::to_string(pid_) + "/stat";
-        for (int i = 0; i < 5000; ++i) {
-            std::string stat;
-            if (FILE* f = std::fopen(path.c_str(), "r")) {
-                char buf[512];
-                size_t n = std::fread(buf, 1, sizeof buf, f);
-                std::fclose(f);
-                stat.assign(buf, n);
-            }
-            std::size_t close = stat.rfind(')');
-            if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool waitSleeping() const { return support::waitSleeping(pid_); }
     void signalChild(int sig) const { ::kill(pid_, sig); }
     // Waits (at most 10 seconds) until the child has ended; its wait status,
     // or nothing when it is still running.
@@ -186,7 +133,7 @@ public:
                 exited_ = true;
                 return status;
             }
-            if (master_ >= 0) readSome(master_, screen_, 0);
+            if (master_ >= 0) support::readSome(master_, screen_, 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return std::nullopt;

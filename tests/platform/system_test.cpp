@@ -44,17 +44,19 @@ TEST_F(TempDir, CreateExclusiveNeverReplacesAndStatesTheReason) {
     ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
     struct Case {
         std::string target;
+        CreateError::Kind kind;
         std::string reason;
     };
     const Case cases[] = {
-        {existing, "File exists"},
-        {dir_ + "/sub", "File exists"},
-        {dir_ + "/missing/plan.txt", "No such file or directory"},
+        {existing, CreateError::Kind::Exists, "File exists"},
+        {dir_ + "/sub", CreateError::Kind::Exists, "File exists"},
+        {dir_ + "/missing/plan.txt", CreateError::Kind::Other, "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         auto made = createExclusive(c.target);
         ASSERT_TRUE(std::holds_alternative<CreateError>(made));
+        EXPECT_EQ(std::get<CreateError>(made).kind, c.kind);
         EXPECT_EQ(std::get<CreateError>(made).reason, c.reason);
     }
     EXPECT_EQ(readWholeFile(existing), "keep me\r\n");
@@ -135,6 +137,7 @@ TEST_F(TempDir, ANameHoldingANulByteNamesNoEntry) {
     EXPECT_EQ(readWholeFile(nul), std::nullopt);
     auto made = createExclusive(nul);
     ASSERT_TRUE(std::holds_alternative<CreateError>(made));
+    EXPECT_EQ(std::get<CreateError>(made).kind, CreateError::Kind::Other);
     EXPECT_EQ(std::get<CreateError>(made).reason, "Invalid argument");
     // Also when the shorter name is free: nothing is made under it.
     auto fresh = createExclusive(path("new") + std::string(1, '\0'));
@@ -203,11 +206,15 @@ TEST(ProgramName, BaseNameLessExe) {
 
 TEST(Clock, UtcYearAndLocalTimeAgree) {
     std::int64_t year = currentUtcYear();
-    std::tm local = localNow();
+    const LocalTime local = localNow();
     EXPECT_GE(year, 2024);
     // Local and UTC dates differ by at most a day, so the years by at most one.
-    EXPECT_LE(std::llabs(year - (local.tm_year + 1900)), 1);
-    EXPECT_GE(local.tm_mday, 1);
+    EXPECT_LE(std::llabs(year - local.year), 1);
+    EXPECT_GE(local.day, 1);
+    EXPECT_GE(local.month, 1);
+    EXPECT_LE(local.month, 12);
+    EXPECT_GE(local.nanos, 0);
+    EXPECT_LT(local.nanos, 1000000000L);
 }
 
 }  // namespace

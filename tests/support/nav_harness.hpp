@@ -30,11 +30,8 @@
 #include <cstdio>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <map>
-#include <poll.h>
 #include <pty.h>
-#include <sys/wait.h>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -52,6 +49,7 @@
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "platform/system.hpp"
+#include "support/child_process.hpp"
 #include "support/occurrences.hpp"
 #include "support/scripted_console.hpp"
 #include "support/small_stack.hpp"
@@ -216,34 +214,6 @@ struct PtyRun {
     std::string report;  // the child's summary: "result <outcome> <level size>", "error <msg>", "end of input", "interrupt escaped"
 };
 
-// Appends whatever fd shows within ms; false at end of file or error.
-inline bool readFor(int fd, std::string& text, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, ms) <= 0) return true;
-    char buf[4096];
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    text.append(buf, static_cast<std::size_t>(n));
-    return true;
-}
-
-// Waits (up to 5 s) until the process sleeps, that is waits for input.
-inline void waitSleeping(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    for (int i = 0; i < 5000; ++i) {
-        std::string stat;
-        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
-            char buf[512];
-            const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-            std::fclose(f);
-            stat.assign(buf, n);
-        }
-        const std::size_t close = stat.rfind(')');
-        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S') return;
-        ::usleep(1000);
-    }
-}
-
 // How a terminal run feeds its keys and reads its screen.
 struct PtyMode {
     // Each key goes in once the child waits for it (a key typed while the
@@ -292,7 +262,8 @@ inline PtyRun runPtyChild(const std::function<std::string()>& body, const std::v
     auto until = [&](const std::string& text, std::size_t want) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (support::occurrences(out.screen, text) < want) {
-            if (std::chrono::steady_clock::now() >= deadline || !readFor(master, out.screen, 20)) return false;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            if (!support::readSome(master, out.screen, 20)) return false;
         }
         return true;
     };
@@ -304,26 +275,25 @@ inline PtyRun runPtyChild(const std::function<std::string()>& body, const std::v
             }
             continue;
         }
-        if (mode.waitBeforeKeys) waitSleeping(pid);
+        if (mode.waitBeforeKeys) support::waitSleeping(pid);
         const std::string bytes = st.kind == PtyStep::Kind::CtrlC ? std::string("\x03") : st.text;
         if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) out.ok = false;
     }
     if (!until("#done", 1)) out.ok = false;
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    support::reap(pid, true);
     ::close(master);
-    // The terminal ends lines with a carriage return.
-    std::string plain;
-    for (std::size_t i = 0; i < out.screen.size(); ++i) {
-        if (out.screen[i] == '\r' && i + 1 < out.screen.size() && out.screen[i + 1] == '\n') continue;
-        if (mode.dropCtrlCEcho && out.screen[i] == '^' && i + 1 < out.screen.size() && out.screen[i + 1] == 'C') {
-            ++i;
-            continue;
+    out.screen = support::withoutCarriageReturns(out.screen);
+    if (mode.dropCtrlCEcho) {
+        std::string plain;
+        for (std::size_t i = 0; i < out.screen.size(); ++i) {
+            if (out.screen[i] == '^' && i + 1 < out.screen.size() && out.screen[i + 1] == 'C') {
+                ++i;
+                continue;
+            }
+            plain += out.screen[i];
         }
-        plain += out.screen[i];
+        out.screen = plain;
     }
-    out.screen = plain;
     const std::size_t at = out.screen.find("\n#summary ");
     if (at != std::string::npos) {
         const std::size_t from = at + 10;

@@ -4,19 +4,16 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <map>
-#include <poll.h>
 #include <pty.h>
 #include <string>
-#include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/occurrences.hpp"
 
 namespace zor::testing {
@@ -31,22 +28,14 @@ public:
         all.insert(all.end(), args.begin(), args.end());
         pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
-            if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
             if (inChild) inChild();
-            std::vector<char*> argv;
-            for (std::string& a : all) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(path.c_str(), argv.data());
+            support::execIn(dir, path, std::move(all));
             ::_exit(127);
         }
         if (master_ >= 0) ::tcgetattr(master_, &initial_);
     }
     ~PtyProgram() {
-        if (pid_ > 0 && !ended_) {
-            ::kill(pid_, SIGKILL);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
+        if (pid_ > 0 && !ended_) support::reap(pid_, true);
         if (master_ >= 0) ::close(master_);
     }
     PtyProgram(const PtyProgram&) = delete;
@@ -97,35 +86,21 @@ public:
             pid_t r = ::waitpid(pid_, &status, WNOHANG);
             if (r == pid_) break;
             if (std::chrono::steady_clock::now() >= deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
+                status = support::reap(pid_, true);
                 break;
             }
         }
         ended_ = true;
         while (readSome(10)) {
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return support::exitCodeOf(status);
     }
 
     // What the terminal showed, with its carriage returns before line feeds dropped.
-    std::string screen() const {
-        std::string plain;
-        for (std::size_t i = 0; i < screen_.size(); ++i)
-            if (!(screen_[i] == '\r' && i + 1 < screen_.size() && screen_[i + 1] == '\n')) plain += screen_[i];
-        return plain;
-    }
+    std::string screen() const { return support::withoutCarriageReturns(screen_); }
 
 private:
-    bool readSome(int ms) {
-        pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return true;
-        char buf[4096];
-        ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n <= 0) return false;
-        screen_.append(buf, static_cast<std::size_t>(n));
-        return true;
-    }
+    bool readSome(int ms) { return support::readSome(master_, screen_, ms); }
 
     pid_t pid_ = -1;
     int master_ = -1;

@@ -76,7 +76,7 @@ TEST(Layers, AnIncludeUpFails) {
         {"platform/p.cpp", "model/Zor_Lib.hpp", "platform/p.cpp:2: platform (rank 0) includes model (rank 1)"},
         {"definition/d.cpp", "generate/generate.hpp", "definition (rank 4) includes generate (rank 5)"},
         {"lazy/l.hpp", "driver/search.hpp", "lazy (rank 2) includes driver (rank 10)"},
-        {"reports/settings.cpp", "driver/options.hpp", "reports (rank 8) includes driver (rank 10)"},
+        {"reports/settings.cpp", "driver/cmdline.hpp", "reports (rank 8) includes driver (rank 10)"},
         {"navigate/view_help.cpp", "driver/startup.hpp", "navigate (rank 9) includes driver (rank 10)"},
         {"config/dialog.cpp", "reports/help.hpp", "config (rank 7) includes reports (rank 8)"},
         {"rules/r.cpp", "somewhere/x.hpp", "a folder without a rank"},
@@ -117,7 +117,7 @@ TEST(Layers, AnUpwardIncludeInTheRealSourcesFails) {
     Tree t;
     std::filesystem::copy(kSources, t.tmp.path("src"), std::filesystem::copy_options::recursive);
     const std::string settings = t.tmp.path("src/reports/settings.cpp");
-    support::writeFile(settings, "#include \"driver/options.hpp\"\n" + support::readFile(settings));
+    support::writeFile(settings, "#include \"driver/cmdline.hpp\"\n" + support::readFile(settings));
     EXPECT_EQ(check(t.tmp.path("src"), t.tmp.path("report")), 1);
     EXPECT_EQ(t.report(), "reports/settings.cpp:1: reports (rank 8) includes driver (rank 10)\n");
 }

@@ -1,4 +1,5 @@
-#include "driver/options.hpp"
+// The command-line parser: the examination behind the option predicate and the raw start values.
+#include "driver/cmdline.hpp"
 
 #include <array>
 
@@ -6,7 +7,7 @@
 
 namespace zor {
 
-namespace options_detail {
+namespace cmdline_detail {
 
 namespace {
 
@@ -189,9 +190,9 @@ private:
     std::optional<std::string> term_;
 };
 
-}  // namespace options_detail
+}  // namespace cmdline_detail
 
-CmdOptions::CmdOptions(std::shared_ptr<options_detail::Examiner> ex)
+CmdOptions::CmdOptions(std::shared_ptr<cmdline_detail::Examiner> ex)
     : isSet([ex](Options o) { return ex->isSet(o); }), ex_(std::move(ex)) {}
 
 const std::string& CmdOptions::scriptArg() const { return ex_->scriptArg(); }
@@ -201,7 +202,7 @@ const NumberArg& CmdOptions::durationArg() const { return ex_->durationArg(); }
 const NumberArg& CmdOptions::minCreditArg() const { return ex_->minCreditArg(); }
 
 CmdOptions getopts(std::vector<std::string> args, bool advancedEnabled, bool advancedDisabled) {
-    return CmdOptions(std::make_shared<options_detail::Examiner>(std::move(args), advancedEnabled, advancedDisabled));
+    return CmdOptions(std::make_shared<cmdline_detail::Examiner>(std::move(args), advancedEnabled, advancedDisabled));
 }
 
 }  // namespace zor

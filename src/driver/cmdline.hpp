@@ -17,7 +17,7 @@ namespace zor {
 // reading of the text after its letter, which may be no number.
 using NumberArg = std::optional<std::optional<std::int64_t>>;
 
-namespace options_detail {
+namespace cmdline_detail {
 class Examiner;
 }
 
@@ -27,7 +27,7 @@ class Examiner;
 // that reaches it. Copies share one examination.
 class CmdOptions {
 public:
-    explicit CmdOptions(std::shared_ptr<options_detail::Examiner> ex);
+    explicit CmdOptions(std::shared_ptr<cmdline_detail::Examiner> ex);
 
     // The option predicate. Asking reaches the arguments from the left until
     // one of them settles the option asked (nothing settles Disabled or
@@ -44,7 +44,7 @@ public:
     const NumberArg& minCreditArg() const;
 
 private:
-    std::shared_ptr<options_detail::Examiner> ex_;
+    std::shared_ptr<cmdline_detail::Examiner> ex_;
 };
 
 // The run's options from the arguments (program name not among them) and the

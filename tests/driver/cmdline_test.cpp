@@ -2,7 +2,7 @@
 // its exact message, which fault wins, and when the faults surface.
 #include <gtest/gtest.h>
 
-#include "driver/options.hpp"
+#include "driver/cmdline.hpp"
 
 namespace zor {
 namespace {
