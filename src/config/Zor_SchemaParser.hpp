@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/schema.hpp"
 
 namespace zor {
 
