@@ -3,6 +3,7 @@
 // configuration records (`Schema`), with the exact syntax-error report.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>

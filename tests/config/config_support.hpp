@@ -3,6 +3,7 @@
 // two lists of configurations differ.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
