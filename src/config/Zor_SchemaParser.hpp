@@ -3,13 +3,14 @@
 // configuration records (`Schema`), with the exact syntax-error report.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/schema.hpp"
 
 namespace zor {
 

@@ -1,6 +1,8 @@
 // Joining configurations into the combined list of a pass (see combine.hpp).
 #include "config/combine.hpp"
 
+#include "model/error.hpp"
+
 namespace zor {
 
 namespace {

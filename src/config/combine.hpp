@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "config/located.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/hp.hpp"
+#include "model/schema.hpp"
 
 namespace zor {
 

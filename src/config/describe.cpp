@@ -2,7 +2,11 @@
 // shows everything up to the point where a deferred finding is raised.
 #include "config/describe.hpp"
 
+#include "model/credit.hpp"
+#include "model/error.hpp"
 #include "model/intread.hpp"
+#include "model/lookup.hpp"
+#include "model/set.hpp"
 
 namespace zor {
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "config/combine.hpp"
+#include "model/error.hpp"
+#include "model/lookup.hpp"
+#include "model/set.hpp"
 #include "platform/console.hpp"
 
 namespace zor {

@@ -12,7 +12,11 @@
 
 #include "config/describe.hpp"
 #include "config/inherit.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/schema.hpp"
+#include "model/symtab.hpp"
 
 namespace zor {
 

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/credit.hpp"
+#include "model/hp.hpp"
+#include "model/schema.hpp"
 
 namespace zor {
 

@@ -1,6 +1,6 @@
 #include "config/located.hpp"
 
-#include "model/Zor_Lib.hpp"
+#include "model/error.hpp"
 
 namespace zor {
 

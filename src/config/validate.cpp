@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "model/showtext.hpp"
+#include "model/credit.hpp"
 #include "model/intread.hpp"
+#include "model/lookup.hpp"
+#include "model/set.hpp"
+#include "model/showtext.hpp"
 
 namespace zor {
 

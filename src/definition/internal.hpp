@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
 
 namespace zor {
 

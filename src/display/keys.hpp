@@ -1,7 +1,7 @@
 // Single-key navigation input.
 #pragma once
 
-#include "model/Zor_Lib.hpp"
+#include "model/options.hpp"
 
 namespace zor {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "model/Zor_Lib.hpp"
+#include "model/error.hpp"
 #include "platform/console.hpp"
 #include "platform/system.hpp"
 

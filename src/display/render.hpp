@@ -12,7 +12,9 @@
 #include "generate/plant.hpp"
 #include "generate/walk.hpp"
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/options.hpp"
+#include "model/when.hpp"
 
 namespace zor {
 

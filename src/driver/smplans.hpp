@@ -13,7 +13,12 @@
 #include "display/printfile.hpp"
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/schema.hpp"
+#include "model/symtab.hpp"
+#include "model/when.hpp"
 #include "navigate/nav.hpp"
 
 namespace zor {

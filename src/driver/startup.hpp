@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "driver/cmdline.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/schema.hpp"
+#include "model/symtab.hpp"
 #include "reports/infoonly.hpp"
 
 namespace zor {

@@ -25,7 +25,8 @@
 #include "lazy/counted.hpp"
 #include "lazy/lazy.hpp"
 #include "lazy/pool.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
 #include "model/showtext.hpp"
 
 namespace zor {

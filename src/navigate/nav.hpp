@@ -36,7 +36,11 @@
 #include "display/render.hpp"
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/symtab.hpp"
+#include "model/when.hpp"
 #include "platform/console.hpp"
 
 namespace zor {

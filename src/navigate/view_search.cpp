@@ -7,7 +7,12 @@
 #include <string>
 
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/error.hpp"
+#include "model/lookup.hpp"
+#include "model/options.hpp"
+#include "model/set.hpp"
+#include "model/symtab.hpp"
 #include "navigate/nodes.hpp"
 #include "navigate/viewio.hpp"
 #include "navigate/views.hpp"

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "display/printfile.hpp"
+#include "model/error.hpp"
 #include "model/showtext.hpp"
 #include "platform/console.hpp"
 

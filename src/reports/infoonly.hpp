@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "display/printfile.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/set.hpp"
+#include "model/symtab.hpp"
 
 namespace zor {
 

@@ -3,11 +3,13 @@
 // two lists of configurations differ.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/credit.hpp"
+#include "model/schema.hpp"
 
 namespace zor::cfgtest {
 
@@ -92,7 +94,9 @@ inline std::string describe(const std::vector<Schema>& v) {
 
 #include "config/inherit.hpp"
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/error.hpp"
+#include "model/options.hpp"
+#include "model/schema.hpp"
 
 namespace zor::testing_config {
 

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "definition/definition.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
+#include "model/hp.hpp"
+#include "model/when.hpp"
 #include "rules/lists.hpp"
 #include "rules/rules.hpp"
 #include "support/courses.hpp"

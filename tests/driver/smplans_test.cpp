@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "model/lookup.hpp"
 #include "platform/interrupt.hpp"
 
 namespace zor::drivertest {

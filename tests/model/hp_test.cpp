@@ -1,6 +1,9 @@
 // The small readers of the program-definition record and of a
 // configuration record.
+#include "model/hp.hpp"
 #include "model/model_support.hpp"
+#include "model/schema.hpp"
+#include "model/set.hpp"
 
 namespace zor {
 namespace {

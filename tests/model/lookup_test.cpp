@@ -1,4 +1,8 @@
+#include "model/lookup.hpp"
 #include "model/model_support.hpp"
+#include "model/schema.hpp"
+#include "model/set.hpp"
+#include "model/symtab.hpp"
 
 namespace zor {
 namespace {

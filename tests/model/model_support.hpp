@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
 #include "support/courses.hpp"
 #include "support/errors.hpp"
 

@@ -1,6 +1,10 @@
 #include <vector>
 
+#include "model/lookup.hpp"
 #include "model/model_support.hpp"
+#include "model/options.hpp"
+#include "model/set.hpp"
+#include "model/symtab.hpp"
 #include "support/names.hpp"
 
 namespace zor {

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/set.hpp"
+#include "model/symtab.hpp"
 
 namespace zor::testing_reports {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "display/display_support.hpp"
+#include "model/error.hpp"
 #include "platform/console.hpp"
 #include "platform/interrupt.hpp"
 #include "reports/infoonly.hpp"

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
 
 namespace zor::support {
 

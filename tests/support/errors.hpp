@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/Zor_Lib.hpp"
+#include "model/error.hpp"
 
 namespace zor::support {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/set.hpp"
 
 namespace zor::support {
 

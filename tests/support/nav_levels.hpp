@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "generate/plant.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
 #include "navigate/nav.hpp"
 #include "navigate/nodes.hpp"
 #include "navigate/views.hpp"
