@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lazy/scratch.hpp"
+#include "model/error.hpp"
 
 namespace zor {
 
