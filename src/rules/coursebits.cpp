@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "lazy/scratch.hpp"
 #include "rules/lists.hpp"
 
 namespace zor {
@@ -114,15 +115,19 @@ struct DoneThenX {
     const DoneList& done;
     const Courses& x;
     const Courses* list = nullptr;
+    // The list. Unless x is empty, a reference into scratch room (see
+    // lazy/scratch.hpp) that holds until another DoneThenX joins its lists:
+    // it is read only within the test that made this one (the rules that
+    // read it make none).
     const Courses& get() {
-        static thread_local Courses dx;
         if (list == nullptr && x.empty()) list = &done.list();
         if (list == nullptr) {
+            Courses& joined = scratch<Courses, DoneThenX>();
             const Courses& d = done.list();
-            dx.clear();
-            dx.insert(dx.end(), d.begin(), d.end());
-            dx.insert(dx.end(), x.begin(), x.end());
-            list = &dx;
+            joined.clear();
+            joined.insert(joined.end(), d.begin(), d.end());
+            joined.insert(joined.end(), x.begin(), x.end());
+            list = &joined;
         }
         return *list;
     }
@@ -211,8 +216,10 @@ bool eachP(CourseIndex& ix, const DoneList& done, DoneBitsView db, const std::ve
 namespace {
 // selok with the bits in growing buffers: any numbers.
 bool selokWide(CourseIndex& ix, const DoneList& done, DoneBitsView db, const Courses& x) {
-    // One set of buffers serves every call: nothing called below comes back here.
-    static thread_local CourseBits standing, listed, own;
+    // Scratch room (see lazy/scratch.hpp): nothing called below comes back here.
+    CourseBits& standing = scratch<CourseBits, struct SelokWideStanding>();
+    CourseBits& listed = scratch<CourseBits, struct SelokWideListed>();
+    CourseBits& own = scratch<CourseBits, struct SelokWideOwn>();
     DoneThenX dx{done, x};
     own.clear();
     listed.assign(db.listed.begin(), db.listed.end());

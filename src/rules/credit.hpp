@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "model/Zor_Lib.hpp"
+#include "model/credit.hpp"
 
 namespace zor {
 

@@ -3,7 +3,8 @@
 
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/setlimits.hpp"
 #include "rules/credit.hpp"
 
 namespace zor {

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "lazy/scratch.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
@@ -121,33 +122,66 @@ struct WalkAt {
     std::uint32_t k = 0;
 };
 
-std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, const Courses& term,
-                                    const MutexCounters& counters, const Totals& totals,
-                                    const std::vector<SetLimit>& limits, const Totals& second,
-                                    const Courses& exemptList, const CoursePred* okTest, const Courses* excluded,
-                                    Courses cands, std::unique_ptr<Frame>& root, Credit budget,
-                                    const LedSubsets::Memberships& known = {}, const Courses* keptCands = nullptr) {
-    auto ctx = std::make_unique<Ctx>();
-    Ctx& x = *ctx;
-    x.firstPass = firstPass;
-    x.slack = slack;
-    x.selection = std::move(selection);
-    if (keptCands != nullptr) {
-        x.cands = keptCands->data();
-        x.n = keptCands->size();
+// What one enumeration of a term's selections is given, besides its
+// candidates. Read while the call's facts are worked out, not kept.
+struct Given {
+    bool firstPass = false;  // csub1 (pairs with remainders) rather than csub12
+    Credit slack = 0;        // first pass: the budget an end may leave
+    const Courses& selection;  // put in front of every result
+    const Courses& term;       // a candidate that never combines with one of these is never taken
+    const MutexCounters& counters;
+    const Totals& totals;  // the first totals, paired with the limits
+    const std::vector<SetLimit>& limits;
+    const Totals& second;  // the second totals, which exempt candidates leave alone
+    const Courses& exempt;
+    Credit budget = 0;
+};
+
+// The candidates of one enumeration and what decides whether each may be
+// taken at all.
+struct CandidatesGiven {
+    const Courses& list;  // the candidates, in the order they are decided
+    // The facts read `list` itself, which outlives them, rather than a copy.
+    bool kept = false;
+    // The candidate test; null: a candidate equal to an entry of `refused` is refused.
+    const CoursePred* test = nullptr;
+    const Courses* refused = nullptr;
+    CandidateMemberships known{};  // what the caller already knows of them
+};
+
+// The facts of one call and its root frame.
+struct Built {
+    std::unique_ptr<Ctx> ctx;
+    std::unique_ptr<Frame> root;
+};
+
+// Sets the call's shape in x (the pass, the given selection, the candidates,
+// how many limits and groups count, whether they fit in bit masks) and
+// carves the buffer of per-candidate facts, zeroed, with the limits' maxima
+// in it.
+void layOut(Ctx& x, const Given& given, const CandidatesGiven& cands) {
+    x.firstPass = given.firstPass;
+    x.slack = given.slack;
+    x.selection = given.selection;
+    if (cands.kept) {
+        x.cands = cands.list.data();
+        x.n = cands.list.size();
     } else {
-        x.ownCands = std::move(cands);
+        x.ownCands = cands.list;
         x.cands = x.ownCands.data();
         x.n = x.ownCands.size();
     }
-    x.firstCount = std::min(totals.size(), limits.size());
-    x.secondCount = std::min(second.size(), limits.size());
+    x.firstCount = std::min(given.totals.size(), given.limits.size());
+    x.secondCount = std::min(given.second.size(), given.limits.size());
     x.limitCount = std::max(x.firstCount, x.secondCount);
-    x.groupCount = counters.size();
+    x.groupCount = given.counters.size();
+    x.valueCount = x.firstCount + x.secondCount + x.groupCount;
     const std::size_t n = x.n;
     x.masked = x.limitCount <= 64 && x.groupCount <= 64;
     const std::size_t perLimit = x.masked ? 0 : x.limitCount, perGroup = x.masked ? 0 : x.groupCount;
     const std::size_t nMasks = x.masked ? 2 * n : 0;
+    // The bytes: ok, hasNevers, neverTerm, exempt, inLimit, inGroup, monotone
+    // (n + 1), then groupsFullRoom.
     const std::size_t nBytes = 4 * n + n * perLimit + n * perGroup + (n + 1) + n;
     const std::size_t narrowBytes =
         (n + x.limitCount + nMasks) * sizeof(Credit) + 2 * (n + 1) * sizeof(std::uint32_t) + nBytes;
@@ -156,7 +190,7 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
     x.reach = x.block.get();
     x.credit = reinterpret_cast<Credit*>(x.reach + (n + 1));
     x.maxima = x.credit + n;
-    for (std::size_t l = 0; l < x.limitCount; ++l) x.maxima[l] = limits[l].maxC;
+    for (std::size_t l = 0; l < x.limitCount; ++l) x.maxima[l] = given.limits[l].maxC;
     x.masks = reinterpret_cast<std::uint64_t*>(x.maxima + x.limitCount);
     x.neverFrom = reinterpret_cast<std::uint32_t*>(x.masks + nMasks);
     x.nextVisit = x.neverFrom + (n + 1);
@@ -168,27 +202,42 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
     x.inLimit = b += n;
     x.inGroup = b += n * perLimit;
     x.monotone = b += n * perGroup;
-    unsigned char* groupsFull = b + (n + 1);
-    for (std::size_t i = 0; i < n; ++i) {
+}
+
+// Room for one flag per candidate, zeroed, at the end of x's buffer: used
+// only while the facts are worked out.
+unsigned char* groupsFullRoom(const Ctx& x) { return x.monotone + (x.n + 1); }
+
+// Asks, candidate by candidate, everything about it that does not depend on
+// the path: its credit, the candidate test, its kind, whether it is exempt,
+// its limits and groups (from what the caller knows where it can), and the
+// term's courses and earlier candidates it never combines with. Polls once
+// per candidate; the tests' errors pass through.
+void learnCandidates(Ctx& x, const Given& given, const CandidatesGiven& cands) {
+    const std::uint64_t allLimits =
+        x.limitCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.limitCount) - 1;
+    const std::uint64_t allGroups =
+        x.groupCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.groupCount) - 1;
+    const std::vector<SetLimit>& limits = given.limits;
+    const MutexCounters& counters = given.counters;
+    for (std::size_t i = 0; i < x.n; ++i) {
         platform::poll();  // a long candidate list is worked through interruptibly
         const Course& c = *x.cands[i];
         x.credit[i] = zor::credit(c);
         // A test made for one call is asked once per candidate: nothing to remember.
-        x.ok[i] = okTest != nullptr ? (*okTest)(c) : !courseElem(c, *excluded);
+        x.ok[i] = cands.test != nullptr ? (*cands.test)(c) : !courseElem(c, *cands.refused);
         x.hasNevers[i] = c.kind == CourseKind::Course || c.kind == CourseKind::NullC;
-        x.exempt[i] = !exemptList.empty() && courseElem(c, exemptList);
+        x.exempt[i] = !given.exempt.empty() && courseElem(c, given.exempt);
         if (x.masked) {
-            const std::uint64_t allL = x.limitCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.limitCount) - 1;
-            const std::uint64_t allG = x.groupCount >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << x.groupCount) - 1;
             std::uint64_t lm = 0, gm = 0;
-            if (known.limitBits != nullptr) {
-                lm = known.limitBits[i] & allL;
+            if (cands.known.limitBits != nullptr) {
+                lm = cands.known.limitBits[i] & allLimits;
             } else {
                 for (std::size_t l = 0; l < x.limitCount; ++l)
                     if (limits[l].pred(c)) lm |= std::uint64_t{1} << l;
             }
-            if (known.groupBits != nullptr) {
-                gm = known.groupBits[i] & allG;
+            if (cands.known.groupBits != nullptr) {
+                gm = cands.known.groupBits[i] & allGroups;
             } else {
                 for (std::size_t g = 0; g < x.groupCount; ++g)
                     if (counters[g].test(c)) gm |= std::uint64_t{1} << g;
@@ -202,15 +251,19 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
         x.neverFrom[i] = static_cast<std::uint32_t>(x.neverIdx.size());
         if (x.hasNevers[i] && !nevers(c).empty()) {
             const Courses& nv = nevers(c);
-            x.neverTerm[i] = std::any_of(nv.begin(), nv.end(), [&](CourseRef v) { return courseElem(*v, term); });
+            x.neverTerm[i] =
+                std::any_of(nv.begin(), nv.end(), [&](CourseRef v) { return courseElem(*v, given.term); });
             for (std::size_t j = 0; j < i; ++j)
                 if (courseElem(*x.cands[j], nv)) x.neverIdx.push_back(static_cast<std::uint32_t>(j));
         }
     }
-    x.neverFrom[n] = static_cast<std::uint32_t>(x.neverIdx.size());
+    x.neverFrom[x.n] = static_cast<std::uint32_t>(x.neverIdx.size());
+}
 
-    // Counts only grow along a path, so a candidate whose groups are already
-    // full (or with any group over-full) can never be taken.
+// Flags in groupsFull each candidate that the given counts already refuse:
+// counts only grow along a path, so a candidate whose groups are full (or
+// with any group over-full) can never be taken. Needs the memberships.
+void markGroupsFull(const Ctx& x, const MutexCounters& counters, unsigned char* groupsFull) {
     if (x.masked) {
         // A group already at 1 is full for its members; one at 2 or more for everybody.
         std::uint64_t full = 0;
@@ -219,14 +272,21 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
             if (counters[g].count >= 2) overFull = true;
             else if (addCredit(counters[g].count, 1) >= 2) full |= std::uint64_t{1} << g;
         }
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < x.n; ++i)
             if (overFull || (x.masks[2 * i + 1] & full) != 0) groupsFull[i] = 1;
     } else {
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < x.n; ++i)
             for (std::size_t g = 0; g < x.groupCount; ++g)
                 if (addCredit(counters[g].count, x.inGroupOf(i, g)) >= 2) groupsFull[i] = 1;
     }
+}
 
+// From the last candidate back to the first: the next candidate worth a
+// visit, whether skipping from there on is safe, and the credit all
+// takeable candidates from there on can bring (nextVisit, monotone, reach).
+// Needs every other per-candidate fact.
+void markVisits(Ctx& x, const unsigned char* groupsFull) {
+    const std::size_t n = x.n;
     x.nextVisit[n] = static_cast<std::uint32_t>(n);
     x.monotone[n] = 1;
     x.reach[n] = 0;
@@ -240,22 +300,38 @@ std::unique_ptr<Ctx> buildCtx(bool firstPass, Credit slack, Courses selection, c
         x.monotone[i] = x.monotone[i + 1] && !raises && (!takeable || x.credit[i] >= 0);
         x.reach[i] = x.reach[i + 1] + (takeable ? Wide(x.credit[i]) : Wide(0));
     }
+}
 
+// The frame the walk starts from (the budget, totals and counts the call
+// was given), after noting in x whether the given totals lie within every
+// maximum (see Ctx::masked).
+std::unique_ptr<Frame> rootFrame(Ctx& x, const Given& given) {
     if (x.masked) {
         x.firstWithin = x.secondWithin = true;
-        for (std::size_t l = 0; l < x.firstCount; ++l) x.firstWithin = x.firstWithin && totals[l] <= x.maxima[l];
-        for (std::size_t l = 0; l < x.secondCount; ++l) x.secondWithin = x.secondWithin && second[l] <= x.maxima[l];
+        for (std::size_t l = 0; l < x.firstCount; ++l)
+            x.firstWithin = x.firstWithin && given.totals[l] <= x.maxima[l];
+        for (std::size_t l = 0; l < x.secondCount; ++l)
+            x.secondWithin = x.secondWithin && given.second[l] <= x.maxima[l];
     }
+    auto root = std::make_unique<Frame>(x.valueCount);
+    root->budget = given.budget;
+    Credit* v = root->vals();
+    for (std::size_t l = 0; l < x.firstCount; ++l) *v++ = given.totals[l];
+    for (std::size_t l = 0; l < x.secondCount; ++l) *v++ = given.second[l];
+    for (const MutexCounter& m : given.counters) *v++ = m.count;
+    return root;
+}
 
-    x.valueCount = x.firstCount + x.secondCount + x.groupCount;
-    auto r = std::make_unique<Frame>(x.valueCount);
-    r->budget = budget;
-    Credit* v = r->vals();
-    for (std::size_t l = 0; l < x.firstCount; ++l) *v++ = totals[l];
-    for (std::size_t l = 0; l < x.secondCount; ++l) *v++ = second[l];
-    for (const MutexCounter& m : counters) *v++ = m.count;
-    root = std::move(r);
-    return ctx;
+// The facts of one call and its root frame, worked out step by step.
+Built buildCtx(const Given& given, const CandidatesGiven& cands) {
+    Built built{std::make_unique<Ctx>(), nullptr};
+    Ctx& x = *built.ctx;
+    layOut(x, given, cands);
+    learnCandidates(x, given, cands);
+    markGroupsFull(x, given.counters, groupsFullRoom(x));
+    markVisits(x, groupsFullRoom(x));
+    built.root = rootFrame(x, given);
+    return built;
 }
 
 // Can a node with budget r, candidates from k on, still yield something?
@@ -277,8 +353,9 @@ bool taken(const Frame* f, std::uint32_t j) {
 
 // The takes of one call of next that are not (yet) shared frames: kept in
 // flat buffers, so that a take that leads nowhere costs no allocation. Only
-// the takes still on the path when a result is found become frames. One set
-// of buffers serves every call: nothing called below comes back here.
+// the takes still on the path when a result is found become frames. next
+// keeps one set of buffers as scratch room (lazy/scratch.hpp: nothing it
+// calls comes back to it); a LedSubsets cursor lends its own.
 inline const Frame* rawOf(const FrameP& f) { return f.get(); }
 inline const Frame* rawOf(const Frame* f) { return f; }
 inline void toParent(FrameP& f) { f = f->parent; }
@@ -411,7 +488,9 @@ void take(const Ctx& x, P& p, std::uint32_t k) {
         if (grp[g]) counts[g] = addCredit(counts[g], 1);
 }
 
-Courses selectionOf(const Ctx& x, const Path& p) {
+// The given selection followed by the path's takes, oldest first. Out of
+// line, as settle: asked once per result, outside the walk's loop.
+[[gnu::noinline]] Courses selectionOf(const Ctx& x, const Path& p) {
     std::size_t depth = p.depth();
     for (const Frame* f = p.base.get(); f->parent != nullptr; f = f->parent.get()) ++depth;
     Courses out(x.selection.size() + depth);
@@ -440,7 +519,7 @@ bool backtrack(const Ctx& x, P& p, std::uint32_t& k) {
 }
 
 // The local takes made shared frames: the cursor that continues the walk.
-WalkAt settle(const Ctx& x, Path& p, std::uint32_t k) {
+[[gnu::noinline]] WalkAt settle(const Ctx& x, Path& p, std::uint32_t k) {
     FrameP top = std::move(p.base);
     for (std::size_t i = 0; i < p.idx.size(); ++i) {
         auto t = std::make_shared<Frame>(x.valueCount);
@@ -458,11 +537,50 @@ struct Pick {
     Credit remainder = 0;
 };
 
+// The one walk of both enumerators: from the node where candidate k is next
+// to decide, below the takes of p, to the next result. Gives the budget the
+// result leaves (0, or on the first pass one within the slack at the end of
+// the candidates) with p standing at it (its takes are the result's), or
+// nothing when the walk is over (k then as backtrack leaves it). Tells
+// standAt each node at which it is about to poll. `firstPass` is x's (a
+// constant where the caller knows it). Inlined into each user: it is the
+// innermost loop.
+template <class P, class StandAt>
+[[gnu::always_inline]] inline std::optional<Credit> toResult(const Ctx& x, bool firstPass, P& p, std::uint32_t& k,
+                                                             StandAt standAt) {
+    for (;;) {
+        const Credit r = p.topBudget();
+        if (r == 0) return Credit{0};
+        k = x.nextVisit[k];
+        if (k == x.n) {
+            if (firstPass && r >= 0 && r <= x.slack) return r;
+            if (!backtrack(x, p, k)) return std::nullopt;
+            continue;
+        }
+        const bool monotone = x.monotone[k];
+        if (monotone && !canYield(x, r, k)) {
+            if (!backtrack(x, p, k)) return std::nullopt;
+            continue;
+        }
+        standAt(k);
+        platform::poll();
+        // Take k, unless its subtree would yield nothing.
+        if (!monotone || canYield(x, subCredit(r, x.credit[k]), k + 1)) {
+            if (acceptable(x, p, k)) {
+                take(x, p, k);
+                k = k + 1;
+                continue;
+            }
+        }
+        k = k + 1;  // leave k out
+    }
+}
+
 // Walks from the cursor to the next result. The caller's cursor stays as it
 // was if an interrupt or error lands.
 std::optional<std::pair<Pick, WalkAt>> next(const Ctx& x, const WalkAt& from) {
     if (from.top == nullptr) return std::nullopt;
-    static thread_local Path p;
+    Path& p = scratch<Path, struct NextPath>();
     // The path holds the cursor's frames for the call only: kept past it (an
     // interrupt or a failed allocation in the walk), they would outlive
     // their tree.
@@ -476,41 +594,12 @@ std::optional<std::pair<Pick, WalkAt>> next(const Ctx& x, const WalkAt& from) {
     p.vals.clear();
     p.valueCount = x.valueCount;
     std::uint32_t k = from.k;
-    for (;;) {
-        const Credit r = p.topBudget();
-        if (r == 0) {
-            Pick f{selectionOf(x, p), 0};
-            if (!backtrack(x, p, k)) return std::make_pair(std::move(f), WalkAt{});
-            return std::make_pair(std::move(f), settle(x, p, k));
-        }
-        k = x.nextVisit[k];
-        if (k == x.n) {
-            if (x.firstPass && r >= 0 && r <= x.slack) {
-                Pick f{selectionOf(x, p), r};
-                if (!backtrack(x, p, k)) return std::make_pair(std::move(f), WalkAt{});
-                return std::make_pair(std::move(f), settle(x, p, k));
-            }
-            if (!backtrack(x, p, k)) break;
-            continue;
-        }
-        const bool monotone = x.monotone[k];
-        if (monotone && !canYield(x, r, k)) {
-            if (!backtrack(x, p, k)) break;
-            continue;
-        }
-        platform::poll();
-        // Take k, unless its subtree would yield nothing.
-        if (!monotone || canYield(x, subCredit(r, x.credit[k]), k + 1)) {
-            if (acceptable(x, p, k)) {
-                take(x, p, k);
-                k = k + 1;
-                continue;
-            }
-        }
-        k = k + 1;  // leave k out
-    }
-    p.base = nullptr;
-    return std::nullopt;
+    // The cursor is the caller's: nothing to tell it on the way.
+    const std::optional<Credit> remainder = toResult(x, x.firstPass, p, k, [](std::uint32_t) {});
+    if (!remainder) return std::nullopt;
+    Pick f{selectionOf(x, p), *remainder};
+    if (!backtrack(x, p, k)) return std::make_pair(std::move(f), WalkAt{});
+    return std::make_pair(std::move(f), settle(x, p, k));
 }
 
 // From a cursor of LedSubsets to the next result, as next does from its
@@ -535,46 +624,29 @@ bool nextLed(const Ctx& x, const Frame& root, LedSubsets::Cursor& at, Courses& o
         }
     } lend(p, at);
     std::uint32_t k = at.k;
-    for (;;) {
-        const Credit r = p.topBudget();
-        if (r == 0) {
-            out.assign(x.selection.begin(), x.selection.end());
-            for (std::uint32_t i : p.idx) out.push_back(x.cands[i]);
-            if (!backtrack(x, p, k)) at.over = true;
-            at.k = k;
-            return true;
-        }
-        k = x.nextVisit[k];
-        if (k == x.n) {
-            if (!backtrack(x, p, k)) break;
-            continue;
-        }
-        const bool monotone = x.monotone[k];
-        if (monotone && !canYield(x, r, k)) {
-            if (!backtrack(x, p, k)) break;
-            continue;
-        }
+    // The walks of LedSubsets are never first pass.
+    if (!toResult(x, false, p, k, [&at](std::uint32_t node) { at.k = node; })) {
+        at.over = true;
         at.k = k;
-        platform::poll();
-        if (!monotone || canYield(x, subCredit(r, x.credit[k]), k + 1)) {
-            if (acceptable(x, p, k)) {
-                take(x, p, k);
-                k = k + 1;
-                continue;
-            }
-        }
-        k = k + 1;
+        return false;
     }
-    at.over = true;
+    // The only frame below the local takes is the root: they are the selection.
+    out.assign(x.selection.begin(), x.selection.end());
+    for (std::uint32_t i : p.idx) out.push_back(x.cands[i]);
+    if (!backtrack(x, p, k)) at.over = true;
     at.k = k;
-    return false;
+    return true;
 }
 
-// The call's facts travel with the step function, which all cells share;
-// each cell holds only its cursor.
+// One enumeration as a list: its facts worked out, then the walk from the
+// root. The facts travel with the step function, which all cells share;
+// each cell holds only its cursor. Out of line: one copy serves the two
+// enumerators that make the same results.
 template <class T, class Make>
-List<T> walk(std::shared_ptr<const Ctx> ctx, WalkAt start, Make make) {
-    // (The lists' walks share their facts among their cells.)
+[[gnu::noinline]] List<T> enumeration(const Given& given, const CandidatesGiven& cands, Make make) {
+    Built built = buildCtx(given, cands);
+    std::shared_ptr<const Ctx> ctx = std::move(built.ctx);
+    WalkAt start{std::move(built.root), 0};
     return lunfold<T>(std::move(start), [ctx, make](const WalkAt& c) -> std::optional<std::pair<T, WalkAt>> {
         auto r = next(*ctx, c);
         if (!r) return std::nullopt;
@@ -582,19 +654,29 @@ List<T> walk(std::shared_ptr<const Ctx> ctx, WalkAt start, Make make) {
     });
 }
 
+// What a result becomes in the lists of csub12 and csub12Led.
+struct AsSelection {
+    Courses operator()(Pick f) const { return std::move(f.selection); }
+};
+// What a result becomes in the lists of csub1 and csub1Led.
+struct AsChoice {
+    Choice1 operator()(Pick f) const { return Choice1(std::move(f.selection), f.remainder); }
+};
+
 }  // namespace
 
 List<Courses> csub12(Courses selection, Courses term, MutexCounters counters, Totals totals,
                      std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget, CoursePred ok,
                      Courses candidates) {
     // The call's facts are worked out when the first selection is asked for.
-    return List<Courses>::delay([=]() {
-        WalkAt start;
-        std::unique_ptr<Frame> root;
-        std::shared_ptr<const Ctx> ctx = buildCtx(false, 0, selection, term, counters, totals, limits, second, exempt,
-                                                  &ok, nullptr, candidates, root, budget);
-        start.top = std::move(root);
-        return walk<Courses>(std::move(ctx), std::move(start), [](Pick f) { return std::move(f.selection); });
+    return List<Courses>::delay([selection = std::move(selection), term = std::move(term),
+                                 counters = std::move(counters), totals = std::move(totals),
+                                 limits = std::move(limits), second = std::move(second), exempt = std::move(exempt),
+                                 budget, ok = std::move(ok), candidates = std::move(candidates)]() {
+        return enumeration<Courses>(Given{.selection = selection, .term = term, .counters = counters,
+                                          .totals = totals, .limits = limits, .second = second, .exempt = exempt,
+                                          .budget = budget},
+                                    CandidatesGiven{.list = candidates, .test = &ok}, AsSelection{});
     });
 }
 
@@ -603,23 +685,21 @@ List<Courses> csub12Led(Courses lead, MutexCounters counters, Totals totals, con
     return List<Courses>::delay([lead = std::move(lead), counters = std::move(counters), totals = std::move(totals),
                                  limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
                                  candidates = std::move(candidates)]() {
-        WalkAt start;
-        std::unique_ptr<Frame> root;
-        std::shared_ptr<const Ctx> ctx = buildCtx(false, 0, lead, lead, counters, totals, *limits, second, exempt,
-                                                  nullptr, &lead, candidates, root, budget);
-        start.top = std::move(root);
-        return walk<Courses>(std::move(ctx), std::move(start), [](Pick f) { return std::move(f.selection); });
+        return enumeration<Courses>(Given{.selection = lead, .term = lead, .counters = counters, .totals = totals,
+                                          .limits = *limits, .second = second, .exempt = exempt, .budget = budget},
+                                    CandidatesGiven{.list = candidates, .refused = &lead}, AsSelection{});
     });
 }
 
 LedSubsets::LedSubsets(const Courses& lead, const MutexCounters& counters, const Totals& totals,
                        const std::vector<SetLimit>& limits, const Totals& second, const Courses& exempt, Credit budget,
                        const Courses& candidates, const Memberships& known) {
-    std::unique_ptr<Frame> root;
     // The candidates are the caller's: they outlive the walk.
-    ctx_ = buildCtx(false, 0, lead, lead, counters, totals, limits, second, exempt, nullptr, &lead, Courses(), root,
-                    budget, known, &candidates);
-    root_ = std::move(root);
+    Built built = buildCtx(Given{.selection = lead, .term = lead, .counters = counters, .totals = totals,
+                                 .limits = limits, .second = second, .exempt = exempt, .budget = budget},
+                           CandidatesGiven{.list = candidates, .kept = true, .refused = &lead, .known = known});
+    ctx_ = std::move(built.ctx);
+    root_ = std::move(built.root);
 }
 
 LedSubsets::LedSubsets(LedSubsets&&) noexcept = default;
@@ -631,14 +711,14 @@ bool LedSubsets::next(Cursor& at, Courses& out) const { return nextLed(*ctx_, *r
 List<Choice1> csub1(Courses selection, Courses term, MutexCounters counters, Totals totals,
                     std::vector<SetLimit> limits, Totals second, Courses exempt, Credit budget, CoursePred ok,
                     Courses candidates, Credit slack) {
-    return List<Choice1>::delay([=]() {
-        WalkAt start;
-        std::unique_ptr<Frame> root;
-        std::shared_ptr<const Ctx> ctx = buildCtx(true, slack, selection, term, counters, totals, limits, second,
-                                                  exempt, &ok, nullptr, candidates, root, budget);
-        start.top = std::move(root);
-        return walk<Choice1>(std::move(ctx), std::move(start),
-                             [](Pick f) { return Choice1(std::move(f.selection), f.remainder); });
+    return List<Choice1>::delay([selection = std::move(selection), term = std::move(term),
+                                 counters = std::move(counters), totals = std::move(totals),
+                                 limits = std::move(limits), second = std::move(second), exempt = std::move(exempt),
+                                 budget, ok = std::move(ok), candidates = std::move(candidates), slack]() {
+        return enumeration<Choice1>(Given{.firstPass = true, .slack = slack, .selection = selection, .term = term,
+                                          .counters = counters, .totals = totals, .limits = limits,
+                                          .second = second, .exempt = exempt, .budget = budget},
+                                    CandidatesGiven{.list = candidates, .test = &ok}, AsChoice{});
     });
 }
 
@@ -647,13 +727,10 @@ List<Choice1> csub1Led(Courses lead, MutexCounters counters, Totals totals, cons
     return List<Choice1>::delay([lead = std::move(lead), counters = std::move(counters), totals = std::move(totals),
                                  limits = &limits, second = std::move(second), exempt = std::move(exempt), budget,
                                  candidates = std::move(candidates), slack]() {
-        WalkAt start;
-        std::unique_ptr<Frame> root;
-        std::shared_ptr<const Ctx> ctx = buildCtx(true, slack, lead, lead, counters, totals, *limits, second, exempt,
-                                                  nullptr, &lead, candidates, root, budget);
-        start.top = std::move(root);
-        return walk<Choice1>(std::move(ctx), std::move(start),
-                             [](Pick f) { return Choice1(std::move(f.selection), f.remainder); });
+        return enumeration<Choice1>(Given{.firstPass = true, .slack = slack, .selection = lead, .term = lead,
+                                          .counters = counters, .totals = totals, .limits = *limits,
+                                          .second = second, .exempt = exempt, .budget = budget},
+                                    CandidatesGiven{.list = candidates, .refused = &lead}, AsChoice{});
     });
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "lazy/scratch.hpp"
+#include "model/error.hpp"
+
 namespace zor {
 
 Credit tdiff(Credit x, Credit y) { return x < y ? 0 : subCredit(x, y); }
@@ -63,8 +66,8 @@ Item wash(const SymbolRef& r) {
 }
 
 bool selok(const Courses& done, const Courses& x) {
-    // One buffer serves every call: nothing the tests below call comes back here.
-    static thread_local Courses dx;
+    // Scratch room (see lazy/scratch.hpp): nothing the tests below call comes back here.
+    Courses& dx = scratch<Courses, struct SelokDoneThenX>();
     dx.clear();
     dx.insert(dx.end(), done.begin(), done.end());
     dx.insert(dx.end(), x.begin(), x.end());

@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/hp.hpp"
+#include "model/set.hpp"
+#include "model/setlimits.hpp"
 #include "model/showtext.hpp"
 #include "rules/rules.hpp"
 

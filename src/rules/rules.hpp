@@ -19,7 +19,13 @@
 #include <vector>
 
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/setlimits.hpp"
+#include "model/symtab.hpp"
+#include "model/when.hpp"
 #include "rules/credit.hpp"
 
 namespace zor {

@@ -1,4 +1,5 @@
 // Offering windows of courses and the succession of study terms.
+#include "model/error.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
