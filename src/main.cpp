@@ -1,4 +1,6 @@
 // The program's entry point: the banner, then the whole run under execute.
+#include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,24 @@ int main(int argc, char** argv) {
                             ": a standard stream is closed and /dev/null cannot be opened in its place");
         return 1;
     }
-    zor::platform::out() << zor::bannerText() << '\n';
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const zor::ProgramParts program{[]() -> const zor::Symtree& { return zor::programSymtab(); },
-                                    []() -> const std::vector<zor::Schema>& { return zor::builtinSchemas(); },
-                                    []() -> const zor::HP& { return zor::programHP(); }};
-    // The delivered program runs in basic mode; the test build enables the
-    // advanced functions.
-    return zor::execute(program, args, TREVANIC_ADVANCED_ENABLED, TREVANIC_ADVANCED_DISABLED);
+    try {
+        zor::platform::out() << zor::bannerText() << '\n';
+        const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const zor::ProgramParts program{[]() -> const zor::Symtree& { return zor::programSymtab(); },
+                                        []() -> const std::vector<zor::Schema>& { return zor::builtinSchemas(); },
+                                        []() -> const zor::HP& { return zor::programHP(); }};
+        // The delivered program runs in basic mode; the test build enables the
+        // advanced functions.
+        return zor::execute(program, args, TREVANIC_ADVANCED_ENABLED, TREVANIC_ADVANCED_DISABLED);
+    } catch (...) {
+        // Only what comes before the run's own handler can fail here (the
+        // banner, the arguments): told on standard error, a failure all the
+        // same.
+        try {
+            const zor::FailureParts p = zor::failureParts(std::current_exception());
+            std::cerr << zor::platform::programName() << ": " << p.before << p.what << p.after << '\n';
+        } catch (...) {
+        }
+        return 1;
+    }
 }

@@ -5,8 +5,9 @@
 //
 // A long search holds what it may still show, so it runs within a few MB:
 // it runs out only where the limit leaves no room for the program itself.
-// The limits go up a MB at a time from one too small for the program to
-// start at all; the smallest at which it starts must run out on the way. A
+// The limits go up 64 KB at a time from one too small for the program to
+// start at all; every one at which it starts but its search cannot fit must
+// run out on the way, in the report. A
 // line of input longer than the limit runs out at any limit.
 #include <gtest/gtest.h>
 
@@ -25,18 +26,18 @@ namespace {
 const std::string kBinDir = TREVANIC_TEST_BIN_DIR;
 const std::string kReport = "\n\nError: std::bad_alloc\nenter newline to quit\n";
 
-std::function<void()> limitedTo(std::uint64_t megabytes) {
-    const rlim_t bytes = megabytes << 20;
+std::function<void()> limitedTo(std::uint64_t kilobytes) {
+    const rlim_t bytes = kilobytes << 10;
     return [bytes] {
         const rlimit limit{bytes, bytes};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
     };
 }
 
-testing::ProgramRun run(const support::TempDir& dir, const std::string& input, std::uint64_t megabytes,
+testing::ProgramRun run(const support::TempDir& dir, const std::string& input, std::uint64_t kilobytes,
                         int seconds) {
     return testing::runProgram(kBinDir + "/trevanic_advanced", {"t.dds", "-c", "-ts1", "-y2019"}, input, dir.dir(),
-                               seconds, "", limitedTo(megabytes));
+                               seconds, "", limitedTo(kilobytes));
 }
 
 // The run ran out of memory and ended as every failure ends.
@@ -58,21 +59,30 @@ protected:
     support::TempDir dir{"memory_limit"};
 };
 
-TEST_F(MemoryLimit, TheSmallestLimitTheProgramStartsInEndsInTheReport) {
-    for (std::uint64_t megabytes = 4; megabytes <= 24; ++megabytes) {
-        SCOPED_TRACE(std::to_string(megabytes) + " MB");
-        const testing::ProgramRun r = run(dir, "y\nR\n", megabytes, 30);
-        // Nothing written, not even the banner: the loader found no room.
+TEST_F(MemoryLimit, TheSmallestLimitsTheProgramStartsInEndInTheReport) {
+    // A step well below a page of code or data, so that however the
+    // program's size lands on the pages, the first limits it starts in leave
+    // it too little room for the search.
+    constexpr std::uint64_t kStep = 64;
+    int reported = 0;
+    for (std::uint64_t kilobytes = 4 << 10; kilobytes <= 24 << 10; kilobytes += kStep) {
+        SCOPED_TRACE(std::to_string(kilobytes) + " KB");
+        const testing::ProgramRun r = run(dir, "y\nR\n", kilobytes, 10);
+        // Nothing written, not even the banner: the loader or the C++
+        // runtime found no room before the program's first line.
         if (!r.timedOut && r.out.empty()) continue;
+        // From here the search runs within the limit (until the deadline).
+        if (r.timedOut) break;
         expectReported(r);
-        EXPECT_EQ(r.err, "trevanic_advanced: <stdin>: hGetLine: end of file\n");
-        // A little more room: the search runs within it (until a short
-        // deadline), or runs out and ends the same way.
-        const testing::ProgramRun roomier = run(dir, "y\nR\n", megabytes + 8, 5);
-        if (!roomier.timedOut) expectReported(roomier);
-        return;
+        // The final wait reads the disclaimer's answer where the failure
+        // came before it was asked, else it meets the end of input.
+        if (!r.err.empty()) {
+            EXPECT_EQ(r.err, "trevanic_advanced: <stdin>: hGetLine: end of file\n");
+        }
+        ++reported;
     }
-    ADD_FAILURE() << "the program started at no limit";
+    RecordProperty("reported", reported);
+    EXPECT_GT(reported, 0) << "no limit between the one the program starts in and the one its search fits in";
 }
 
 TEST_F(MemoryLimit, ALineLongerThanTheLimitEndsInTheReport) {
@@ -80,7 +90,7 @@ TEST_F(MemoryLimit, ALineLongerThanTheLimitEndsInTheReport) {
         SCOPED_TRACE(std::to_string(megabytes) + " MB");
         // The configuration's name, never ended: the line outgrows the limit.
         const std::string input = "y\n" + std::string((megabytes + 16) << 20, 'x');
-        const testing::ProgramRun r = run(dir, input, megabytes, 60);
+        const testing::ProgramRun r = run(dir, input, megabytes << 10, 60);
         expectReported(r);
         // The final wait for a newline runs out too: said on standard error.
         EXPECT_EQ(r.err, "trevanic_advanced: std::bad_alloc\n");
