@@ -5,7 +5,6 @@
 // no selection of either pass; then one small definition per family of
 // searches without an end.
 #include <functional>
-#include <iostream>
 
 #include "gen_support.hpp"
 #include "generate/reach.hpp"
@@ -55,7 +54,8 @@ TEST(TermsBound, CoursesOutOfTimeAreInNoSelection) {
         ReachMemo uncounted(*f.uncounted.env);
         EXPECT_TRUE(outOfTime(uncounted, f.uncounted.root(true)).empty());
     }
-    std::cout << "out of time: " << found << " courses, " << skipped << " definitions skipped\n";
+    RecordProperty("coursesOutOfTime", found);
+    RecordProperty("definitionsSkipped", skipped);
     EXPECT_GT(found, 100);
     EXPECT_LT(skipped, 100);
 }

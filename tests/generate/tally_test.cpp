@@ -4,8 +4,6 @@
 // early decision on and off, every flag says whether a complete plan lies
 // below, nodes are in fact decided early, and CTRL-C at every poll resumes
 // exactly.
-#include <iostream>
-
 #include "gen_support.hpp"
 #include "rules/demands.hpp"
 #include "support/random_definition.hpp"
@@ -130,8 +128,10 @@ TEST(EarlyDecision, NestedSetsAreDecidedThroughTheirGroupsAmounts) {
             for (const Plant& p : on) withPlan += validFlag(p) ? 1 : 0;
         }
     }
-    std::cout << "nested: " << decided << " decided early, " << capped << " of them through the groups' amounts, "
-              << withPlan << " roots with a plan, " << skipped << " skipped\n";
+    RecordProperty("decidedEarly", std::to_string(decided));
+    RecordProperty("throughTheGroupsAmounts", std::to_string(capped));
+    RecordProperty("rootsWithAPlan", std::to_string(withPlan));
+    RecordProperty("skipped", std::to_string(skipped));
     EXPECT_GT(capped, 100u);
     EXPECT_GT(decided, capped);
     EXPECT_GT(withPlan, 10u);
