@@ -146,6 +146,10 @@ TEST(GeneratorRecords, ANodeWithoutAPlanLetsGoOfWhatItsFlagWalked) {
                 return out;
             };
             const Env lettingGo = def.r.env;
+            // What the walks of one definition share is filled by the first
+            // of them and stays: a walk before the two counted ones, so that
+            // each counts only the records it holds itself.
+            (void)read(lettingGo, false);
             const Read on = read(lettingGo, true);
             const Read off = read(keepingAll(lettingGo), false);
             ASSERT_EQ(on.flags, off.flags) << where;

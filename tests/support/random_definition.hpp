@@ -17,12 +17,11 @@
 namespace zor::gentest {
 
 // A yes-or-no draw: yes where a draw below `outOf` falls in first..last.
-// Below two, nothing is drawn: 0 is never, 1 always.
+// Below two, nothing is drawn: 0 is never (the default), 1 always.
 struct Chance {
     int outOf = 0;
     int first = 0, last = 0;
 };
-inline constexpr Chance never() { return Chance{0, 0, 0}; }
 inline constexpr Chance always() { return Chance{1, 0, 0}; }
 inline constexpr Chance oneIn(int n) { return Chance{n, 0, 0}; }
 inline constexpr Chance allButOneIn(int n) { return Chance{n, 1, n - 1}; }
@@ -54,9 +53,9 @@ struct LimitDraw {
 // The terms a course runs in, other than every term.
 enum class Offering { FirstTerm, SecondTerm, FirstTermOfEvenYears };
 
-// What the random definitions of one test are made of. The defaults draw
-// nothing: the courses only, with no requisites, and the priority course
-// first.
+// What the random definitions of one test are made of. The defaults make
+// four to seven courses of 2 credit units and nothing more: no requisites,
+// the first course the priority, the credit figures of Def.
 struct DefinitionDraw {
     // ---- the courses, named A, B, ... ----
     Range courses{4, 7, 1};
@@ -144,6 +143,7 @@ struct RandomDefinition {
     Courses all;
     Roots r;
 
+    // The definition `o` draws from `seed`, searched with Debug or without.
     RandomDefinition(unsigned seed, bool debug, const DefinitionDraw& o);
     RandomDefinition(const RandomDefinition&) = delete;
     RandomDefinition& operator=(const RandomDefinition&) = delete;
