@@ -48,6 +48,7 @@ DefinitionDraw mixedDraw() {
     o.duration = {3, 4, 1};
     o.rows = oneIn(3);
     o.rowCount = {2, 2, 1};
+    o.courseInAnyRow = true;
     o.testInARow = oneIn(2);
     o.inRowTest = percent(50);
     o.placeholder = oneIn(3);

@@ -128,10 +128,12 @@ struct DefinitionDraw {
     bool secondPassCommitment = false;
     Range duration{2, 2, 1};
     Chance startInTheSecondTerm;  // of 2019; otherwise its first
-    // Prescribed rows: one of the courses in the last, now and then a test
-    // over some courses and a placeholder N in any.
+    // Prescribed rows: one of the courses in the last (with courseInAnyRow,
+    // in any), now and then a test over some courses and a placeholder N in
+    // any.
     Chance rows;
     Range rowCount{1, 1, 1};
+    bool courseInAnyRow = false;
     Chance testInARow, inRowTest, placeholder;
     Range placeholderCredit{2, 2, 1};
 };
@@ -359,15 +361,12 @@ inline RandomDefinition::RandomDefinition(unsigned seed, bool debug, const Defin
     if (draw.yes(o.startInTheSecondTerm)) r.start = When{"s2", 2019};
     if (draw.yes(o.rows)) {
         std::vector<Row> rows(static_cast<std::size_t>(draw.amount(o.rowCount)));
-        rows.back().push_back(Item::ofCourse(draw.oneOf(all)));
-        if (draw.yes(o.testInARow)) {
-            Row& row = rows[static_cast<std::size_t>(draw.below(static_cast<int>(rows.size())))];
-            row.push_back(Item::ofTest(memberByCourseEq(draw.some(all, o.inRowTest))));
-        }
-        if (draw.yes(o.placeholder)) {
-            Row& row = rows[static_cast<std::size_t>(draw.below(static_cast<int>(rows.size())))];
-            row.push_back(Item::ofCourse(d.nullc("N", draw.amount(o.placeholderCredit))));
-        }
+        const auto anyRow = [&]() -> Row& {
+            return rows[static_cast<std::size_t>(draw.below(static_cast<int>(rows.size())))];
+        };
+        (o.courseInAnyRow ? anyRow() : rows.back()).push_back(Item::ofCourse(draw.oneOf(all)));
+        if (draw.yes(o.testInARow)) anyRow().push_back(Item::ofTest(memberByCourseEq(draw.some(all, o.inRowTest))));
+        if (draw.yes(o.placeholder)) anyRow().push_back(Item::ofCourse(d.nullc("N", draw.amount(o.placeholderCredit))));
         r.rows = Rows(std::move(rows));
     }
     r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
