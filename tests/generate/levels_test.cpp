@@ -7,82 +7,56 @@
 // labels; CTRL-C at every poll of such a tree resumes exactly; a long level
 // goes without recursion; and a node rebuilt from a generator's node outlives
 // the tree it came from.
-#include <random>
-
 #include "gen_support.hpp"
 #include "lazy/pool.hpp"
 #include "rules/demands.hpp"
+#include "support/random_definition.hpp"
 #include "support/small_stack.hpp"
 
 namespace zor::gentest {
 namespace {
 
-struct MixedDef {
-    Def d;
-    Roots r;
-    Courses all;
-    bool withDemands = false;
+// Prescribed rows with tests and placeholders, follow-on courses,
+// prerequisites, incompatibilities, a first-term offering, mutual exclusion,
+// set limits and partitions, second-pass commitments and prior study, with
+// and without credit demands.
+DefinitionDraw mixedDraw() {
+    DefinitionDraw o;
+    o.courses = {5, 8, 1};
+    o.creditTables = {{2, 2, 2, 4, 0}};
+    o.incompatible = oneIn(5);
+    o.requisite = oneIn(4);
+    o.offeringOutOf = 6;
+    o.offerings = {Offering::FirstTerm};
+    o.followOn = oneIn(6);
+    o.degreeCredit = {8, 10, 2};
+    o.limitedSets = {0, 2, 1};
+    o.inLimitedSet = percent(40);
+    o.otherLimit = {{0, 2, 2}, {unlimited(), absolute({4, 6, 2})}};
+    o.partition = oneIn(2);
+    o.exclusion = oneIn(3);
+    o.inExclusion = percent(30);
+    o.demands = DefinitionDraw::Demands::Loose;
+    o.withDemands = oneIn(2);
+    o.looseDemands = {1, 2, 1};
+    o.inLooseDemand = percent(50);
+    o.looseAmount = {0, 4, 2};
+    o.completeFrom = 8;
+    o.prior = oneIn(4);
+    o.commitment = oneIn(4);
+    o.secondPassCommitment = true;
+    o.duration = {3, 4, 1};
+    o.rows = oneIn(3);
+    o.rowCount = {2, 2, 1};
+    o.courseInAnyRow = true;
+    o.testInARow = oneIn(2);
+    o.inRowTest = percent(50);
+    o.placeholder = oneIn(3);
+    return o;
+}
 
-    MixedDef(unsigned seed, bool debug) {
-        std::mt19937 rng(seed);
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        const int n = 5 + pick(4);
-        const Credit creditOf[] = {2, 2, 2, 4, 0};
-        for (int i = 0; i < n; ++i) {
-            Courses incs, nexts;
-            std::vector<PC> pcs;
-            auto earlier = [&] { return all[static_cast<std::size_t>(pick(i))]; };
-            if (i > 0 && pick(5) == 0) incs.push_back(earlier());
-            if (i > 0 && pick(4) == 0) pcs.push_back(PC{{PCitem::Named(earlier())}, {}});
-            if (i > 0 && pick(6) == 0) nexts.push_back(earlier());
-            TermPred offered;
-            if (pick(6) == 0) offered = [](const std::string& t, std::int64_t) { return t == "s1"; };
-            all.push_back(d.course(std::string(1, static_cast<char>('A' + i)), creditOf[pick(5)], incs, pcs, nexts,
-                                   offered));
-        }
-        auto some = [&](int percent) {
-            Courses s;
-            for (CourseRef c : all)
-                if (pick(100) < percent) s.push_back(c);
-            return s;
-        };
-        d.hp.universe = all;
-        d.hp.priorities = {SymbolRef(all[0])};
-        for (int l = 0, nl = pick(3); l < nl; ++l)
-            d.hp.setlims.push_back(SetLimit{"S" + std::to_string(l), memberByCourseEq(some(40)), pick(2) == 0 ? 0 : 2,
-                                            pick(2) == 0 ? kUnlimited : 4 + 2 * pick(2)});
-        if (!d.hp.setlims.empty() && pick(2) == 0) d.hp.partitions = {d.hp.setlims[0].name};
-        if (pick(3) == 0) d.hp.mutexsets = {memberByCourseEq(some(30))};
-        if (pick(3) == 0) {
-            std::vector<Row> rows(2);
-            rows[0].push_back(Item::ofCourse(all[static_cast<std::size_t>(1 + pick(n - 1))]));
-            if (pick(2) == 0) rows[1].push_back(Item::ofTest(memberByCourseEq(some(50))));
-            if (pick(3) == 0) rows[0].push_back(Item::ofCourse(d.nullc("NULL2", 2)));
-            r.rows = Rows(rows);
-        }
-        if (pick(4) == 0) r.priors = {all[static_cast<std::size_t>(n - 1)]};
-        if (pick(4) == 0) {
-            r.genCommitments = {all[static_cast<std::size_t>(1 + pick(n - 1))]};
-            r.ruleCommitments = concatCourses(r.priors, r.genCommitments);
-        }
-        withDemands = pick(2) == 0;
-        if (withDemands) {
-            std::vector<CreditDemand> ds;
-            const Relation rels[] = {Relation::Equal, Relation::AtLeast, Relation::AtMost};
-            for (int s = 0, ns = 1 + pick(2); s < ns; ++s)
-                ds.push_back(CreditDemand{"D" + std::to_string(s), memberByCourseEq(some(50)), rels[pick(3)],
-                                          static_cast<Credit>(2 * pick(3))});
-            d.hp.demands = ds;
-            d.hp.valid = [ds](const Courses& cs) { return meetsDemands(ds, cs); };
-        } else {
-            d.hp.valid = [](const Courses& cs) { return credits(cs) >= 8; };
-        }
-        d.hp.totalC = pick(2) == 0 ? 8 : 10;
-        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
-        r.prioverse = {all[0]};
-        r.secoverse = Courses(all.begin() + 1, all.end());
-        r.duration = 3 + pick(2);
-    }
+struct MixedDef : RandomDefinition {
+    MixedDef(unsigned seed, bool debug) : RandomDefinition(seed, debug, mixedDraw()) {}
 
     std::shared_ptr<const ValidEnv> venv() const {
         return std::make_shared<const ValidEnv>(r.env, r.symtab, Addable{all, {}});
@@ -173,6 +147,10 @@ TEST(GeneratorRecords, ANodeWithoutAPlanLetsGoOfWhatItsFlagWalked) {
                 return out;
             };
             const Env lettingGo = def.r.env;
+            // What the walks of one definition share is filled by the first
+            // of them and stays: a walk before the two counted ones, so that
+            // each counts only the records it holds itself.
+            (void)read(lettingGo, false);
             const Read on = read(lettingGo, true);
             const Read off = read(keepingAll(lettingGo), false);
             ASSERT_EQ(on.flags, off.flags) << where;

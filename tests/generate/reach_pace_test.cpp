@@ -1,17 +1,9 @@
 // The pace of the terms in the reach bound of the first pass (every term
 // before the last adds at least the minimum per term, the priority set gains
 // only what its courses' earliest terms allow, and the last term completes
-// the degree within what it can still take), over small random definitions
-// with chains of requisites, terms of offering, follow-on courses, exact set
-// limits, prior study of odd credit outside the priority set and minima per
-// term close to the maxima: the first-pass trees are the same with the bound
-// counting the pace, not counting it and with no bound at all, a level the
-// bound gives up never has an end node at or below it, the pace does decide
-// levels the rest of the bound leaves open, and CTRL-C at every poll resumes
-// exactly. The pace's table of the terms meets a set's need exactly where
-// one of the paths through the terms, tried one by one, does. Then one small
-// definition per family.
-#include <iostream>
+// the degree within what it can still take): the pace's table of the terms
+// meets a set's need exactly where one of the paths through the terms, tried
+// one by one, does. Then one small definition per family.
 #include <random>
 
 #include "gen_support.hpp"
@@ -23,101 +15,6 @@ namespace {
 
 TermPred onlyIn(const std::string& name) {
     return [name](const std::string& t, std::int64_t) { return t == name; };
-}
-
-struct RandomPaced : Three {
-    Def d;
-    Courses all;
-
-    RandomPaced(unsigned seed, bool debug) {
-        std::mt19937 rng(seed);
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        auto some = [&](int i) { return all[static_cast<std::size_t>(pick(i))]; };
-        const int n = 4 + pick(4);
-        const Credit creditOf[] = {2, 2, 2, 4, 1, 3};
-        for (int i = 0; i < n; ++i) {
-            Courses incs;
-            if (i > 0 && pick(6) == 0) incs.push_back(some(i));
-            // Mostly chains, now and then with a co-requisite.
-            std::vector<PC> pcs;
-            if (i > 0 && pick(3) != 0) {
-                PC a;
-                a.pre.push_back(PCitem::Named(some(i)));
-                if (pick(5) == 0) a.comp.push_back(PCitem::Named(some(i)));
-                pcs.push_back(a);
-            }
-            TermPred offered;
-            switch (pick(5)) {
-                case 0: offered = onlyIn("s1"); break;
-                case 1: offered = onlyIn("s2"); break;
-                default: break;
-            }
-            Courses nexts;
-            if (i > 0 && pick(5) == 0) nexts.push_back(some(i));
-            all.push_back(
-                d.course(std::string(1, static_cast<char>('A' + i)), creditOf[pick(6)], incs, pcs, nexts, offered));
-        }
-        Courses members, others;
-        for (CourseRef c : all) (pick(5) != 0 ? members : others).push_back(c);
-        CoursePred inP = memberByCourseEq(members);
-        d.hp.totalC = 5 + pick(10);
-        d.hp.creditPerSem = 3 + pick(4);
-        d.hp.minCPS = d.hp.creditPerSem - pick(3);
-        d.hp.creditDelta = 1 + pick(2);
-        d.hp.universe = all;
-        d.hp.priorities = {SymbolRef(SetRef{"P", inP})};
-        const Credit lower = static_cast<Credit>(2 + pick(5));
-        d.hp.setlims = {SetLimit{"P", inP, lower, pick(3) == 0 ? kUnlimited : lower + pick(2)}};
-        if (pick(3) == 0) {
-            Courses group;
-            for (CourseRef c : members)
-                if (pick(2) == 0) group.push_back(c);
-            d.hp.mutexsets = {memberByCourseEq(group)};
-        }
-        Roots r;
-        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
-        for (CourseRef c : members)
-            if (pick(6) != 0) r.prioverse.push_back(c);
-        r.secoverse = others;
-        r.secoverse.push_back(d.course("Z", 1 + pick(4)));
-        // Prior study outside the priority set, odd or even.
-        if (pick(2) == 0) r.priors = {d.course("Y", 1 + pick(3))};
-        if (pick(4) == 0) r.gen1Commitments = {some(n)};
-        r.duration = 2 + pick(5);
-        if (pick(3) == 0) r.start = When{"s2", 2019};
-        // Now and then a course prescribed late, or a placeholder taking room.
-        if (pick(3) == 0) {
-            std::vector<Row> rows(static_cast<std::size_t>(1 + pick(4)));
-            rows.back().push_back(Item::ofCourse(some(n)));
-            if (pick(3) == 0)
-                rows[static_cast<std::size_t>(pick(static_cast<int>(rows.size())))].push_back(
-                    Item::ofCourse(d.nullc("N", 1 + pick(2))));
-            r.rows = Rows(std::move(rows));
-        }
-        from(r);
-    }
-};
-
-TEST(PaceBound, FirstPassTreesAreTheSameWithThePaceCountedAndNot) { expectSameFirstPassTrees<RandomPaced>(1000); }
-
-TEST(PaceBound, AGivenUpLevelNeverHasAnEndBelow) {
-    Count n;
-    ASSERT_NO_FATAL_FAILURE(checkEveryLevel<RandomPaced>(1000, &ReachMemo::countsTerms, Decider::Pace, n));
-    std::cout << "pace: " << n.asked << " levels asked, " << n.fired << " given up, " << n.byPart
-              << " of them by the pace alone\n";
-    EXPECT_GT(n.byPart, n.asked / 200) << n.byPart << " of " << n.asked;
-    EXPECT_LT(n.fired, n.asked);
-}
-
-// Only where the pace gives up the root itself.
-TEST(PaceBound, InterruptAtEveryPollWithThePaceCounted) {
-    const auto paceShutTheRoot = [](const RandomPaced& f) {
-        ReachMemo probe(*f.on.env);
-        return hopelessLevel(probe, *f.on.env->hp, f.on.root(true)) && probe.paceShut() != 0;
-    };
-    EXPECT_TRUE(everyPollWhereTheBoundSaves<RandomPaced>(
-        400, [](RandomPaced& f) -> Roots& { return f.uncounted; }, 3, paceShutTheRoot))
-        << "no seed where the pace saves work at the root";
 }
 
 // ---- the table of the terms against every path ----

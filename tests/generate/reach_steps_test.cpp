@@ -1,15 +1,7 @@
 // The credit steps and the room the degree's credit leaves, in the reach
-// bound of the first pass, over small random definitions whose credits are
-// odd now and then or share a common divisor, with set maxima, prior study
-// of odd credit in the priority set, follow-on courses, mutual-exclusion
-// groups and prescribed rows: the first-pass trees are the same with the
-// bound counting them, not counting them and with no bound at all, a level
-// the bound gives up never has an end node at or below it, the steps and the
-// room do decide levels the rest of the bound leaves open, and CTRL-C at
-// every poll resumes exactly. Then the steps themselves, checked against
-// every value and every choice of the courses, and one small definition per
+// bound of the first pass: the steps themselves, checked against every
+// value and every choice of the courses, and one small definition per
 // family.
-#include <iostream>
 #include <random>
 #include <string>
 
@@ -21,97 +13,6 @@
 
 namespace zor::gentest {
 namespace {
-
-struct RandomStepped : Three {
-    Def d;
-    Courses all;
-
-    RandomStepped(unsigned seed, bool debug) {
-        std::mt19937 rng(seed);
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        auto some = [&](int i) { return all[static_cast<std::size_t>(pick(i))]; };
-        const int n = 4 + pick(4);
-        // Half the definitions step by 2 or 3 (with a few odd credits among
-        // the 2s); the others mix every credit.
-        const int family = pick(4);
-        const std::vector<Credit> creditOf = family == 0   ? std::vector<Credit>{2, 2, 4, 6}
-                                             : family == 1 ? std::vector<Credit>{3, 3, 6}
-                                             : family == 2 ? std::vector<Credit>{2, 2, 2, 4, 1, 3}
-                                                           : std::vector<Credit>{1, 2, 2, 3, 4, 0};
-        for (int i = 0; i < n; ++i) {
-            Courses incs;
-            if (i > 0 && pick(6) == 0) incs.push_back(some(i));
-            std::vector<PC> pcs;
-            if (i > 0 && pick(4) == 0) pcs.push_back(PC{{PCitem::Named(some(i))}, {}});
-            Courses nexts;
-            if (i > 0 && pick(4) == 0) nexts.push_back(some(i));
-            const Credit cr = creditOf[static_cast<std::size_t>(pick(static_cast<int>(creditOf.size())))];
-            all.push_back(d.course(std::string(1, static_cast<char>('A' + i)), cr, incs, pcs, nexts));
-        }
-        Courses members, others;
-        for (CourseRef c : all) (pick(4) != 0 ? members : others).push_back(c);
-        CoursePred inP = memberByCourseEq(members);
-        d.hp.totalC = 6 + pick(9);
-        d.hp.minCPS = pick(4);
-        d.hp.creditPerSem = 4 + pick(5);
-        d.hp.universe = all;
-        d.hp.priorities = {SymbolRef(SetRef{"P", inP})};
-        const Credit lower = static_cast<Credit>(pick(9));
-        const int upper = pick(3);
-        d.hp.setlims = {SetLimit{"P", inP, lower, upper == 0 ? kUnlimited : upper == 1 ? lower : lower + pick(4)}};
-        if (pick(3) == 0) {
-            Courses group;
-            for (CourseRef c : members)
-                if (pick(2) == 0) group.push_back(c);
-            d.hp.mutexsets = {memberByCourseEq(group)};
-        }
-        Roots r;
-        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
-        for (CourseRef c : members)
-            if (pick(5) != 0) r.prioverse.push_back(c);
-        r.secoverse = others;
-        r.secoverse.push_back(d.course("Z", 1 + pick(4)));
-        // Prior study in the priority set, odd or even.
-        if (pick(2) == 0) r.priors = {d.course("Y", 1 + pick(3))};
-        if (!r.priors.empty() && pick(2) == 0) {
-            members.push_back(r.priors.front());
-            inP = memberByCourseEq(members);
-            d.hp.priorities = {SymbolRef(SetRef{"P", inP})};
-            d.hp.setlims.front().pred = inP;
-            r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
-        }
-        if (pick(4) == 0) r.gen1Commitments = {some(n)};
-        r.duration = 1 + pick(5);
-        if (pick(3) == 0) {
-            std::vector<Row> rows(static_cast<std::size_t>(1 + pick(3)));
-            rows.back().push_back(Item::ofCourse(some(n)));
-            r.rows = Rows(std::move(rows));
-        }
-        from(r);
-    }
-};
-
-TEST(StepsBound, FirstPassTreesAreTheSameWithTheStepsCountedAndNot) { expectSameFirstPassTrees<RandomStepped>(400); }
-
-TEST(StepsBound, AGivenUpLevelNeverHasAnEndBelow) {
-    Count n;
-    ASSERT_NO_FATAL_FAILURE(checkEveryLevel<RandomStepped>(400, &ReachMemo::countsSteps, Decider::Steps, n));
-    std::cout << "steps: " << n.asked << " levels asked, " << n.fired << " given up, " << n.byPart
-              << " of them by the steps or the room alone\n";
-    EXPECT_GT(n.byPart, n.asked / 100) << n.byPart << " of " << n.asked;
-    EXPECT_LT(n.fired, n.asked);
-}
-
-// Only where the steps or the room give up the root itself.
-TEST(StepsBound, InterruptAtEveryPollWithTheStepsCounted) {
-    const auto stepsShutTheRoot = [](const RandomStepped& f) {
-        ReachMemo probe(*f.on.env);
-        return hopelessLevel(probe, *f.on.env->hp, f.on.root(true)) && probe.stepsShut() != 0;
-    };
-    EXPECT_TRUE(everyPollWhereTheBoundSaves<RandomStepped>(
-        400, [](RandomStepped& f) -> Roots& { return f.uncounted; }, 3, stepsShutTheRoot))
-        << "no seed where the steps save work at the root";
-}
 
 // ---- the steps themselves ----
 

@@ -1,15 +1,18 @@
 // The reach bound's tests of its terms, credit steps and room: the same
-// search made three ways, the checks over random definitions that compare
-// them, and the base of the small hand-made definitions, one a family.
+// search made three ways, the random definitions each part of the bound is
+// checked over and the checks that compare the three ways over them, and
+// the base of the small hand-made definitions, one a family.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "gen_support.hpp"
 #include "generate/reach.hpp"
+#include "support/random_definition.hpp"
 
 namespace zor::gentest {
 
@@ -28,6 +31,13 @@ struct Three {
         n->reachBound = false;
         none.env = n;
     }
+};
+
+// A random definition of a part's draw, searched three ways.
+template <class Part>
+struct RandomThree : Three {
+    RandomDefinition def;
+    RandomThree(unsigned seed, bool debug) : def(seed, debug, Part::draw()) { from(def.r); }
 };
 
 // Which part of the bound a given-up level is put down to: the terms (the
@@ -97,6 +107,159 @@ inline void expectSameFirstPassTrees(unsigned last) {
             EXPECT_LE(diffStats(s2, s1).pplants, diffStats(s1, s0).pplants) << where;
         }
 }
+
+// ---- the parts of the bound, each with its random definitions ----
+//
+// Per part: what its definitions are made of (draw), the seeds its checks
+// take, the memo query that says the whole bound counts it, how often it
+// must decide a level on its own, and the seeds the interrupt check keeps
+// (at least `fewest` nodes with the bound, and those `wanted` accepts).
+
+// Is the root level of f given up by the whole bound, with `shut` (a
+// ReachMemo count) counting it?
+inline bool rootShutBy(const Three& f, std::uint64_t (ReachMemo::*shut)() const) {
+    ReachMemo probe(*f.on.env);
+    return hopelessLevel(probe, *f.on.env->hp, f.on.root(true)) && (probe.*shut)() != 0;
+}
+
+// The terms left: chains of requisites with co-requisites and other ways
+// in, terms of offering, follow-on courses, prior study and commitments
+// among the courses, late starts and prescribed rows, zero and negative
+// credits.
+struct TermsPart {
+    static DefinitionDraw draw() {
+        DefinitionDraw o;
+        o.creditTables = {{2, 2, 2, 2, 4, 0, -2}};
+        o.incompatible = oneIn(5);
+        // Mostly chains: a course needs an earlier one, now and then with a
+        // co-requisite or another way in (a second course, or credit).
+        o.requisite = allButOneIn(3);
+        o.coRequisite = oneIn(4);
+        o.secondWay = oneIn(4);
+        o.coRequisiteAlone = oneIn(4);
+        o.offeringOutOf = 6;
+        o.offerings = {Offering::FirstTerm, Offering::SecondTerm, Offering::FirstTermOfEvenYears};
+        o.followOn = oneIn(6);
+        o.prioritySet = true;
+        o.outsideThePrioritySet = oneIn(4);
+        o.leftOutOfThePool = oneIn(5);
+        o.degreeCredit = {6, 12, 2};
+        o.minimumPerTerm = {0, 4, 2};
+        o.priorityLimit = {{0, 8, 2}, {unlimited(), absolute(exactly(8))}};
+        o.prior = oneIn(4);
+        o.commitment = oneIn(3);
+        o.duration = {1, 5, 1};
+        o.startInTheSecondTerm = oneIn(3);
+        // Now and then a course prescribed late, or a placeholder taking room.
+        o.rows = oneIn(2);
+        o.rowCount = {1, 5, 1};
+        o.placeholder = oneIn(3);
+        o.placeholderCredit = {0, 4, 2};
+        return o;
+    }
+    static constexpr const char* name = "Terms";
+    static constexpr unsigned seeds = 400;
+    static constexpr bool (ReachMemo::*counts)() const = &ReachMemo::countsTerms;
+    static constexpr Decider by = Decider::Terms;
+    static constexpr int decidesOneIn = 50;
+    static constexpr std::uint64_t fewest = 6;
+    static bool wanted(const Three&) { return true; }
+    static constexpr const char* saves = "no seed where counting the terms saves work";
+};
+
+// The credit steps and the room the degree's credit leaves: credits odd now
+// and then or sharing a common divisor, set maxima, prior study of odd
+// credit in the priority set, follow-on courses, mutual-exclusion groups and
+// prescribed rows.
+struct StepsPart {
+    static DefinitionDraw draw() {
+        DefinitionDraw o;
+        // Half the definitions step by 2 or 3 (with a few odd credits among
+        // the 2s); the others mix every credit.
+        o.creditTables = {{2, 2, 4, 6}, {3, 3, 6}, {2, 2, 2, 4, 1, 3}, {1, 2, 2, 3, 4, 0}};
+        o.incompatible = oneIn(6);
+        o.requisite = oneIn(4);
+        o.followOn = oneIn(4);
+        o.prioritySet = true;
+        o.outsideThePrioritySet = oneIn(4);
+        o.leftOutOfThePool = oneIn(5);
+        o.extraCourse = {1, 4, 1};
+        o.degreeCredit = {6, 14, 1};
+        o.minimumPerTerm = {0, 3, 1};
+        o.maximumPerTerm = {4, 8, 1};
+        o.priorityLimit = {{0, 8, 1}, {unlimited(), aboveMinimum(exactly(0)), aboveMinimum({0, 3, 1})}};
+        o.exclusion = oneIn(3);
+        o.inExclusion = oneIn(2);
+        // Prior study in the priority set, odd or even.
+        o.prior = oneIn(2);
+        o.priorOfItsOwn = true;
+        o.priorInThePrioritySet = oneIn(2);
+        o.commitment = oneIn(4);
+        o.duration = {1, 5, 1};
+        o.rows = oneIn(3);
+        o.rowCount = {1, 3, 1};
+        return o;
+    }
+    static constexpr const char* name = "Steps";
+    static constexpr unsigned seeds = 400;
+    static constexpr bool (ReachMemo::*counts)() const = &ReachMemo::countsSteps;
+    static constexpr Decider by = Decider::Steps;
+    static constexpr int decidesOneIn = 100;
+    // Only where the steps or the room give up the root itself.
+    static constexpr std::uint64_t fewest = 3;
+    static bool wanted(const Three& f) { return rootShutBy(f, &ReachMemo::stepsShut); }
+    static constexpr const char* saves = "no seed where the steps save work at the root";
+};
+
+// The pace of the terms: chains of requisites, terms of offering, follow-on
+// courses, exact set limits, prior study of odd credit outside the priority
+// set and minima per term close to the maxima.
+struct PacePart {
+    static DefinitionDraw draw() {
+        DefinitionDraw o;
+        o.creditTables = {{2, 2, 2, 4, 1, 3}};
+        o.incompatible = oneIn(6);
+        // Mostly chains, now and then with a co-requisite.
+        o.requisite = allButOneIn(3);
+        o.coRequisite = oneIn(5);
+        o.offeringOutOf = 5;
+        o.offerings = {Offering::FirstTerm, Offering::SecondTerm};
+        o.followOn = oneIn(5);
+        o.prioritySet = true;
+        o.outsideThePrioritySet = oneIn(5);
+        o.leftOutOfThePool = oneIn(6);
+        o.extraCourse = {1, 4, 1};
+        o.degreeCredit = {5, 14, 1};
+        o.maximumPerTerm = {3, 6, 1};
+        o.minimumBelowMaximum = true;
+        o.minimumPerTerm = {0, 2, 1};
+        o.creditDelta = {1, 2, 1};
+        o.priorityLimit = {{2, 6, 1}, {unlimited(), aboveMinimum({0, 1, 1}), aboveMinimum({0, 1, 1})}};
+        o.exclusion = oneIn(3);
+        o.inExclusion = oneIn(2);
+        // Prior study outside the priority set, odd or even.
+        o.prior = oneIn(2);
+        o.priorOfItsOwn = true;
+        o.commitment = oneIn(4);
+        o.duration = {2, 6, 1};
+        o.startInTheSecondTerm = oneIn(3);
+        // Now and then a course prescribed late, or a placeholder taking room.
+        o.rows = oneIn(3);
+        o.rowCount = {1, 4, 1};
+        o.placeholder = oneIn(3);
+        o.placeholderCredit = {1, 2, 1};
+        return o;
+    }
+    static constexpr const char* name = "Pace";
+    static constexpr unsigned seeds = 1000;
+    static constexpr bool (ReachMemo::*counts)() const = &ReachMemo::countsTerms;
+    static constexpr Decider by = Decider::Pace;
+    static constexpr int decidesOneIn = 200;
+    // Only where the pace gives up the root itself.
+    static constexpr std::uint64_t fewest = 3;
+    static bool wanted(const Three& f) { return rootShutBy(f, &ReachMemo::paceShut); }
+    static constexpr const char* saves = "no seed where the pace saves work at the root";
+};
 
 // One small definition of a family of searches without an end.
 struct Family : Three {

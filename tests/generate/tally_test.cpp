@@ -4,98 +4,43 @@
 // early decision on and off, every flag says whether a complete plan lies
 // below, nodes are in fact decided early, and CTRL-C at every poll resumes
 // exactly.
-#include <iostream>
-#include <random>
-
 #include "gen_support.hpp"
 #include "rules/demands.hpp"
+#include "support/random_definition.hpp"
 
 namespace zor::gentest {
 namespace {
 
-struct RandomDef {
-    Def d;
-    Roots r;
-    Courses all;
-    std::vector<CreditDemand> demands;
+// Loose: each demand's set drawn on its own (they seldom nest), and now and
+// then a course rules out an earlier one. Nested: one set made of a few
+// disjoint groups and courses of its own, every group with an equal or
+// at-most demand, so that a group's spare courses cannot help the set above
+// it.
+enum class Shape { Loose, Nested };
 
-    // Loose: each demand's set drawn on its own (they seldom nest). Nested:
-    // one set made of a few disjoint groups and courses of its own, every
-    // group with an equal or at-most demand, so that a group's spare
-    // courses cannot help the set above it.
-    enum class Shape { Loose, Nested };
-
-    RandomDef(unsigned seed, bool debug, Shape shape = Shape::Loose) {
-        if (shape == Shape::Nested) {
-            nested(seed);
-        } else {
-            loose(seed);
-        }
-        d.hp.demands = demands;
-        d.hp.valid = [ds = demands](const Courses& cs) { return meetsDemands(ds, cs); };
-        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
-        r.prioverse = {all[0]};
-        r.secoverse = Courses(all.begin() + 1, all.end());
-        r.duration = 3;
+DefinitionDraw tallyDraw(Shape shape) {
+    DefinitionDraw o;
+    o.duration = exactly(3);
+    if (shape == Shape::Nested) {
+        o.courses = {5, 8, 1};
+        o.creditTables = {{2, 2, 2, 2, 4, 0, -2}};
+        o.incompatible = oneIn(5);
+        o.demands = DefinitionDraw::Demands::Nested;
+    } else {
+        o.creditTables = {{2, 2, 2, 4, 0, -2}};
+        o.incompatible = oneIn(4);
+        o.demands = DefinitionDraw::Demands::Loose;
+        o.looseDemands = {1, 3, 1};
+        o.inLooseDemand = oneIn(2);
+        o.looseAmount = {0, 6, 2};
     }
+    return o;
+}
 
-    void loose(unsigned seed) {
-        std::mt19937 rng(seed);
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        const int n = 4 + pick(4);
-        const Credit credits[] = {2, 2, 2, 4, 0, -2};
-        for (int i = 0; i < n; ++i) {
-            Courses incs;
-            // Now and then a course rules out an earlier one.
-            if (i > 0 && pick(4) == 0) incs.push_back(all[static_cast<std::size_t>(pick(i))]);
-            all.push_back(d.course(std::string(1, static_cast<char>('A' + i)), credits[pick(6)], incs));
-        }
-        d.hp.universe = all;
-        d.hp.priorities = {SymbolRef(all[0])};
-        const int sets = 1 + pick(3);
-        const Relation rels[] = {Relation::Equal, Relation::AtLeast, Relation::AtMost};
-        for (int s = 0; s < sets; ++s) {
-            Courses members;
-            for (CourseRef c : all)
-                if (pick(2) == 0) members.push_back(c);
-            demands.push_back(CreditDemand{"S" + std::to_string(s), memberByCourseEq(members), rels[pick(3)],
-                                           static_cast<Credit>(2 * pick(4))});
-        }
-    }
-
-    void nested(unsigned seed) {
-        std::mt19937 rng(seed);
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        const int n = 5 + pick(4);
-        const Credit credits[] = {2, 2, 2, 2, 4, 0, -2};
-        for (int i = 0; i < n; ++i) {
-            Courses incs;
-            if (i > 0 && pick(5) == 0) incs.push_back(all[static_cast<std::size_t>(pick(i))]);
-            all.push_back(d.course(std::string(1, static_cast<char>('A' + i)), credits[pick(7)], incs));
-        }
-        d.hp.universe = all;
-        d.hp.priorities = {SymbolRef(all[0])};
-        const int groups = 1 + pick(3);
-        // Per course: its group, or `groups` (the set's own), or beyond (outside).
-        std::vector<Courses> inGroup(static_cast<std::size_t>(groups));
-        Courses top;
-        for (CourseRef c : all) {
-            const int g = pick(groups + 2);
-            if (g <= groups) top.push_back(c);
-            if (g < groups) inGroup[static_cast<std::size_t>(g)].push_back(c);
-        }
-        std::vector<CreditDemand> ds;
-        ds.push_back(CreditDemand{"Top", memberByCourseEq(top), pick(2) == 0 ? Relation::Equal : Relation::AtLeast,
-                                  static_cast<Credit>(2 + 2 * pick(4))});
-        for (int g = 0; g < groups; ++g)
-            ds.push_back(CreditDemand{"G" + std::to_string(g), memberByCourseEq(inGroup[static_cast<std::size_t>(g)]),
-                                      pick(2) == 0 ? Relation::Equal : Relation::AtMost,
-                                      static_cast<Credit>(2 * pick(3))});
-        // The set above its groups or below them in the list: the nesting is
-        // found from the sets, not from the order.
-        if (pick(2) == 0) std::reverse(ds.begin(), ds.end());
-        demands = std::move(ds);
-    }
+struct RandomDef : RandomDefinition {
+    using Shape = zor::gentest::Shape;
+    RandomDef(unsigned seed, bool debug, Shape shape = Shape::Loose)
+        : RandomDefinition(seed, debug, tallyDraw(shape)) {}
 
     // With `spare`, the addable courses also list one that no selection
     // holds, with that credit: large enough, it makes the running totals
@@ -183,8 +128,10 @@ TEST(EarlyDecision, NestedSetsAreDecidedThroughTheirGroupsAmounts) {
             for (const Plant& p : on) withPlan += validFlag(p) ? 1 : 0;
         }
     }
-    std::cout << "nested: " << decided << " decided early, " << capped << " of them through the groups' amounts, "
-              << withPlan << " roots with a plan, " << skipped << " skipped\n";
+    RecordProperty("decidedEarly", std::to_string(decided));
+    RecordProperty("throughTheGroupsAmounts", std::to_string(capped));
+    RecordProperty("rootsWithAPlan", std::to_string(withPlan));
+    RecordProperty("skipped", std::to_string(skipped));
     EXPECT_GT(capped, 100u);
     EXPECT_GT(decided, capped);
     EXPECT_GT(withPlan, 10u);
