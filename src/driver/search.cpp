@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "generate/demandrule.hpp"
+#include "model/lookup.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {

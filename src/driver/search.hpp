@@ -12,7 +12,14 @@
 
 #include "generate/generate.hpp"
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/schema.hpp"
+#include "model/symtab.hpp"
+#include "model/when.hpp"
+#include "rules/lists.hpp"
 
 namespace zor {
 

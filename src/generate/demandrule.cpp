@@ -6,6 +6,7 @@
 
 #include "generate/reach.hpp"
 #include "generate/steps.hpp"
+#include "model/error.hpp"
 #include "rules/demands.hpp"
 
 namespace zor {

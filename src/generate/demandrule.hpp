@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generate/generate.hpp"
+#include "model/setlimits.hpp"
 
 namespace zor {
 
