@@ -4,9 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "generate/reach.hpp"
-#include "generate/steps.hpp"
-#include "rules/demands.hpp"
+#include "generate/demandrule.hpp"
+#include "model/lookup.hpp"
 #include "rules/rules.hpp"
 
 namespace zor {
@@ -244,70 +243,6 @@ Addable addableOf(const Search& s) {
     return a;
 }
 
-std::shared_ptr<const HP> withLimitDemands(const std::shared_ptr<const HP>& hp, const std::vector<SetLimit>& limits) {
-    if (!hp->demands) return hp;
-    const std::vector<CreditDemand>& ds = *hp->demands;
-    // Does a demand on the set of that name already say as much?
-    auto implied = [&](const std::string& name, Relation rel, Credit amount) {
-        for (const CreditDemand& d : ds) {
-            if (d.name != name) continue;
-            if (rel == Relation::AtLeast && d.rel != Relation::AtMost && d.amount >= amount) return true;
-            if (rel == Relation::AtMost && d.rel != Relation::AtLeast && d.amount <= amount) return true;
-        }
-        return false;
-    };
-    std::vector<CreditDemand> more;
-    for (const SetLimit& l : limits) {
-        // A minimum of 0 or less is left to the second pass: it binds only
-        // where credit can be negative.
-        if (l.minC > 0 && !implied(l.name, Relation::AtLeast, l.minC))
-            more.push_back(CreditDemand{l.name, l.pred, Relation::AtLeast, l.minC});
-        if (l.maxC != kUnlimited && !implied(l.name, Relation::AtMost, l.maxC))
-            more.push_back(CreditDemand{l.name, l.pred, Relation::AtMost, l.maxC});
-    }
-    if (more.empty()) return hp;
-    auto out = std::make_shared<HP>(*hp);
-    out->demands->insert(out->demands->end(), more.begin(), more.end());
-    out->valid = [valid = hp->valid, more](const Courses& cs) { return valid(cs) && meetsDemands(more, cs); };
-    return out;
-}
-
-Addable addableInTime(const Search& s, const Env& env, const When& start) {
-    Addable a = addableOf(s);
-    // Either pass chooses from its pool: here both at once.
-    RootInputs in;
-    in.pool = concatCourses(s.prioverse(), s.secoverse());
-    in.rows = Rows(s.selectionRows());
-    in.priors = s.rulePriors();
-    in.start = start;
-    in.termsLeft = s.maxDuration();
-    ReachMemo memo(*env);
-    Courses late;
-    try {
-        late = outOfTime(memo, rootState(*env->hp, std::move(in)));
-    } catch (const ZorError&) {
-        // A definition that raises an internal error here raises it where
-        // the search meets it; nothing is taken out before.
-        return a;
-    }
-    if (late.empty()) return a;
-    Courses kept;
-    for (CourseRef c : a.courses)
-        if (!courseElem(*c, late)) kept.push_back(c);
-    a.courses = std::move(kept);
-    return a;
-}
-
-std::shared_ptr<const HP> withStepsDecided(const std::shared_ptr<const HP>& hp, const Courses& priors,
-                                           const Addable& a) {
-    if (!hp->demands || !demandsOutOfStep(*hp->demands, priors, a)) return hp;
-    auto out = std::make_shared<HP>(*hp);
-    out->valid = [](const Courses&) { return false; };
-    out->demands = std::vector<CreditDemand>{
-        CreditDemand{"#out of step", CoursePred([](const Course&) { return false; }), Relation::AtLeast, 1}};
-    return out;
-}
-
 Plants validTrees(const Search& s, const Env& env, const When& start, Plants secondPass) {
     // The second pass ends a plan only within the set limits, so validation
     // may ask them as part of the rule: its early decision then also sees a
@@ -315,7 +250,12 @@ Plants validTrees(const Search& s, const Env& env, const When& start, Plants sec
     // limit is left out: its courses need not nest with the rule's sets, and
     // the commitments are followed by both passes.
     std::shared_ptr<const HP> hp = withLimitDemands(env->hp, s.inputs().hp->setlims);
-    Addable addable = addableInTime(s, env, start);
+    // What can be added less what comes too late; either pass chooses from
+    // its pool, here both at once.
+    Addable addable = addableOf(s);
+    const Courses pool = concatCourses(s.prioverse(), s.secoverse());
+    addable = addableInTime(std::move(addable), env, pool, Rows(s.selectionRows()), s.rulePriors(), start,
+                            s.maxDuration());
     // A demand that the credit steps of what can be added never meet makes
     // every plan fail the rule: validation is told so at once.
     if (env->termsBound) hp = withStepsDecided(hp, s.rulePriors(), addable);

@@ -12,7 +12,14 @@
 
 #include "generate/generate.hpp"
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/schema.hpp"
+#include "model/symtab.hpp"
+#include "model/when.hpp"
+#include "rules/lists.hpp"
 
 namespace zor {
 
@@ -115,23 +122,6 @@ Plants secondPassTrees(const Search& s, const Env& env, const When& start, PPlan
 // What the search's second-pass trees can add below their roots (the early
 // decision of hopeless nodes rests on it).
 Addable addableOf(const Search& s);
-// The same less the courses that no plan starting in `start` can take within
-// the maximum duration (the chains of requisites, the terms in which courses
-// are offered, the rows' terms).
-Addable addableInTime(const Search& s, const Env& env, const When& start);
-// The definition with every set limit that no credit demand on the same
-// set already implies added to the demands, its completion rule asking them
-// too; the definition itself where it gives no demands or none is added.
-// Where every plan keeps to the limits the two rules agree.
-std::shared_ptr<const HP> withLimitDemands(const std::shared_ptr<const HP>& hp, const std::vector<SetLimit>& limits);
-// The definition as validation may take it where no list of the prior
-// study `priors` followed by courses of `a` can meet the demands of its rule
-// (demandsOutOfStep): a rule that no list meets, given as one demand that
-// nothing meets, so that the early decision answers at every root; else the
-// definition itself. Where every plan's courses are among `a` the two rules
-// agree on every plan.
-std::shared_ptr<const HP> withStepsDecided(const std::shared_ptr<const HP>& hp, const Courses& priors,
-                                           const Addable& a);
 // The second-pass trees validated; nodes that cannot hold a complete plan
 // are decided without expanding them.
 Plants validTrees(const Search& s, const Env& env, const When& start, Plants secondPass);

@@ -14,6 +14,13 @@
 
 namespace zor {
 
+// Where a memo keeps a catalogue course's value, untyped: the slots and the
+// address map are then the same types in every memo, which share their code.
+struct CourseMemoSlot {
+    const Course* course = nullptr;
+    const void* value = nullptr;
+};
+
 // A value per course object, worked out on first asking (by a function that
 // is pure for that object) and kept for the memo's life: a reference to it
 // holds as long as the memo does. A catalogue course is found by its id (an
@@ -28,7 +35,7 @@ public:
     const V& of(const Course& c, Make&& make) {
         if (c.id >= 0) {
             const auto id = static_cast<std::size_t>(c.id);
-            if (id < byId_.size() && byId_[id].course == &c) return *byId_[id].value;
+            if (id < byId_.size() && byId_[id].course == &c) return *static_cast<const V*>(byId_[id].value);
         }
         return first(c, make);
     }
@@ -36,14 +43,11 @@ public:
     std::size_t size() const noexcept { return values_.size(); }
 
 private:
-    struct Slot {
-        const Course* course = nullptr;
-        const V* value = nullptr;
-    };
+    using Slot = CourseMemoSlot;
     template <class Make>
     [[gnu::noinline]] const V& first(const Course& c, Make& make) {
         const auto found = byAddress_.find(&c);
-        if (found != byAddress_.end()) return *found->second;
+        if (found != byAddress_.end()) return *static_cast<const V*>(found->second);
         // Made and placed before it is named anywhere: a failure leaves the
         // memo as it was.
         V v = make(c);
@@ -64,7 +68,7 @@ private:
 
     std::deque<V> values_;  // in place for the memo's life
     std::vector<Slot> byId_;
-    std::unordered_map<const Course*, const V*> byAddress_;
+    std::unordered_map<const Course*, const void*> byAddress_;
 };
 
 }  // namespace zor

@@ -20,7 +20,12 @@
 
 #include "generate/plant.hpp"
 #include "lazy/lazy.hpp"
-#include "model/Zor_Lib.hpp"
+#include "model/course.hpp"
+#include "model/credit.hpp"
+#include "model/hp.hpp"
+#include "model/options.hpp"
+#include "model/symtab.hpp"
+#include "model/when.hpp"
 #include "rules/coursebits.hpp"
 #include "rules/lists.hpp"
 #include "rules/rules.hpp"

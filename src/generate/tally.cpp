@@ -12,42 +12,11 @@ namespace zor {
 
 // ---- the entry of a course ----
 
-std::size_t Tally::slot(const Course* c, std::size_t mask) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(c) >> 3) * 0x9E3779B97F4A7C15ULL >> 20) & mask;
-}
-
 const Tally::Effect& Tally::of(const Course& c) const {
-    if (c.id >= 0 && static_cast<std::size_t>(c.id) < byId.size()) {
-        const auto& e = byId[static_cast<std::size_t>(c.id)];
-        if (e.first == &c) return infos[e.second];
-    }
-    return ofSlow(c);
+    return effects.of(c, [this](const Course& x) { return learn(x); });
 }
 
-[[gnu::noinline]] const Tally::Effect& Tally::ofSlow(const Course& c) const {
-    const Effect& n = ofByAddress(c);
-    if (c.id >= 0) {
-        const auto id = static_cast<std::size_t>(c.id);
-        if (byId.size() <= id) byId.resize(id + 1, {nullptr, 0});
-        // An id names one entry of one catalogue; another object with it stays with the table.
-        if (byId[id].first == nullptr) byId[id] = {&c, static_cast<std::uint32_t>(&n - infos.data())};
-    }
-    return n;
-}
-
-const Tally::Effect& Tally::ofByAddress(const Course& c) const {
-    std::size_t mask = table.size() - 1;
-    for (std::size_t i = slot(&c, mask);; i = (i + 1) & mask) {
-        if (table[i].first == &c) return infos[table[i].second];
-        if (table[i].first == nullptr) break;
-    }
-    learn(c);
-    mask = table.size() - 1;
-    for (std::size_t i = slot(&c, mask);; i = (i + 1) & mask)
-        if (table[i].first == &c) return infos[table[i].second];
-}
-
-void Tally::learn(const Course& c) const {
+Tally::Effect Tally::learn(const Course& c) const {
     Effect n;
     for (std::size_t d = 0; d < count; ++d)
         if ((*demands)[d].set(c)) n.sets |= std::uint64_t{1} << d;
@@ -67,21 +36,7 @@ void Tally::learn(const Course& c) const {
             n.shutTo = static_cast<std::uint32_t>(shuts.size());
         }
     }
-    infos.push_back(n);
-    if (2 * (infos.size() + 1) > table.size()) {
-        std::vector<std::pair<const Course*, std::uint32_t>> old(std::bit_ceil(4 * infos.size()));
-        old.swap(table);
-        for (const auto& e : old)
-            if (e.first != nullptr) insert(e.first, e.second);
-    }
-    insert(&c, static_cast<std::uint32_t>(infos.size() - 1));
-}
-
-void Tally::insert(const Course* c, std::uint32_t at) const {
-    const std::size_t mask = table.size() - 1;
-    std::size_t i = slot(c, mask);
-    while (table[i].first != nullptr) i = (i + 1) & mask;
-    table[i] = {c, at};
+    return n;
 }
 
 // ---- blocks ----
@@ -237,7 +192,6 @@ std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
     t->demands = &ds;
     t->count = ds.size();
     t->bounded = v.early && v.addable.has_value();
-    t->table.assign(64, {nullptr, 0});
     const std::size_t n = t->count;
     // Every course that can be done below the roots is listed: no sum
     // leaves a range that the magnitudes of all their credits stay within.

@@ -16,9 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
+#include "generate/coursememo.hpp"
 #include "generate/generate.hpp"
 
 namespace zor {
@@ -73,7 +73,7 @@ struct Tally {
     std::vector<Credit> gain;            // per addable course and demand: its credit in the set, if positive
     std::vector<std::uint64_t> gainSets;  // per addable course: the demands with a gain
     // The nesting: every demand after those inside its set, with the
-    // smallest demand whose set holds its set (-1: none).
+    // smallest demand whose set holds its set (`count`: none).
     struct Nest {
         std::uint32_t d = 0;
         std::uint32_t parent = 0;  // the demand, or `count` for none
@@ -89,25 +89,20 @@ struct Tally {
         std::int64_t index = -1;  // its place among the addable courses
         std::uint32_t shutFrom = 0, shutTo = 0;  // in `shuts`: the addable courses it rules out
     };
-    mutable std::vector<Effect> infos;
+    // The addable courses that courses rule out, a run per course (an
+    // addable course's first, then the others' as they are learnt).
     mutable std::vector<std::uint32_t> shuts;
-    // Course object -> place in `infos`: open addressing over the pointers,
-    // a power of two in size, at most half full.
-    mutable std::vector<std::pair<const Course*, std::uint32_t>> table;
     std::vector<std::uint32_t> addableShut;  // per addable course: its first entry in `shuts` (one more: the end)
-    // Catalogue course id -> place in `infos` + 1 (0: not yet learnt), with
-    // the course object the place was learnt for.
-    mutable std::vector<std::pair<const Course*, std::uint32_t>> byId;
+    mutable CourseMemo<Effect> effects;      // per course object met
 
-    // The entry of a course, learnt on first sight.
+    // The entry of a course, learnt on first sight; it holds as long as the
+    // tally does.
     const Effect& of(const Course& c) const;
 
 private:
-    const Effect& ofSlow(const Course& c) const;
-    const Effect& ofByAddress(const Course& c) const;
-    void learn(const Course& c) const;
-    void insert(const Course* c, std::uint32_t at) const;
-    static std::size_t slot(const Course* c, std::size_t mask);
+    // The entry of a course not met before; one outside the addable courses
+    // gets a run of `shuts` of its own.
+    Effect learn(const Course& c) const;
 
     Credit total(const unsigned char* b, std::size_t d) const;
     template <class S>

@@ -14,9 +14,9 @@
 #include "definition/definition.hpp"
 #include "driver/search.hpp"
 #include "driver/session.hpp"
+#include "generate/demandrule.hpp"
 #include "rules/demands.hpp"
 #include "rules/rules.hpp"
-#include "support/courses.hpp"
 #include "support/delivered_search.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
@@ -60,6 +60,14 @@ struct Searched {
     Plants valid() const { return validTrees(*search, env, kStart, second); }
 };
 
+// What validation of the search's trees is told can still be added: what
+// the trees can add less what comes too late, from both pools at once.
+Addable inTimeOf(const Searched& run) {
+    const Search& s = *run.search;
+    return addableInTime(addableOf(s), run.env, concatCourses(s.prioverse(), s.secoverse()), Rows(s.selectionRows()),
+                         s.rulePriors(), kStart, s.maxDuration());
+}
+
 std::uint64_t nodesMade() {
     const GenStats& s = genStats();
     return s.pplants + s.plants + s.vplants;
@@ -98,51 +106,6 @@ TEST(NoPlan, EachFamilyAnswersWithinABoundedNumberOfNodes) {
     }
 }
 
-// The set limits as demands: those the rule already implies are left out,
-// the others added, and the rule asks them too.
-TEST(NoPlan, SetLimitsAsDemands) {
-    support::CourseStore store;
-    CourseRef a = store.course("A", 2), b = store.course("B", 4), c = store.course("C", 2);
-    const CoursePred s = support::memberByCourseEq({a, b}), t = support::memberByCourseEq({b, c});
-    HP hp;
-    hp.demands = std::vector<CreditDemand>{CreditDemand{"S", s, Relation::AtLeast, 4},
-                                           CreditDemand{"T", t, Relation::Equal, 4}};
-    hp.valid = [ds = *hp.demands](const Courses& cs) { return meetsDemands(ds, cs); };
-    const auto base = std::make_shared<const HP>(hp);
-    struct Row {
-        const char* what;
-        std::vector<SetLimit> limits;
-        std::vector<Relation> added;  // the relations of the demands added, in order
-    };
-    const std::vector<Row> rows = {
-        {"no limits", {}, {}},
-        {"implied by an at-least demand", {SetLimit{"S", s, 2, kUnlimited}}, {}},
-        {"implied by an equal demand", {SetLimit{"T", t, 4, 4}, SetLimit{"T", t, 0, 6}}, {}},
-        {"a larger minimum", {SetLimit{"S", s, 6, kUnlimited}}, {Relation::AtLeast}},
-        {"a maximum beside an at-least demand", {SetLimit{"S", s, 0, 6}}, {Relation::AtMost}},
-        {"both, on a set without demand", {SetLimit{"U", t, 2, 4}}, {Relation::AtLeast, Relation::AtMost}},
-        {"a minimum of 0", {SetLimit{"U", t, 0, kUnlimited}}, {}},
-    };
-    const std::vector<Courses> lists = {{}, {a}, {b}, {a, b}, {b, c}, {a, b, c}, {a, b, c, c}};
-    for (const Row& r : rows) {
-        const std::shared_ptr<const HP> out = withLimitDemands(base, r.limits);
-        if (r.added.empty()) {
-            EXPECT_EQ(out, base) << r.what;
-            continue;
-        }
-        ASSERT_EQ(out->demands->size(), 2 + r.added.size()) << r.what;
-        std::vector<CreditDemand> more(out->demands->begin() + 2, out->demands->end());
-        for (std::size_t i = 0; i < r.added.size(); ++i) EXPECT_EQ(more[i].rel, r.added[i]) << r.what;
-        for (const Courses& cs : lists)
-            EXPECT_EQ(out->valid(cs), hp.valid(cs) && meetsDemands(more, cs)) << r.what;
-    }
-    // A definition whose rule is no list of demands is given back as it is.
-    HP plain = hp;
-    plain.demands.reset();
-    const auto p = std::make_shared<const HP>(plain);
-    EXPECT_EQ(withLimitDemands(p, {SetLimit{"S", s, 6, kUnlimited}}), p);
-}
-
 // The first `count` valid plans, depth first, as text.
 void firstPlans(const Plants& level, std::string path, std::size_t& left, std::string& out) {
     for (Plants l = level; !l.empty() && left > 0; l = l.tail()) {
@@ -173,7 +136,7 @@ TEST(NoPlan, CoursesOutOfTimeChangeNoTree) {
     for (const Case& c : cases) {
         Searched run(c);
         const Addable all = addableOf(*run.search);
-        const Addable inTime = addableInTime(*run.search, run.env, kStart);
+        const Addable inTime = inTimeOf(run);
         removed += all.courses.size() - inTime.courses.size();
         for (CourseRef x : inTime.courses) EXPECT_TRUE(courseElem(*x, all.courses)) << c.name;
         auto venv = std::make_shared<const ValidEnv>(run.env, programSymtab(), all);
@@ -195,9 +158,9 @@ TEST(NoPlan, ALateCourseTakesItsDependantsOutOfTime) {
     Searched run({"DATA1001 in study period 11", {}, prescribedAt(11, "DATA1001"), {}, {}});
     const CourseRef stat = lkustc("STAT2011", programSymtab());
     EXPECT_TRUE(courseElem(*stat, addableOf(*run.search).courses));
-    EXPECT_FALSE(courseElem(*stat, addableInTime(*run.search, run.env, kStart).courses));
+    EXPECT_FALSE(courseElem(*stat, inTimeOf(run).courses));
     Searched early({"DATA1001 in study period 2", {}, prescribedAt(2, "DATA1001"), {}, {}});
-    EXPECT_TRUE(courseElem(*stat, addableInTime(*early.search, early.env, kStart).courses));
+    EXPECT_TRUE(courseElem(*stat, inTimeOf(early).courses));
 }
 
 // Block credit whose credit steps never meet the degree's exact totals, by
