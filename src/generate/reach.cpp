@@ -106,41 +106,61 @@ Credit mostCredit(const std::vector<Credit>& w, const std::vector<std::uint64_t>
     return most;
 }
 
-}  // namespace
+// ---- the steps of the level test ----
 
-bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
-    if (!memo.usable()) return false;
-    if (ssq(hp.semseq, t.term.wsm).kind == SsqResult::Kind::NotFound) return false;
-    const std::vector<std::size_t>& lims = memo.limits();
-    ReachMemo::Scratch& s = memo.scratch();
-    std::vector<Credit>& need = s.need;
+// Every figure of the counting of terms is worked out exactly: the
+// generator's sums do not saturate while all the values that make them up
+// stay this small.
+constexpr Wide kModest = Wide{1} << 60;
+
+// What each priority set still lacks at t, into `need` (by the memo's
+// limits): whether any set is short, or nothing where t's totals do not
+// cover every set limit (the bound then says nothing).
+std::optional<bool> fillNeed(const HP& hp, const TermState& t, const std::vector<std::size_t>& lims,
+                             std::vector<Credit>& need) {
     need.assign(lims.size(), 0);
     bool short_ = false;
     for (std::size_t k = 0; k < lims.size(); ++k) {
-        if (lims[k] >= t.totals.size()) return false;
+        if (lims[k] >= t.totals.size()) return std::nullopt;
         need[k] = tdiff(hp.setlims[lims[k]].minC, t.totals[lims[k]]);
         short_ = short_ || need[k] > 0;
     }
-    // Counting terms: the credit the terms left can hold without follow-on
-    // courses, and whether that is short of the degree's (the follow-on
-    // courses then decide, once the courses within reach are known). Every
-    // figure is worked out exactly: the generator's sums do not saturate
-    // while all the values that make them up stay this small.
-    constexpr Wide kModest = Wide{1} << 60;
-    const bool counting = memo.countsTerms() && t.termsLeft > 0;
-    const Capacity room = counting ? termsCapacity(hp, t) : Capacity{};
-    const bool tight = counting && room.sizes < kModest && Wide{t.credit} + room.most < Wide{hp.totalC};
-    if (!short_ && t.outstanding.empty() && !tight) return false;
-    // An outstanding entry that no course equals is never taken off.
-    for (CourseRef o : t.outstanding)
-        if (o->kind != CourseKind::Course) return true;
+    return short_;
+}
 
-    // Within reach: every pool entry (each can be chosen once), and the
-    // priority entries of the rows and of the follow-on courses, which a
-    // term takes as committed, each course once (taken again, it is done)
-    // and not beside a pool entry of its name: taking it as committed takes
-    // that entry off the pool, and once taken it cannot be committed again.
-    std::vector<Cand>& cands = s.cands;
+// Counting terms: the credit the terms left can hold without follow-on
+// courses, and whether that is short of the degree's (the follow-on
+// courses then decide, once the courses within reach are known).
+struct TermRoom {
+    bool counting = false;
+    Capacity room;
+    bool tight = false;
+};
+TermRoom termRoom(const ReachMemo& memo, const HP& hp, const TermState& t) {
+    TermRoom r;
+    r.counting = memo.countsTerms() && t.termsLeft > 0;
+    if (r.counting) r.room = termsCapacity(hp, t);
+    r.tight = r.counting && r.room.sizes < kModest && Wide{t.credit} + r.room.most < Wide{hp.totalC};
+    return r;
+}
+
+// Is an outstanding entry one that no course equals (so never taken off)?
+bool outstandingUnequalled(const TermState& t) {
+    return std::any_of(t.outstanding.begin(), t.outstanding.end(),
+                       [](CourseRef o) { return o->kind != CourseKind::Course; });
+}
+
+// The entries within reach into `cands` (all alive, no info yet), and
+// `twins`; `work`: room for the work. Within reach: every pool entry (each
+// can be chosen once), and the priority entries of the rows and of the
+// follow-on courses, which a term takes as committed, each course once
+// (taken again, it is done) and not beside a pool entry of its name: taking
+// it as committed takes that entry off the pool, and once taken it cannot be
+// committed again. False where a priority follow-on course is one that no
+// course equals: it could come back every term (the bound then says
+// nothing).
+bool gatherWithinReach(ReachMemo& memo, const TermState& t, std::vector<Cand>& cands, Courses& twins,
+                       Courses& work) {
     cands.clear();
     for (CourseRef c : t.pool) cands.push_back(Cand{c});
     auto seenExtra = [&](const Course& c) {
@@ -150,7 +170,6 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     };
     // Entries left out beside one of their name may still be taken as
     // themselves, with credit of their own.
-    Courses& twins = s.twins;
     twins.clear();
     for (Rows r = t.rows; !r.exhausted(); r = r.rest())
         for (const Item& it : r.first())
@@ -159,8 +178,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
                 else twins.push_back(it.course);
             }
     // Follow-on courses of the previous term and of every course within
-    // reach, closed; one that no course equals could come back every term.
-    Courses& work = s.work;
+    // reach, closed.
     work.assign(t.prev.begin(), t.prev.end());
     for (const Cand& x : cands) work.push_back(x.c);
     for (std::size_t w = 0; w < work.size(); ++w)
@@ -174,8 +192,13 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
             cands.push_back(Cand{f});
             work.push_back(f);
         }
+    return true;
+}
 
-    DoneBits& db = s.done;
+// The courses done at t into `db`; each entry's info noted, and the entries
+// that the whole-term test would refuse beside what is done or still
+// outstanding marked gone. Whether any entry is a block.
+bool markClashing(ReachMemo& memo, const TermState& t, std::vector<Cand>& cands, DoneBits& db) {
     db.standing.clear();
     db.listed.clear();
     addDone(memo.index(), db, t.done);
@@ -186,205 +209,294 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
         const bool gone = x.c->kind == CourseKind::Course ? clashesDone(*x.info, db) : clashes(*x.c, t.done);
         if (gone || clashes(*x.c, t.outstanding)) x.alive = false;
     }
-    // By number, how many entries within reach are alive, kept as they go:
-    // the requisites ask it of every course named.
-    std::vector<int>& aliveBy = s.aliveBy;
+    return blocks;
+}
+
+// By number, how many entries within reach are alive, into `aliveBy`: kept
+// as they go (see drop), the requisites ask it of every course named.
+void countAlive(ReachMemo& memo, const std::vector<Cand>& cands, std::vector<int>& aliveBy) {
     aliveBy.assign(memo.index().size(), 0);
     for (const Cand& x : cands)
         if (x.alive && x.info->number >= 0) ++aliveBy[static_cast<std::size_t>(x.info->number)];
-    auto drop = [&](Cand& x) {
-        x.alive = false;
-        if (x.info->number >= 0) --aliveBy[static_cast<std::size_t>(x.info->number)];
-    };
-    // Requisites that only gone courses could meet, until nothing changes
-    // (a block taken would stand for courses of its own: not followed).
-    if (!blocks)
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (Cand& x : cands)
-                if (x.alive && !couldMeet(memo, *x.c, db, aliveBy)) {
-                    drop(x);
-                    changed = true;
-                }
-        }
+}
 
-    // The terms left: what cannot be taken in time is out of reach; and
-    // the credit the terms left can hold, follow-on courses included, falls
-    // short of the degree's (each course within reach is taken once at most,
-    // and brings its follow-on courses into the term after it).
-    std::optional<Timing> timing;
-    std::int64_t held = 0;
-    const std::optional<std::int64_t> key0 = counting ? memo.termKey(t.term) : std::nullopt;
-    if (key0 && !blocks && t.termsLeft <= kHorizon) {
-        held = termsHeld(hp, t, room.sizes, cands);
-        timing.emplace(memo, t, db, *key0, held, true);
-        std::vector<InReach>& within = s.within;
-        within.clear();
-        for (std::size_t i = 0; i < cands.size(); ++i)
-            if (cands[i].alive) within.push_back(InReach{cands[i].c, cands[i].info, i < t.pool.size()});
-        timing->run(within);
+// Marks the entry gone, and counts it out of `aliveBy`.
+void drop(Cand& x, std::vector<int>& aliveBy) {
+    x.alive = false;
+    if (x.info->number >= 0) --aliveBy[static_cast<std::size_t>(x.info->number)];
+}
+
+// Marks gone, until nothing changes, the entries whose requisites only gone
+// courses could meet.
+void dropUnmeetable(ReachMemo& memo, std::vector<Cand>& cands, const DoneBits& db, std::vector<int>& aliveBy) {
+    for (bool changed = true; changed;) {
+        changed = false;
         for (Cand& x : cands)
-            if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever) drop(x);
+            if (x.alive && !couldMeet(memo, *x.c, db, aliveBy)) {
+                drop(x, aliveBy);
+                changed = true;
+            }
     }
-    if (tight) {
-        Wide most = Wide{t.credit} + room.most, sizes = room.sizes;
-        bool known = true;
-        for (CourseRef p : t.prev)
-            for (CourseRef f : nexts(*p)) {
-                most += positive(credit(*f));
-                sizes += magnitude(credit(*f));
-            }
-        for (const Cand& x : cands) {
-            sizes += magnitude(credit(*x.c));
-            if (!x.alive) continue;
-            // One that no course equals may come back term after term.
-            if (x.c->kind != CourseKind::Course) {
-                if (x.c->kind == CourseKind::NullC && !nexts(*x.c).empty()) known = false;
-                continue;
-            }
-            // Its follow-on courses come a term after it, within the terms left.
-            if (timing && timing->earliest(x.info->number) > t.termsLeft - 2) continue;
-            for (CourseRef f : nexts(*x.c)) {
-                most += positive(credit(*f));
-                sizes += magnitude(credit(*f));
-            }
-        }
-        if (known && sizes < kModest && most < Wide{hp.totalC}) return true;
-    }
-    if (!short_ && t.outstanding.empty()) return false;
+}
 
+// The terms left, where the memo counts them and the level is within the
+// horizon: the earliest terms of the entries within reach worked out into
+// `timing`, and the catalogue courses that cannot be taken in time marked
+// gone. The terms a plan can still take at most (0 where not counted).
+std::int64_t dropLate(ReachMemo& memo, const HP& hp, const TermState& t, const TermRoom& terms,
+                      std::vector<Cand>& cands, const DoneBits& db, std::vector<int>& aliveBy,
+                      std::vector<InReach>& within, std::optional<Timing>& timing) {
+    const std::optional<std::int64_t> key0 = terms.counting ? memo.termKey(t.term) : std::nullopt;
+    if (!key0 || t.termsLeft > kHorizon) return 0;
+    const std::int64_t held = termsHeld(hp, t, terms.room.sizes, cands);
+    timing.emplace(memo, t, db, *key0, held, true);
+    within.clear();
+    for (std::size_t i = 0; i < cands.size(); ++i)
+        if (cands[i].alive) within.push_back(InReach{cands[i].c, cands[i].info, i < t.pool.size()});
+    timing->run(within);
+    for (Cand& x : cands)
+        if (x.alive && x.c->kind == CourseKind::Course && timing->earliest(x.info->number) == kNever) drop(x, aliveBy);
+    return held;
+}
+
+// Where the terms are tight (see termRoom): does the credit the terms left
+// can hold, follow-on courses included, fall short of the degree's? Each
+// course within reach is taken once at most, and brings its follow-on
+// courses into the term after it.
+bool creditFallsShort(const HP& hp, const TermState& t, const Capacity& room, const std::vector<Cand>& cands,
+                      const std::optional<Timing>& timing) {
+    Wide most = Wide{t.credit} + room.most, sizes = room.sizes;
+    bool known = true;
+    for (CourseRef p : t.prev)
+        for (CourseRef f : nexts(*p)) {
+            most += positive(credit(*f));
+            sizes += magnitude(credit(*f));
+        }
+    for (const Cand& x : cands) {
+        sizes += magnitude(credit(*x.c));
+        if (!x.alive) continue;
+        // One that no course equals may come back term after term.
+        if (x.c->kind != CourseKind::Course) {
+            if (x.c->kind == CourseKind::NullC && !nexts(*x.c).empty()) known = false;
+            continue;
+        }
+        // Its follow-on courses come a term after it, within the terms left.
+        if (timing && timing->earliest(x.info->number) > t.termsLeft - 2) continue;
+        for (CourseRef f : nexts(*x.c)) {
+            most += positive(credit(*f));
+            sizes += magnitude(credit(*f));
+        }
+    }
+    return known && sizes < kModest && most < Wide{hp.totalC};
+}
+
+// Is an outstanding commitment left that no entry within reach still alive
+// equals?
+bool outstandingOutOfReach(const TermState& t, const std::vector<Cand>& cands) {
     for (CourseRef o : t.outstanding)
         if (std::none_of(cands.begin(), cands.end(), [&](const Cand& x) { return x.alive && sameCourse(*o, *x.c); }))
             return true;
-    // The most credit each short set can still gain: no two courses that
-    // exclude each other are both taken, so within each group of courses
-    // linked by exclusions only an independent choice counts.
-    std::vector<const Cand*>& live = s.live;
-    live.clear();
-    for (const Cand& x : cands)
-        if (x.alive) live.push_back(&x);
-    std::vector<std::uint64_t>& adj = s.adj;
-    adj.assign(live.size(), 0);
-    std::vector<bool>& void_ = s.void_;
-    void_.assign(live.size(), false);
-    const bool exact = live.size() <= 64 && !blocks;
-    if (exact) {
-        // By number, the live entries of it as bits, and the one live entry
-        // of it (-1: none, -2: more than one).
-        std::vector<std::uint64_t>& byNumber = s.byNumber;
-        std::vector<int>& onlyAt = s.onlyAt;
-        byNumber.assign(aliveBy.size(), 0);
-        onlyAt.assign(aliveBy.size(), -1);
-        for (std::size_t j = 0; j < live.size(); ++j) {
-            const int n = live[j]->info->number;
-            if (n < 0) continue;
-            byNumber[static_cast<std::size_t>(n)] |= std::uint64_t{1} << j;
-            int& at = onlyAt[static_cast<std::size_t>(n)];
-            at = at == -1 ? static_cast<int>(j) : -2;
-        }
-        // Two live entries exclude each other where either lists the
-        // other's number.
-        std::vector<std::uint64_t>& clash = s.clash;
-        clash.assign(live.size(), 0);
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            const CourseBits& listed = live[i]->info->listed;
-            const std::uint64_t self = std::uint64_t{1} << i;
-            for (std::size_t w = 0; w < listed.size(); ++w)
-                for (std::uint64_t m = listed[w]; m != 0; m &= m - 1) {
-                    const std::size_t n = w * 64 + lowest(m);
-                    if (n >= byNumber.size()) break;
-                    const std::uint64_t them = byNumber[n] & ~self;
-                    clash[i] |= them;
-                    for (std::uint64_t b = them; b != 0; b &= b - 1) clash[lowest(b)] |= self;
-                }
-        }
-        // What a course cannot be taken without: the named requisites, not
-        // done, that every alternative still possible names (each the only
-        // entry of its name within reach), and theirs in turn.
-        auto only = [&](const Course& c) -> int {
-            const int number = memo.of(c).number;
-            if (number < 0 || static_cast<std::size_t>(number) >= onlyAt.size()) return -1;
-            return std::max(-1, onlyAt[static_cast<std::size_t>(number)]);
-        };
-        std::vector<std::uint64_t>& needs = s.needs;
-        needs.assign(live.size(), 0);
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            const std::vector<PC>& alts = pcs(*live[i]->c);
-            bool first = true;
-            std::uint64_t common = 0;
-            for (const PC& a : alts) {
-                bool possible = true;
-                std::uint64_t named = 0;
-                auto note = [&](const PCitem& it) {
-                    if (!couldHold(memo, it, db, aliveBy)) possible = false;
-                    if (it.kind != PCitem::Kind::Named) return;
-                    const int n = memo.of(*it.course).number;
-                    if (n < 0 || hasBit(db.standing, n)) return;
-                    const int j = only(*it.course);
-                    if (j >= 0) named |= std::uint64_t{1} << j;
-                };
-                for (const PCitem& it : a.pre) note(it);
-                for (const PCitem& it : a.comp) note(it);
-                if (!possible) continue;
-                common = first ? named : (common & named);
-                first = false;
+    return false;
+}
+
+// The alive entries within reach, in order, into `s.live`; the links of
+// each to the others it excludes or is excluded by are left to the steps
+// below (`s.adj` cleared, none marked never taken).
+void gatherLive(ReachMemo::Scratch& s) {
+    s.live.clear();
+    for (const Cand& x : s.cands)
+        if (x.alive) s.live.push_back(&x);
+    s.adj.assign(s.live.size(), 0);
+    s.void_.assign(s.live.size(), false);
+}
+
+// By number, the live entries of it as bits (`s.byNumber`), and the one
+// live entry of it (`s.onlyAt`; -1: none, -2: more than one); `count`: the
+// numbers there are.
+void numberLive(ReachMemo::Scratch& s, std::size_t count) {
+    const std::vector<const Cand*>& live = s.live;
+    std::vector<std::uint64_t>& byNumber = s.byNumber;
+    std::vector<int>& onlyAt = s.onlyAt;
+    byNumber.assign(count, 0);
+    onlyAt.assign(count, -1);
+    for (std::size_t j = 0; j < live.size(); ++j) {
+        const int n = live[j]->info->number;
+        if (n < 0) continue;
+        byNumber[static_cast<std::size_t>(n)] |= std::uint64_t{1} << j;
+        int& at = onlyAt[static_cast<std::size_t>(n)];
+        at = at == -1 ? static_cast<int>(j) : -2;
+    }
+}
+
+// The live entries each live entry excludes, as bits (`s.clash`): two
+// exclude each other where either lists the other's number.
+void clashesAmongLive(ReachMemo::Scratch& s) {
+    const std::vector<const Cand*>& live = s.live;
+    const std::vector<std::uint64_t>& byNumber = s.byNumber;
+    std::vector<std::uint64_t>& clash = s.clash;
+    clash.assign(live.size(), 0);
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const CourseBits& listed = live[i]->info->listed;
+        const std::uint64_t self = std::uint64_t{1} << i;
+        for (std::size_t w = 0; w < listed.size(); ++w)
+            for (std::uint64_t m = listed[w]; m != 0; m &= m - 1) {
+                const std::size_t n = w * 64 + lowest(m);
+                if (n >= byNumber.size()) break;
+                const std::uint64_t them = byNumber[n] & ~self;
+                clash[i] |= them;
+                for (std::uint64_t b = them; b != 0; b &= b - 1) clash[lowest(b)] |= self;
             }
-            needs[i] = common & ~(std::uint64_t{1} << i);
+    }
+}
+
+// What each live entry cannot be taken without, as bits (`s.needs`): the
+// named requisites, not done, that every alternative still possible names
+// (each the only entry of its name within reach), and theirs in turn.
+void needsOfLive(ReachMemo& memo, ReachMemo::Scratch& s, const DoneBits& db, const std::vector<int>& aliveBy) {
+    const std::vector<const Cand*>& live = s.live;
+    const std::vector<int>& onlyAt = s.onlyAt;
+    auto only = [&](const Course& c) -> int {
+        const int number = memo.of(c).number;
+        if (number < 0 || static_cast<std::size_t>(number) >= onlyAt.size()) return -1;
+        return std::max(-1, onlyAt[static_cast<std::size_t>(number)]);
+    };
+    std::vector<std::uint64_t>& needs = s.needs;
+    needs.assign(live.size(), 0);
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const std::vector<PC>& alts = pcs(*live[i]->c);
+        bool first = true;
+        std::uint64_t common = 0;
+        for (const PC& a : alts) {
+            bool possible = true;
+            std::uint64_t named = 0;
+            auto note = [&](const PCitem& it) {
+                if (!couldHold(memo, it, db, aliveBy)) possible = false;
+                if (it.kind != PCitem::Kind::Named) return;
+                const int n = memo.of(*it.course).number;
+                if (n < 0 || hasBit(db.standing, n)) return;
+                const int j = only(*it.course);
+                if (j >= 0) named |= std::uint64_t{1} << j;
+            };
+            for (const PCitem& it : a.pre) note(it);
+            for (const PCitem& it : a.comp) note(it);
+            if (!possible) continue;
+            common = first ? named : (common & named);
+            first = false;
         }
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (std::size_t i = 0; i < live.size(); ++i) {
-                std::uint64_t more = needs[i];
-                for (std::uint64_t m = needs[i]; m != 0; m &= m - 1) more |= needs[lowest(m)];
-                more &= ~(std::uint64_t{1} << i);
-                if (more != needs[i]) {
-                    needs[i] = more;
-                    changed = true;
-                }
+        needs[i] = common & ~(std::uint64_t{1} << i);
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            std::uint64_t more = needs[i];
+            for (std::uint64_t m = needs[i]; m != 0; m &= m - 1) more |= needs[lowest(m)];
+            more &= ~(std::uint64_t{1} << i);
+            if (more != needs[i]) {
+                needs[i] = more;
+                changed = true;
             }
-        }
-        // Taking i takes what it needs: it excludes whatever those exclude,
-        // and it cannot be taken at all if they exclude one another.
-        std::vector<std::uint64_t>& with = s.with;
-        std::vector<std::uint64_t>& excl = s.excl;
-        with.assign(live.size(), 0);
-        excl.assign(live.size(), 0);
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            with[i] = needs[i] | (std::uint64_t{1} << i);
-            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[lowest(m)];
-            void_[i] = (excl[i] & with[i]) != 0;
-        }
-        // i and j are linked where one excludes what the other takes: by
-        // each entry, whose `with` holds it and whose `excl` does.
-        std::vector<std::uint64_t>& holders = s.holders;
-        std::vector<std::uint64_t>& barrers = s.barrers;
-        holders.assign(live.size(), 0);
-        barrers.assign(live.size(), 0);
-        for (std::size_t j = 0; j < live.size(); ++j) {
-            const std::uint64_t self = std::uint64_t{1} << j;
-            for (std::uint64_t m = with[j]; m != 0; m &= m - 1) holders[lowest(m)] |= self;
-            for (std::uint64_t m = excl[j]; m != 0; m &= m - 1) barrers[lowest(m)] |= self;
-        }
-        for (std::size_t i = 0; i < live.size(); ++i) {
-            std::uint64_t linked = 0;
-            for (std::uint64_t m = excl[i]; m != 0; m &= m - 1) linked |= holders[lowest(m)];
-            for (std::uint64_t m = with[i]; m != 0; m &= m - 1) linked |= barrers[lowest(m)];
-            adj[i] = linked & ~(std::uint64_t{1} << i);
         }
     }
+}
+
+// What taking each live entry takes (`s.with`: itself and what it needs)
+// and excludes (`s.excl`: whatever those exclude), and the entries never
+// taken (`s.void_`): those whose takings exclude one another.
+void takingsOfLive(ReachMemo::Scratch& s) {
+    const std::size_t count = s.live.size();
+    const std::vector<std::uint64_t>& needs = s.needs;
+    const std::vector<std::uint64_t>& clash = s.clash;
+    std::vector<std::uint64_t>& with = s.with;
+    std::vector<std::uint64_t>& excl = s.excl;
+    with.assign(count, 0);
+    excl.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        with[i] = needs[i] | (std::uint64_t{1} << i);
+        for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[lowest(m)];
+        s.void_[i] = (excl[i] & with[i]) != 0;
+    }
+}
+
+// The live entries linked to each (`s.adj`): i and j are linked where one
+// excludes what the other takes; found by each entry, whose `with` holds it
+// (`s.holders`) and whose `excl` does (`s.barrers`).
+void linkLive(ReachMemo::Scratch& s) {
+    const std::size_t count = s.live.size();
+    const std::vector<std::uint64_t>& with = s.with;
+    const std::vector<std::uint64_t>& excl = s.excl;
+    std::vector<std::uint64_t>& holders = s.holders;
+    std::vector<std::uint64_t>& barrers = s.barrers;
+    holders.assign(count, 0);
+    barrers.assign(count, 0);
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::uint64_t self = std::uint64_t{1} << j;
+        for (std::uint64_t m = with[j]; m != 0; m &= m - 1) holders[lowest(m)] |= self;
+        for (std::uint64_t m = excl[j]; m != 0; m &= m - 1) barrers[lowest(m)] |= self;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t linked = 0;
+        for (std::uint64_t m = excl[i]; m != 0; m &= m - 1) linked |= holders[lowest(m)];
+        for (std::uint64_t m = with[i]; m != 0; m &= m - 1) linked |= barrers[lowest(m)];
+        s.adj[i] = linked & ~(std::uint64_t{1} << i);
+    }
+}
+
+// Can a short set not gain its need from the live entries (see gatherLive),
+// their links worked out only where `exact`? No two courses that exclude
+// each other are both taken, so within each group of courses linked by
+// exclusions only an independent choice counts.
+bool setFallsShort(ReachMemo::Scratch& s, const std::vector<std::size_t>& lims, bool exact) {
+    const std::vector<const Cand*>& live = s.live;
     for (std::size_t k = 0; k < lims.size(); ++k) {
-        if (need[k] <= 0) continue;
+        if (s.need[k] <= 0) continue;
         std::vector<Credit>& w = s.weights;
         w.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i)
-            if (!void_[i] && (live[i]->info->sets >> k & 1U) != 0) w[i] = std::max<Credit>(0, credit(*live[i]->c));
-        if (mostCredit(w, adj, exact) < need[k]) return true;
+            if (!s.void_[i] && (live[i]->info->sets >> k & 1U) != 0) w[i] = std::max<Credit>(0, credit(*live[i]->c));
+        if (mostCredit(w, s.adj, exact) < s.need[k]) return true;
     }
-    if (memo.countsSteps() && stepsShut(hp, t, lims, need, cands, twins, s.groupMost)) {
+    return false;
+}
+
+}  // namespace
+
+bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
+    if (!memo.usable()) return false;
+    if (ssq(hp.semseq, t.term.wsm).kind == SsqResult::Kind::NotFound) return false;
+    const std::vector<std::size_t>& lims = memo.limits();
+    ReachMemo::Scratch& s = memo.scratch();
+    const std::optional<bool> short_ = fillNeed(hp, t, lims, s.need);
+    if (!short_) return false;
+    const TermRoom terms = termRoom(memo, hp, t);
+    if (!*short_ && t.outstanding.empty() && !terms.tight) return false;
+    if (outstandingUnequalled(t)) return true;
+
+    if (!gatherWithinReach(memo, t, s.cands, s.twins, s.work)) return false;
+    const bool blocks = markClashing(memo, t, s.cands, s.done);
+    countAlive(memo, s.cands, s.aliveBy);
+    // A block taken would stand for courses of its own: not followed.
+    if (!blocks) dropUnmeetable(memo, s.cands, s.done, s.aliveBy);
+    std::optional<Timing> timing;
+    const std::int64_t held = blocks ? 0 : dropLate(memo, hp, t, terms, s.cands, s.done, s.aliveBy, s.within, timing);
+    if (terms.tight && creditFallsShort(hp, t, terms.room, s.cands, timing)) return true;
+    if (!*short_ && t.outstanding.empty()) return false;
+
+    if (outstandingOutOfReach(t, s.cands)) return true;
+    gatherLive(s);
+    const bool exact = s.live.size() <= 64 && !blocks;
+    if (exact) {
+        numberLive(s, s.aliveBy.size());
+        clashesAmongLive(s);
+        needsOfLive(memo, s, s.done, s.aliveBy);
+        takingsOfLive(s);
+        linkLive(s);
+    }
+    if (setFallsShort(s, lims, exact)) return true;
+    if (memo.countsSteps() && stepsShut(hp, t, lims, s.need, s.cands, s.twins, s.groupMost)) {
         memo.noteStepsShut();
         return true;
     }
-    if (timing && paceShut(memo, hp, t, lims, need, cands, twins, *timing, held)) {
+    if (timing && paceShut(memo, hp, t, lims, s.need, s.cands, s.twins, *timing, held)) {
         memo.notePaceShut();
         return true;
     }
