@@ -3,6 +3,7 @@
 #include "generate/reach.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "generate/reachpace.hpp"
@@ -29,7 +30,7 @@ using reach_detail::Wide;
 namespace {
 
 // The position of the lowest bit set in m (not 0).
-std::size_t lowest(std::uint64_t m) { return static_cast<std::size_t>(__builtin_ctzll(m)); }
+std::size_t lowest(std::uint64_t m) { return static_cast<std::size_t>(std::countr_zero(m)); }
 
 bool sameCourse(const Course& a, const Course& b) { return courseEq(a, b); }
 
@@ -67,40 +68,42 @@ bool clashes(const Course& c, const Courses& with) {
 
 // The greatest weight of a set of vertices no two of which are adjacent,
 // group by group; a group too large to search counts whole (an upper bound).
-Credit independentBest(const std::vector<Credit>& w, const std::vector<std::uint64_t>& adj, std::uint64_t left) {
+Credit independentBest(const std::vector<Credit>& weights, const std::vector<std::uint64_t>& adj, std::uint64_t left) {
     if (left == 0) return 0;
-    const int v = __builtin_ctzll(left);
-    const std::uint64_t bit = std::uint64_t{1} << v;
-    const Credit skip = independentBest(w, adj, left & ~bit);
-    if (w[static_cast<std::size_t>(v)] == 0) return skip;
-    const Credit take = addCredit(w[static_cast<std::size_t>(v)], independentBest(w, adj, left & ~bit & ~adj[static_cast<std::size_t>(v)]));
+    const int vertex = std::countr_zero(left);
+    const std::uint64_t bit = std::uint64_t{1} << vertex;
+    const Credit skip = independentBest(weights, adj, left & ~bit);
+    if (weights[static_cast<std::size_t>(vertex)] == 0) return skip;
+    const Credit take = addCredit(weights[static_cast<std::size_t>(vertex)],
+                                  independentBest(weights, adj, left & ~bit & ~adj[static_cast<std::size_t>(vertex)]));
     return std::max(skip, take);
 }
 
-Credit mostCredit(const std::vector<Credit>& w, const std::vector<std::uint64_t>& adj, bool exact) {
+// The most credit that a choice of the vertices can weigh: by independentBest
+// within each group of linked vertices where `exact`, all of it otherwise.
+Credit mostCredit(const std::vector<Credit>& weights, const std::vector<std::uint64_t>& adj, bool exact) {
     Credit most = 0;
     if (!exact) {
-        for (Credit x : w) most = addCredit(most, x);
+        for (Credit weight : weights) most = addCredit(most, weight);
         return most;
     }
     std::uint64_t seen = 0;
-    for (std::size_t i = 0; i < w.size(); ++i) {
+    for (std::size_t i = 0; i < weights.size(); ++i) {
         if ((seen >> i & 1U) != 0) continue;
         // The group of i: everything linked to it.
         std::uint64_t group = std::uint64_t{1} << i, edge = group;
         while (edge != 0) {
-            const int v = __builtin_ctzll(edge);
+            const int vertex = std::countr_zero(edge);
             edge &= edge - 1;
-            const std::uint64_t fresh = adj[static_cast<std::size_t>(v)] & ~group;
+            const std::uint64_t fresh = adj[static_cast<std::size_t>(vertex)] & ~group;
             group |= fresh;
             edge |= fresh;
         }
         seen |= group;
-        if (__builtin_popcountll(group) <= 20) {
-            most = addCredit(most, independentBest(w, adj, group));
+        if (std::popcount(group) <= 20) {
+            most = addCredit(most, independentBest(weights, adj, group));
         } else {
-            for (std::uint64_t g = group; g != 0; g &= g - 1)
-                most = addCredit(most, w[static_cast<std::size_t>(__builtin_ctzll(g))]);
+            for (std::uint64_t g = group; g != 0; g &= g - 1) most = addCredit(most, weights[lowest(g)]);
         }
     }
     return most;
@@ -119,13 +122,13 @@ constexpr Wide kModest = Wide{1} << 60;
 std::optional<bool> fillNeed(const HP& hp, const TermState& t, const std::vector<std::size_t>& lims,
                              std::vector<Credit>& need) {
     need.assign(lims.size(), 0);
-    bool short_ = false;
+    bool anyShort = false;
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (lims[k] >= t.totals.size()) return std::nullopt;
         need[k] = tdiff(hp.setlims[lims[k]].minC, t.totals[lims[k]]);
-        short_ = short_ || need[k] > 0;
+        anyShort = anyShort || need[k] > 0;
     }
-    return short_;
+    return anyShort;
 }
 
 // Counting terms: the credit the terms left can hold without follow-on
@@ -307,7 +310,7 @@ void gatherLive(ReachMemo::Scratch& s) {
     for (const Cand& x : s.cands)
         if (x.alive) s.live.push_back(&x);
     s.adj.assign(s.live.size(), 0);
-    s.void_.assign(s.live.size(), false);
+    s.neverTaken.assign(s.live.size(), false);
 }
 
 // By number, the live entries of it as bits (`s.byNumber`), and the one
@@ -401,7 +404,7 @@ void needsOfLive(ReachMemo& memo, ReachMemo::Scratch& s, const DoneBits& db, con
 
 // What taking each live entry takes (`s.with`: itself and what it needs)
 // and excludes (`s.excl`: whatever those exclude), and the entries never
-// taken (`s.void_`): those whose takings exclude one another.
+// taken (`s.neverTaken`): those whose takings exclude one another.
 void takingsOfLive(ReachMemo::Scratch& s) {
     const std::size_t count = s.live.size();
     const std::vector<std::uint64_t>& needs = s.needs;
@@ -413,7 +416,7 @@ void takingsOfLive(ReachMemo::Scratch& s) {
     for (std::size_t i = 0; i < count; ++i) {
         with[i] = needs[i] | (std::uint64_t{1} << i);
         for (std::uint64_t m = with[i]; m != 0; m &= m - 1) excl[i] |= clash[lowest(m)];
-        s.void_[i] = (excl[i] & with[i]) != 0;
+        s.neverTaken[i] = (excl[i] & with[i]) != 0;
     }
 }
 
@@ -449,11 +452,12 @@ bool setFallsShort(ReachMemo::Scratch& s, const std::vector<std::size_t>& lims, 
     const std::vector<const Cand*>& live = s.live;
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (s.need[k] <= 0) continue;
-        std::vector<Credit>& w = s.weights;
-        w.assign(live.size(), 0);
+        std::vector<Credit>& weights = s.weights;
+        weights.assign(live.size(), 0);
         for (std::size_t i = 0; i < live.size(); ++i)
-            if (!s.void_[i] && (live[i]->info->sets >> k & 1U) != 0) w[i] = std::max<Credit>(0, credit(*live[i]->c));
-        if (mostCredit(w, s.adj, exact) < s.need[k]) return true;
+            if (!s.neverTaken[i] && (live[i]->info->sets >> k & 1U) != 0)
+                weights[i] = std::max<Credit>(0, credit(*live[i]->c));
+        if (mostCredit(weights, s.adj, exact) < s.need[k]) return true;
     }
     return false;
 }
@@ -465,10 +469,10 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     if (ssq(hp.semseq, t.term.wsm).kind == SsqResult::Kind::NotFound) return false;
     const std::vector<std::size_t>& lims = memo.limits();
     ReachMemo::Scratch& s = memo.scratch();
-    const std::optional<bool> short_ = fillNeed(hp, t, lims, s.need);
-    if (!short_) return false;
+    const std::optional<bool> anyShort = fillNeed(hp, t, lims, s.need);
+    if (!anyShort) return false;
     const TermRoom terms = termRoom(memo, hp, t);
-    if (!*short_ && t.outstanding.empty() && !terms.tight) return false;
+    if (!*anyShort && t.outstanding.empty() && !terms.tight) return false;
     if (outstandingUnequalled(t)) return true;
 
     if (!gatherWithinReach(memo, t, s.cands, s.twins, s.work)) return false;
@@ -479,7 +483,7 @@ bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     std::optional<Timing> timing;
     const std::int64_t held = blocks ? 0 : dropLate(memo, hp, t, terms, s.cands, s.done, s.aliveBy, s.within, timing);
     if (terms.tight && creditFallsShort(hp, t, terms.room, s.cands, timing)) return true;
-    if (!*short_ && t.outstanding.empty()) return false;
+    if (!*anyShort && t.outstanding.empty()) return false;
 
     if (outstandingOutOfReach(t, s.cands)) return true;
     gatherLive(s);

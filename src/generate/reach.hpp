@@ -46,12 +46,12 @@ struct PaceTerm {
 };
 
 // Can the terms, one after the other as `terms` has them, reach a last term
-// that completes the degree (`left` credit from the level's on, 1 to 2048)
+// that completes the degree (`creditLeft` from the level's on, 1 to 2048)
 // and brings the set its `need`, the set gaining, in each term, at most the
 // set credit come so far and a part of what the term adds that is a
 // multiple of `step` (0: nothing)? `space`: room for the work, its contents
 // not read. Pure otherwise.
-bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t left, std::int64_t need, std::int64_t step,
+bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t creditLeft, std::int64_t need, std::int64_t step,
                std::vector<std::int64_t>& space);
 
 // The courses that no plan from state t can hold in the terms it has left,

@@ -20,33 +20,34 @@ constexpr Credit kFarCredit = Credit{1} << 40;
 
 }  // namespace
 
-bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
-              const std::vector<Cand>& cands, const Courses& twins, const Timing& timing, std::int64_t held) {
+bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims,
+              const std::vector<Credit>& need, const std::vector<Cand>& cands, const Courses& twins,
+              const Timing& timing, std::int64_t held) {
     auto within = [](Credit c) { return c <= kStepMagnitude && c >= -kStepMagnitude; };
-    const Wide left = Wide{hp.totalC} - Wide{t.credit};
-    if (held <= 0 || held > kHorizon || left <= 0 || left > kPaceCredit || !within(hp.minCPS) ||
+    const Wide wideLeft = Wide{hp.totalC} - Wide{t.credit};
+    if (held <= 0 || held > kHorizon || wideLeft <= 0 || wideLeft > kPaceCredit || !within(hp.minCPS) ||
         !within(hp.creditPerSem))
         return false;
     // Every course a term can add is of no negative credit and small (the
     // placeholders of the rows only small): the sums below stay exact.
-    auto unsigned_ = [&](CourseRef c) { return credit(*c) >= 0 && within(credit(*c)); };
-    bool plain = everyBrought(t, cands, twins, unsigned_);
+    auto smallUnsigned = [&](CourseRef c) { return credit(*c) >= 0 && within(credit(*c)); };
+    bool plain = everyBrought(t, cands, twins, smallUnsigned);
     ReachMemo::Scratch& s = memo.scratch();
     std::vector<Wide>& placeholders = s.placeholders;  // per term from t's
     placeholders.clear();
-    Rows r = t.rows;
-    for (std::int64_t j = 0; j < held; ++j, r = r.rest()) {
+    Rows rows = t.rows;
+    for (std::int64_t j = 0; j < held; ++j, rows = rows.rest()) {
         Wide placeholder = 0;
-        for (const Item& it : r.first()) {
+        for (const Item& it : rows.first()) {
             if (!it.isCourse()) continue;
-            if (!isNullC(*it.course)) plain = plain && unsigned_(it.course);
+            if (!isNullC(*it.course)) plain = plain && smallUnsigned(it.course);
             else if (!within(credit(*it.course))) plain = false;
             else placeholder += credit(*it.course);
         }
         placeholders.push_back(placeholder);
     }
-    for (; !r.exhausted(); r = r.rest())
-        for (const Item& it : r.first())
+    for (; !rows.exhausted(); rows = rows.rest())
+        for (const Item& it : rows.first())
             if (it.isCourse() && !within(credit(*it.course))) plain = false;
     if (!plain) return false;
     // The most credit each term's committed courses can bring: its row's,
@@ -57,21 +58,22 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
     Wide followsNow = 0;
     for (CourseRef p : t.prev)
         for (CourseRef f : nexts(*p)) followsNow += worth(f);
-    const auto R = static_cast<std::int64_t>(left);
+    const auto creditLeft = static_cast<std::int64_t>(wideLeft);
     std::vector<PaceTerm>& terms = s.terms;
     terms.assign(static_cast<std::size_t>(held), PaceTerm{});
     std::int64_t work = 0;
-    r = t.rows;
-    for (std::size_t j = 0; j < terms.size(); ++j, r = r.rest()) {
+    rows = t.rows;
+    for (std::size_t j = 0; j < terms.size(); ++j, rows = rows.rest()) {
         Wide row = j == 0 ? followsNow : follows;
-        for (const Item& it : r.first())
+        for (const Item& it : rows.first())
             if (it.isCourse()) row += worth(it.course);
         if (row > kPaceCredit) return false;
-        PaceTerm& p = terms[j];
-        p.commits = static_cast<std::int64_t>(row);
-        p.least = static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.minCPS} - placeholders[j]));
-        p.most = p.commits + static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.creditPerSem} - placeholders[j]));
-        work += R * (std::max<std::int64_t>(0, std::min(p.most, R) - p.least) + 1);
+        PaceTerm& term = terms[j];
+        term.commits = static_cast<std::int64_t>(row);
+        term.least = static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.minCPS} - placeholders[j]));
+        term.most =
+            term.commits + static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.creditPerSem} - placeholders[j]));
+        work += creditLeft * (std::max<std::int64_t>(0, std::min(term.most, creditLeft) - term.least) + 1);
     }
     if (work > kPaceWork) return false;
 
@@ -83,21 +85,21 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         // course whose follow-on priority course would take the set past
         // its maximum once the need is met is refused there (the level after
         // it checks the follow-on courses before it ends the plan).
-        for (PaceTerm& p : terms) p.gains = p.lasts = 0;
+        for (PaceTerm& term : terms) term.gains = term.lasts = 0;
         const Credit total = t.totals[lims[k]];
         const bool capped = lim.maxC != kUnlimited && total > -kFarCredit && total < kFarCredit &&
                             lim.maxC > -kFarCredit && lim.maxC < kFarCredit;
         const Credit spare = capped ? lim.maxC - total - need[k] : 0;
         Credit step = 0;
-        auto add = [&](CourseRef c, std::int64_t e) {
-            if (e >= held) return;
-            PaceTerm& p = terms[static_cast<std::size_t>(std::max<std::int64_t>(e, 0))];
-            p.gains += credit(*c);
+        auto add = [&](CourseRef c, std::int64_t earliest) {
+            if (earliest >= held) return;
+            PaceTerm& term = terms[static_cast<std::size_t>(std::max<std::int64_t>(earliest, 0))];
+            term.gains += credit(*c);
             step = creditStep(step, credit(*c));
             if (capped && c->kind == CourseKind::Course)
                 for (CourseRef f : nexts(*c))
                     if (memo.of(*f).prio && lim.pred(*f) && credit(*f) > spare) return;
-            p.lasts += credit(*c);
+            term.lasts += credit(*c);
         };
         for (const Cand& x : cands)
             if (x.alive && (x.info->sets >> k & 1U) != 0)
@@ -105,46 +107,46 @@ bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vect
         // A twin shares the earliest term of its name.
         for (CourseRef c : twins)
             if (lim.pred(*c)) add(c, c->kind == CourseKind::Course ? timing.earliest(memo.of(*c).number) : 0);
-        if (!paceMeets(terms, R, need[k], step, s.pace)) return true;
+        if (!paceMeets(terms, creditLeft, need[k], step, s.pace)) return true;
     }
     return false;
 }
 
 }  // namespace reach_detail
 
-bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t left, std::int64_t need, std::int64_t step,
+bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t creditLeft, std::int64_t need, std::int64_t step,
                std::vector<std::int64_t>& space) {
-    const std::int64_t R = left;
-    auto stepped = [step](std::int64_t d) { return step == 0 ? 0 : d - d % step; };
+    auto stepped = [step](std::int64_t amount) { return step == 0 ? 0 : amount - amount % step; };
     // Two paths through the table below first: every term adding the most
     // it can short of the degree, or the least it must, each term tried as
     // the last. The table keeps at every credit the most that any path
     // gains, so where one of these paths meets the need, the table does
     // too; and for a set well within reach one mostly does.
     auto pathMeets = [&](bool fast) {
-        std::int64_t x = 0, b = 0, reach = 0, reachLast = 0, barred = 0;
+        std::int64_t added = 0, gained = 0, reach = 0, reachLast = 0, barred = 0;
         for (std::size_t j = 0; j < terms.size(); ++j) {
-            const PaceTerm& p = terms[j];
+            const PaceTerm& term = terms[j];
             if (j > 0) barred += terms[j - 1].gains - terms[j - 1].lasts;
-            reach += p.gains;
-            reachLast += p.lasts;
+            reach += term.gains;
+            reachLast += term.lasts;
             const std::int64_t ends = std::min(reach, barred + reachLast);
-            const std::int64_t room = std::max<std::int64_t>(0, p.most - p.commits);
-            const std::int64_t adds = std::min(std::max(R - x, p.commits), p.commits + room);
-            if (adds >= R - x && std::min(ends, b + std::min(reachLast, stepped(adds))) >= need) return true;
-            const std::int64_t d = fast ? std::min(p.most, R - 1 - x) : p.least;
-            if (d < p.least || d > p.most || x + d >= R) return false;
-            b = std::min(reach, b + stepped(d));
-            x += d;
+            const std::int64_t room = std::max<std::int64_t>(0, term.most - term.commits);
+            const std::int64_t adds = std::min(std::max(creditLeft - added, term.commits), term.commits + room);
+            if (adds >= creditLeft - added && std::min(ends, gained + std::min(reachLast, stepped(adds))) >= need)
+                return true;
+            const std::int64_t termAdds = fast ? std::min(term.most, creditLeft - 1 - added) : term.least;
+            if (termAdds < term.least || termAdds > term.most || added + termAdds >= creditLeft) return false;
+            gained = std::min(reach, gained + stepped(termAdds));
+            added += termAdds;
         }
         return false;
     };
     if (pathMeets(true) || pathMeets(false)) return true;
-    // best[x]: the most the set can have gained once the terms so far have
-    // added x (-1: they cannot add x).
-    space.assign(static_cast<std::size_t>(2 * R), -1);
+    // best[added]: the most the set can have gained once the terms so far
+    // have added that much credit (-1: they cannot add it).
+    space.assign(static_cast<std::size_t>(2 * creditLeft), -1);
     std::int64_t* best = space.data();
-    std::int64_t* next = best + R;
+    std::int64_t* next = best + creditLeft;
     best[0] = 0;
     // Through term j: all the set credit within reach, what the last term
     // can hold of it, and, through the term before, what only a term before
@@ -152,31 +154,31 @@ bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t left, std::int64
     std::int64_t reach = 0, reachLast = 0, barred = 0;
     bool open = false;
     for (std::size_t j = 0; j < terms.size() && !open; ++j) {
-        const PaceTerm& p = terms[j];
+        const PaceTerm& term = terms[j];
         if (j > 0) barred += terms[j - 1].gains - terms[j - 1].lasts;
-        reach += p.gains;
-        reachLast += p.lasts;
+        reach += term.gains;
+        reachLast += term.lasts;
         const std::int64_t ends = std::min(reach, barred + reachLast);
         // Term j the last.
-        const std::int64_t C = p.commits;
-        const std::int64_t room = std::max<std::int64_t>(0, p.most - C);
+        const std::int64_t commits = term.commits;
+        const std::int64_t room = std::max<std::int64_t>(0, term.most - commits);
         bool any = false;
-        for (std::int64_t x = 0; x < R && !open; ++x) {
-            if (best[x] < 0) continue;
+        for (std::int64_t added = 0; added < creditLeft && !open; ++added) {
+            if (best[added] < 0) continue;
             any = true;
-            const std::int64_t adds = std::min(std::max(R - x, C), C + room);
-            if (adds < R - x) continue;
+            const std::int64_t adds = std::min(std::max(creditLeft - added, commits), commits + room);
+            if (adds < creditLeft - added) continue;
             const std::int64_t last = std::min(reachLast, stepped(adds));
-            open = std::min(ends, best[x] + last) >= need;
+            open = std::min(ends, best[added] + last) >= need;
         }
         if (!any) break;
         // Term j not the last.
-        std::fill(next, next + R, -1);
-        for (std::int64_t x = 0; x < R; ++x) {
-            const std::int64_t b = best[x];
-            if (b < 0) continue;
-            for (std::int64_t d = p.least; d <= p.most && x + d < R; ++d)
-                next[x + d] = std::max(next[x + d], std::min(reach, b + stepped(d)));
+        std::fill(next, next + creditLeft, -1);
+        for (std::int64_t added = 0; added < creditLeft; ++added) {
+            const std::int64_t gained = best[added];
+            if (gained < 0) continue;
+            for (std::int64_t termAdds = term.least; termAdds <= term.most && added + termAdds < creditLeft; ++termAdds)
+                next[added + termAdds] = std::max(next[added + termAdds], std::min(reach, gained + stepped(termAdds)));
         }
         std::swap(best, next);
     }

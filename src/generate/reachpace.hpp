@@ -27,7 +27,8 @@ namespace zor::reach_detail {
 // have added, the most the set can have gained; a last term that can
 // complete the degree from there and bring the set its need keeps the level
 // open. `held`: the terms a plan can still take at most.
-bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims, const std::vector<Credit>& need,
-              const std::vector<Cand>& cands, const Courses& twins, const Timing& timing, std::int64_t held);
+bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims,
+              const std::vector<Credit>& need, const std::vector<Cand>& cands, const Courses& twins,
+              const Timing& timing, std::int64_t held);
 
 }  // namespace zor::reach_detail

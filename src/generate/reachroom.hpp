@@ -77,7 +77,7 @@ struct ReachMemo::Scratch {
     std::vector<int> aliveBy, onlyAt;  // by course number
     std::vector<std::uint64_t> byNumber;
     std::vector<std::uint64_t> adj, clash, needs, with, excl, holders, barrers;
-    std::vector<bool> void_;
+    std::vector<bool> neverTaken;  // of the live entries: what taking one takes excludes itself
     std::vector<Credit> weights;
     // The follow-on courses' most per mutual-exclusion group; the pace of
     // the terms, per term from t's and per credit the terms add.

@@ -22,11 +22,11 @@ bool stepsShut(const HP& hp, const TermState& t, const std::vector<std::size_t>&
     // and of the previous term's.
     bool roomy = !leads && hp.totalC > -(Credit{1} << 60) && hp.totalC < (Credit{1} << 60) &&
                  t.credit > -(Credit{1} << 60) && t.credit < (Credit{1} << 60);
-    auto unsigned_ = [&](CourseRef c) { return credit(*c) >= 0 && small(c); };
-    roomy = roomy && everyBrought(t, cands, twins, unsigned_);
+    auto smallUnsigned = [&](CourseRef c) { return credit(*c) >= 0 && small(c); };
+    roomy = roomy && everyBrought(t, cands, twins, smallUnsigned);
     for (Rows r = t.rows; !r.exhausted(); r = r.rest())
         for (const Item& it : r.first())
-            if (it.isCourse() && !unsigned_(it.course)) roomy = false;
+            if (it.isCourse() && !smallUnsigned(it.course)) roomy = false;
     for (std::size_t k = 0; k < lims.size(); ++k) {
         if (need[k] <= 0) continue;
         const SetLimit& lim = hp.setlims[lims[k]];
