@@ -31,24 +31,15 @@ ReachMemo::ReachMemo(const GenEnv& env)
     usable_ = true;
 }
 
-const ReachMemo::Info& ReachMemo::ofSlow(const Course& c) {
-    auto it = info_.find(&c);
-    if (it == info_.end()) {
-        Info in;
-        in.prio = priopred(*hp_, c);
-        for (std::size_t k = 0; k < limits_.size(); ++k)
-            if (hp_->setlims[limits_[k]].pred(c)) in.sets |= std::uint32_t{1} << k;
-        in.number = index_->of(c);
-        in.listed = index_->listed(c);
-        it = info_.emplace(&c, std::move(in)).first;
-    }
-    // The map keeps its entries in place, so the slot may point at one.
-    if (c.id >= 0) {
-        const auto at = static_cast<std::size_t>(c.id);
-        if (byId_.size() <= at) byId_.resize(at + 1);
-        if (byId_[at].course == nullptr) byId_[at] = Slot{&c, &it->second};
-    }
-    return it->second;
+ReachMemo::Info ReachMemo::made(const Course& c, std::size_t place) {
+    Info in;
+    in.prio = priopred(*hp_, c);
+    for (std::size_t k = 0; k < limits_.size(); ++k)
+        if (hp_->setlims[limits_[k]].pred(c)) in.sets |= std::uint32_t{1} << k;
+    in.number = index_->of(c);
+    in.listed = index_->listed(c);
+    in.place = static_cast<std::uint32_t>(place);
+    return in;
 }
 
 std::optional<std::int64_t> ReachMemo::termKey(const When& w) const {
@@ -71,7 +62,7 @@ signed char ReachMemo::offeredIn(const Course& c, std::int64_t key) const {
     return offered(*hp_, c, When{hp_->semseq[static_cast<std::size_t>(place)], year}) ? 1 : -1;
 }
 
-signed char* ReachMemo::offerRow(const Info& in, std::int64_t key, std::int64_t count,
+signed char* ReachMemo::offerRow(Later& part, std::int64_t key, std::int64_t count,
                                  std::vector<signed char>& spare) {
     if (!firstKey_) firstKey_ = key;
     const std::int64_t rel = key - *firstKey_;
@@ -81,11 +72,11 @@ signed char* ReachMemo::offerRow(const Info& in, std::int64_t key, std::int64_t 
         return spare.data();
     }
     const auto end = static_cast<std::size_t>(rel + count);
-    if (in.offer.size() < end) in.offer.resize(end, 0);
-    return in.offer.data() + rel;
+    if (part.offer.size() < end) part.offer.resize(end, 0);
+    return part.offer.data() + rel;
 }
 
-void ReachMemo::noteRequisites(const Course& c, const Info& in) {
+void ReachMemo::noteRequisites(const Course& c, Later& part) {
     // Appended to the one list: of() never adds to it.
     const std::size_t from = reqs_.size();
     auto add = [&](const std::vector<PCitem>& items) {
@@ -96,25 +87,25 @@ void ReachMemo::noteRequisites(const Course& c, const Info& in) {
         add(a.pre);
         add(a.comp);
     }
-    in.reqsFrom = static_cast<std::uint32_t>(from);
-    in.reqsCount = static_cast<std::uint32_t>(reqs_.size() - from);
-    in.reqsKnown = true;
+    part.reqsFrom = static_cast<std::uint32_t>(from);
+    part.reqsCount = static_cast<std::uint32_t>(reqs_.size() - from);
+    part.reqsKnown = true;
 }
 
-int ReachMemo::depthSlow(const Course& c, const Info& in) {
-    if (in.depth == -2 || c.kind != CourseKind::Course) return 0;
-    in.depth = -2;  // being worked out
+int ReachMemo::depthSlow(const Course& c, Later& part) {
+    if (part.depth == kDepthWorking || c.kind != CourseKind::Course) return 0;
+    part.depth = kDepthWorking;
     int best = 0;
     bool first = true;
     for (const PC& a : pcs(c)) {
         int deepest = 0;
         for (const std::vector<PCitem>* items : {&a.pre, &a.comp})
             for (const PCitem& i : *items)
-                if (i.kind == PCitem::Kind::Named) deepest = std::max(deepest, depthOf(*i.course, of(*i.course)) + 1);
+                if (i.kind == PCitem::Kind::Named) deepest = std::max(deepest, depthOf(*i.course, later(of(*i.course))) + 1);
         best = first ? deepest : std::min(best, deepest);
         first = false;
     }
-    in.depth = best;
+    part.depth = best;
     return best;
 }
 

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
+#include "generate/coursememo.hpp"
 #include "generate/generate.hpp"
 #include "rules/coursebits.hpp"
 
@@ -38,30 +39,43 @@ public:
     void notePaceShut() { ++paceShut_; }
     // The positions in the set limits of the priority set names, in order.
     const std::vector<std::size_t>& limits() const { return limits_; }
+    // What the memo knows of a course from the moment it is met.
     struct Info {
         bool prio = false;
         std::uint32_t sets = 0;  // bit k: accepted by limits()[k]
         int number = -1;         // in the search's course numbering (-1: none)
         CourseBits listed;       // the numbers of what it lists as incompatible
-        // Remembered as asked. Per term from the memo's first term on: 0 not
-        // yet asked, 1 offered, -1 not.
-        mutable std::vector<signed char> offer;
-        // Where requisitesOf keeps the course's requisites in the memo's
-        // one list of them, once asked.
-        mutable std::uint32_t reqsFrom = 0, reqsCount = 0;
-        mutable bool reqsKnown = false;
-        // How many requisites deep the course stands, by the alternative
-        // whose chain is shortest (-1: not yet known): the order in which
-        // terms are best counted.
-        mutable int depth = -1;
+        std::uint32_t place = 0;  // among the courses met, in order: where its Later is kept
     };
     static constexpr int kAnyTime = -2;
-    // Inline: asked for every course at every level. A catalogue course is
-    // found by its id (the object the id's slot was filled for).
+    static constexpr int kDepthUnknown = -1;
+    static constexpr int kDepthWorking = -2;  // being worked out: met again within its own chain
+    // What the memo works out of a course only once the counting of terms
+    // asks, filled in place.
+    struct Later {
+        // Per term from the memo's first term on: 0 not yet asked, 1
+        // offered, -1 not.
+        std::vector<signed char> offer;
+        // Where requisitesOf keeps the course's requisites in the memo's
+        // one list of them, once asked.
+        std::uint32_t reqsFrom = 0, reqsCount = 0;
+        bool reqsKnown = false;
+        // How many requisites deep the course stands, by the alternative
+        // whose chain is shortest (or kDepthUnknown, kDepthWorking): the
+        // order in which terms are best counted.
+        int depth = kDepthUnknown;
+    };
+    // Inline: asked for every course at every level. A reference to it holds
+    // for the memo's life.
     const Info& of(const Course& c) {
-        const auto at = static_cast<std::size_t>(c.id);
-        if (c.id >= 0 && at < byId_.size() && byId_[at].course == &c) return *byId_[at].info;
-        return ofSlow(c);
+        return info_.of(c, [this](const Course& d, std::size_t place) { return made(d, place); });
+    }
+    // The part of a course's info (`in`) worked out as asked, for the one
+    // kind of caller that fills it (the counting of terms and the memo's own
+    // functions below). A reference to it holds for the memo's life.
+    Later& later(const Info& in) {
+        if (later_.size() <= in.place) later_.resize(in.place + 1);
+        return later_[in.place];
     }
     CourseIndex& index() { return *index_; }
     // The term as one number: its year times the number of term names plus
@@ -71,31 +85,32 @@ public:
     // Is the catalogue course c offered in the term of number `key`: 1 or -1.
     signed char offeredIn(const Course& c, std::int64_t key) const;
     // Where the answers for the `count` terms from the one of number `key`
-    // on are remembered for the course whose info is `in` (0: not yet
-    // asked): the memo's, valid until the course's row grows (terms after
-    // it asked), or, for terms the memo does not keep, `spare`.
-    signed char* offerRow(const Info& in, std::int64_t key, std::int64_t count, std::vector<signed char>& spare);
-    // The requisite alternatives of c (whose info is `in`) by course
+    // on are remembered for the course whose later part is `part` (0: not
+    // yet asked): the memo's, valid until the course's row grows (terms
+    // after it asked), or, for terms the memo does not keep, `spare`.
+    signed char* offerRow(Later& part, std::int64_t key, std::int64_t count, std::vector<signed char>& spare);
+    // The requisite alternatives of c (whose later part is `part`) by course
     // number: per alternative the count of its prerequisites, their numbers,
     // the count of its co-requisites, their numbers; kAnyTime for a rule
     // over the credit done, -1 for a course that has no number. Valid until
     // another course's are first asked.
-    std::span<const int> requisitesOf(const Course& c, const Info& in) {
-        if (!in.reqsKnown) noteRequisites(c, in);
-        return {reqs_.data() + in.reqsFrom, in.reqsCount};
+    std::span<const int> requisitesOf(const Course& c, Later& part) {
+        if (!part.reqsKnown) noteRequisites(c, part);
+        return {reqs_.data() + part.reqsFrom, part.reqsCount};
     }
-    // The depth of c's chains of requisites (see Info::depth); a course
+    // The depth of c's chains of requisites (see Later::depth); a course
     // met again within its own chain counts 0.
-    int depthOf(const Course& c, const Info& in) { return in.depth >= 0 ? in.depth : depthSlow(c, in); }
+    int depthOf(const Course& c, Later& part) { return part.depth >= 0 ? part.depth : depthSlow(c, part); }
     // Room for the bound's work (the counting of terms and the lists of a
     // level), kept from one level to the next.
     struct Scratch;
     Scratch& scratch() { return *scratch_; }
 
 private:
-    const Info& ofSlow(const Course& c);
-    void noteRequisites(const Course& c, const Info& in);
-    int depthSlow(const Course& c, const Info& in);
+    // The info of c, met for the first time at `place` among the courses.
+    Info made(const Course& c, std::size_t place);
+    void noteRequisites(const Course& c, Later& part);
+    int depthSlow(const Course& c, Later& part);
 
     const HP* hp_;
     CourseIndex* index_;
@@ -105,12 +120,8 @@ private:
     std::uint64_t stepsShut_ = 0;
     std::uint64_t paceShut_ = 0;
     std::vector<std::size_t> limits_;
-    std::unordered_map<const Course*, Info> info_;
-    struct Slot {
-        const Course* course = nullptr;
-        const Info* info = nullptr;
-    };
-    std::vector<Slot> byId_;  // by catalogue id: the info of the object the slot was filled for
+    CourseMemo<Info> info_;
+    std::deque<Later> later_;  // by Info::place, made as first asked
     std::vector<int> reqs_;   // every course's requisites by number, one after the other
     std::optional<std::int64_t> firstKey_;  // where the remembered offering terms start
     std::shared_ptr<Scratch> scratch_;

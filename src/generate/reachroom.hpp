@@ -19,7 +19,7 @@ struct ReachMemo::Scratch {
     // An entry of a node's number that a term may hold.
     struct Obj {
         CourseRef c;
-        const Info* in;
+        Later* later;  // the memo's, of c
         // Pool entries: offered in the terms from t's on (1), not (-1), not
         // yet asked (0).
         signed char* offer;

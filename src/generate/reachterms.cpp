@@ -82,13 +82,14 @@ void Timing::run(const std::vector<InReach>& within) {
         if (x.c->kind != CourseKind::Course || x.in->number < 0) continue;
         const std::uint32_t n = node(x.in->number);
         s_.nodes[n].alive = true;
+        ReachMemo::Later& later = memo_.later(*x.in);
         signed char* offer = nullptr;
         if (x.pooled) {
             if (s_.spares.size() <= spare) s_.spares.emplace_back();
-            offer = memo_.offerRow(*x.in, key0_, horizon_, s_.spares[spare]);
+            offer = memo_.offerRow(later, key0_, horizon_, s_.spares[spare]);
             if (offer == s_.spares[spare].data()) ++spare;
         }
-        add(n, *x.c, *x.in, offer, x.pooled);
+        add(n, *x.c, later, offer, x.pooled);
     }
     std::int64_t j = 0;
     for (Rows r = t_.rows; !r.exhausted() && j < horizon_; r = r.rest(), ++j)
@@ -111,7 +112,7 @@ void Timing::run(const std::vector<InReach>& within) {
         NumberNode& n = s_.nodes[i];
         n.earliest = n.alive ? 0 : kNever;
         const Obj* front = n.objs < 0 ? nullptr : &s_.objs[static_cast<std::size_t>(n.objs)];
-        n.depth = std::min(kDepths - 1, front == nullptr ? 0 : memo_.depthOf(*front->c, *front->in));
+        n.depth = std::min(kDepths - 1, front == nullptr ? 0 : memo_.depthOf(*front->c, *front->later));
         ++at[n.depth + 1];
     }
     for (int d = 1; d <= kDepths; ++d) at[d] += at[d - 1];
@@ -143,9 +144,9 @@ std::uint32_t Timing::node(int number) {
     return s_.slots[at] - 1;
 }
 
-void Timing::add(std::uint32_t n, const Course& c, const ReachMemo::Info& in, signed char* offer, bool pooled) {
+void Timing::add(std::uint32_t n, const Course& c, ReachMemo::Later& later, signed char* offer, bool pooled) {
     const auto i = static_cast<std::int32_t>(s_.objs.size());
-    s_.objs.push_back(Obj{&c, &in, offer, pooled, -1});
+    s_.objs.push_back(Obj{&c, &later, offer, pooled, -1});
     NumberNode& x = s_.nodes[n];
     if (x.lastObj >= 0) s_.objs[static_cast<std::size_t>(x.lastObj)].next = i;
     else x.objs = i;
@@ -164,7 +165,7 @@ void Timing::note(const Course& c, F then) {
     const ReachMemo::Info& in = memo_.of(c);
     if ((prioOnly_ && !in.prio) || in.number < 0) return;
     const std::uint32_t n = node(in.number);
-    add(n, c, in, nullptr, false);
+    add(n, c, memo_.later(in), nullptr, false);
     then(n);
 }
 
@@ -202,7 +203,7 @@ std::int64_t Timing::bound(const NumberNode& n) {
 std::int64_t Timing::item(int number) { return number == ReachMemo::kAnyTime ? -1 : earliest(number); }
 
 std::int64_t Timing::requisites(const Obj& o) {
-    const std::span<const int> r = memo_.requisitesOf(*o.c, *o.in);
+    const std::span<const int> r = memo_.requisitesOf(*o.c, *o.later);
     if (r.empty()) return 0;
     std::int64_t before = kNever, within = kNever;
     for (std::size_t at = 0; at < r.size();) {

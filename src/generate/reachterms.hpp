@@ -88,7 +88,7 @@ private:
     std::uint32_t node(int number);
 
     // An entry at the end of node n's.
-    void add(std::uint32_t n, const Course& c, const ReachMemo::Info& in, signed char* offer, bool pooled);
+    void add(std::uint32_t n, const Course& c, ReachMemo::Later& later, signed char* offer, bool pooled);
 
     // A link ahead of those of the chain `head` (their order changes no value).
     void link(std::int32_t& head, std::int64_t at);
