@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,7 +31,11 @@ struct CourseMemoSlot {
 template <class V>
 class CourseMemo {
 public:
-    // The value for c, made by `make(c)` the first time c is met.
+    // The value for c, made by `make(c)` the first time c is met; or by
+    // `make(c, place)`, told the place the value takes among the memo's
+    // values (0, 1, ... in the order made): a key under which its user may
+    // keep, apart, what it works out of c only later. `make` asks nothing of
+    // the memo.
     template <class Make>
     const V& of(const Course& c, Make&& make) {
         if (c.id >= 0) {
@@ -50,7 +55,10 @@ private:
         if (found != byAddress_.end()) return *static_cast<const V*>(found->second);
         // Made and placed before it is named anywhere: a failure leaves the
         // memo as it was.
-        V v = make(c);
+        V v = [&] {
+            if constexpr (std::is_invocable_v<Make&, const Course&, std::size_t>) return make(c, values_.size());
+            else return make(c);
+        }();
         if (c.id >= 0) {
             const auto id = static_cast<std::size_t>(c.id);
             if (byId_.size() <= id) byId_.resize(id + 1);

@@ -1,0 +1,188 @@
+// The pace of the terms, tested by the reach bound: how fast a short
+// priority set can gain its need (see reachpace.hpp, reach.hpp).
+#include "generate/reachpace.hpp"
+
+#include <algorithm>
+
+#include "generate/reachbrought.hpp"
+#include "generate/steps.hpp"
+
+namespace zor {
+
+namespace reach_detail {
+
+namespace {
+
+// Beyond this much credit left, or this much work, the pace is not followed.
+constexpr Credit kPaceCredit = 2048;
+constexpr std::int64_t kPaceWork = std::int64_t{1} << 20;
+constexpr Credit kFarCredit = Credit{1} << 40;
+
+}  // namespace
+
+bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims,
+              const std::vector<Credit>& need, const std::vector<Cand>& cands, const Courses& twins,
+              const Timing& timing, std::int64_t held) {
+    auto within = [](Credit c) { return c <= kStepMagnitude && c >= -kStepMagnitude; };
+    const Wide wideLeft = Wide{hp.totalC} - Wide{t.credit};
+    if (held <= 0 || held > kHorizon || wideLeft <= 0 || wideLeft > kPaceCredit || !within(hp.minCPS) ||
+        !within(hp.creditPerSem))
+        return false;
+    // Every course a term can add is of no negative credit and small (the
+    // placeholders of the rows only small): the sums below stay exact.
+    auto smallUnsigned = [&](CourseRef c) { return credit(*c) >= 0 && within(credit(*c)); };
+    bool plain = everyBrought(t, cands, twins, smallUnsigned);
+    ReachMemo::Scratch& s = memo.scratch();
+    std::vector<Wide>& placeholders = s.placeholders;  // per term from t's
+    placeholders.clear();
+    Rows rows = t.rows;
+    for (std::int64_t j = 0; j < held; ++j, rows = rows.rest()) {
+        Wide placeholder = 0;
+        for (const Item& it : rows.first()) {
+            if (!it.isCourse()) continue;
+            if (!isNullC(*it.course)) plain = plain && smallUnsigned(it.course);
+            else if (!within(credit(*it.course))) plain = false;
+            else placeholder += credit(*it.course);
+        }
+        placeholders.push_back(placeholder);
+    }
+    for (; !rows.exhausted(); rows = rows.rest())
+        for (const Item& it : rows.first())
+            if (it.isCourse() && !within(credit(*it.course))) plain = false;
+    if (!plain) return false;
+    // The most credit each term's committed courses can bring: its row's,
+    // and the follow-on courses of the previous term's (t's own) or of
+    // courses within reach (a later term's).
+    auto worth = [](CourseRef c) { return credit(*c) < 0 ? -Wide{credit(*c)} : Wide{credit(*c)}; };
+    const Wide follows = followsMost(hp, cands, worth, s.groupMost);
+    Wide followsNow = 0;
+    for (CourseRef p : t.prev)
+        for (CourseRef f : nexts(*p)) followsNow += worth(f);
+    const auto creditLeft = static_cast<std::int64_t>(wideLeft);
+    std::vector<PaceTerm>& terms = s.terms;
+    terms.assign(static_cast<std::size_t>(held), PaceTerm{});
+    std::int64_t work = 0;
+    rows = t.rows;
+    for (std::size_t j = 0; j < terms.size(); ++j, rows = rows.rest()) {
+        Wide row = j == 0 ? followsNow : follows;
+        for (const Item& it : rows.first())
+            if (it.isCourse()) row += worth(it.course);
+        if (row > kPaceCredit) return false;
+        PaceTerm& term = terms[j];
+        term.commits = static_cast<std::int64_t>(row);
+        term.least = static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.minCPS} - placeholders[j]));
+        term.most =
+            term.commits + static_cast<std::int64_t>(std::max<Wide>(0, Wide{hp.creditPerSem} - placeholders[j]));
+        work += creditLeft * (std::max<std::int64_t>(0, std::min(term.most, creditLeft) - term.least) + 1);
+    }
+    if (work > kPaceWork) return false;
+
+    for (std::size_t k = 0; k < lims.size(); ++k) {
+        if (need[k] <= 0) continue;
+        const SetLimit& lim = hp.setlims[lims[k]];
+        // The set credit that can come in each term at the earliest, and
+        // the step of it; and of that, what the last term can hold: a
+        // course whose follow-on priority course would take the set past
+        // its maximum once the need is met is refused there (the level after
+        // it checks the follow-on courses before it ends the plan).
+        for (PaceTerm& term : terms) term.gains = term.lasts = 0;
+        const Credit total = t.totals[lims[k]];
+        const bool capped = lim.maxC != kUnlimited && total > -kFarCredit && total < kFarCredit &&
+                            lim.maxC > -kFarCredit && lim.maxC < kFarCredit;
+        const Credit spare = capped ? lim.maxC - total - need[k] : 0;
+        Credit step = 0;
+        auto add = [&](CourseRef c, std::int64_t earliest) {
+            if (earliest >= held) return;
+            PaceTerm& term = terms[static_cast<std::size_t>(std::max<std::int64_t>(earliest, 0))];
+            term.gains += credit(*c);
+            step = creditStep(step, credit(*c));
+            if (capped && c->kind == CourseKind::Course)
+                for (CourseRef f : nexts(*c))
+                    if (memo.of(*f).prio && lim.pred(*f) && credit(*f) > spare) return;
+            term.lasts += credit(*c);
+        };
+        for (const Cand& x : cands)
+            if (x.alive && (x.info->sets >> k & 1U) != 0)
+                add(x.c, x.c->kind == CourseKind::Course ? timing.earliest(x.info->number) : 0);
+        // A twin shares the earliest term of its name.
+        for (CourseRef c : twins)
+            if (lim.pred(*c)) add(c, c->kind == CourseKind::Course ? timing.earliest(memo.of(*c).number) : 0);
+        if (!paceMeets(terms, creditLeft, need[k], step, s.pace)) return true;
+    }
+    return false;
+}
+
+}  // namespace reach_detail
+
+bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t creditLeft, std::int64_t need, std::int64_t step,
+               std::vector<std::int64_t>& space) {
+    auto stepped = [step](std::int64_t amount) { return step == 0 ? 0 : amount - amount % step; };
+    // Two paths through the table below first: every term adding the most
+    // it can short of the degree, or the least it must, each term tried as
+    // the last. The table keeps at every credit the most that any path
+    // gains, so where one of these paths meets the need, the table does
+    // too; and for a set well within reach one mostly does.
+    auto pathMeets = [&](bool fast) {
+        std::int64_t added = 0, gained = 0, reach = 0, reachLast = 0, barred = 0;
+        for (std::size_t j = 0; j < terms.size(); ++j) {
+            const PaceTerm& term = terms[j];
+            if (j > 0) barred += terms[j - 1].gains - terms[j - 1].lasts;
+            reach += term.gains;
+            reachLast += term.lasts;
+            const std::int64_t ends = std::min(reach, barred + reachLast);
+            const std::int64_t room = std::max<std::int64_t>(0, term.most - term.commits);
+            const std::int64_t adds = std::min(std::max(creditLeft - added, term.commits), term.commits + room);
+            if (adds >= creditLeft - added && std::min(ends, gained + std::min(reachLast, stepped(adds))) >= need)
+                return true;
+            const std::int64_t termAdds = fast ? std::min(term.most, creditLeft - 1 - added) : term.least;
+            if (termAdds < term.least || termAdds > term.most || added + termAdds >= creditLeft) return false;
+            gained = std::min(reach, gained + stepped(termAdds));
+            added += termAdds;
+        }
+        return false;
+    };
+    if (pathMeets(true) || pathMeets(false)) return true;
+    // best[added]: the most the set can have gained once the terms so far
+    // have added that much credit (-1: they cannot add it).
+    space.assign(static_cast<std::size_t>(2 * creditLeft), -1);
+    std::int64_t* best = space.data();
+    std::int64_t* next = best + creditLeft;
+    best[0] = 0;
+    // Through term j: all the set credit within reach, what the last term
+    // can hold of it, and, through the term before, what only a term before
+    // the last can hold.
+    std::int64_t reach = 0, reachLast = 0, barred = 0;
+    bool open = false;
+    for (std::size_t j = 0; j < terms.size() && !open; ++j) {
+        const PaceTerm& term = terms[j];
+        if (j > 0) barred += terms[j - 1].gains - terms[j - 1].lasts;
+        reach += term.gains;
+        reachLast += term.lasts;
+        const std::int64_t ends = std::min(reach, barred + reachLast);
+        // Term j the last.
+        const std::int64_t commits = term.commits;
+        const std::int64_t room = std::max<std::int64_t>(0, term.most - commits);
+        bool any = false;
+        for (std::int64_t added = 0; added < creditLeft && !open; ++added) {
+            if (best[added] < 0) continue;
+            any = true;
+            const std::int64_t adds = std::min(std::max(creditLeft - added, commits), commits + room);
+            if (adds < creditLeft - added) continue;
+            const std::int64_t last = std::min(reachLast, stepped(adds));
+            open = std::min(ends, best[added] + last) >= need;
+        }
+        if (!any) break;
+        // Term j not the last.
+        std::fill(next, next + creditLeft, -1);
+        for (std::int64_t added = 0; added < creditLeft; ++added) {
+            const std::int64_t gained = best[added];
+            if (gained < 0) continue;
+            for (std::int64_t termAdds = term.least; termAdds <= term.most && added + termAdds < creditLeft; ++termAdds)
+                next[added + termAdds] = std::max(next[added + termAdds], std::min(reach, gained + stepped(termAdds)));
+        }
+        std::swap(best, next);
+    }
+    return open;
+}
+
+}  // namespace zor

@@ -1,0 +1,34 @@
+// The pace of the terms, tested by the reach bound for a short priority set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "generate/reachroom.hpp"
+#include "generate/reachterms.hpp"
+
+namespace zor::reach_detail {
+
+// Can no end node below t meet a short priority set's minimum at the pace
+// the terms keep? What the first pass keeps to, with no credit below 0:
+//  - every term before the last adds at least the minimum per term less
+//    its placeholder credit (else it completes the degree), at most its
+//    committed courses and the maximum per term less the placeholders, and
+//    leaves the credit short of the degree's;
+//  - the last term adds its committed courses and at most what the degree's
+//    credit still takes after them: it ends on the degree's credit, or on
+//    the credit before it plus its committed courses;
+//  - the set gains by the end of a term at most the credit of the courses
+//    within reach whose earliest term (`timing`) lies at or before it, each
+//    once, and in each term a part of what the term adds that is a multiple
+//    of the step of their credits.
+// Followed term by term (paceMeets): for each credit the terms so far can
+// have added, the most the set can have gained; a last term that can
+// complete the degree from there and bring the set its need keeps the level
+// open. `held`: the terms a plan can still take at most.
+bool paceShut(ReachMemo& memo, const HP& hp, const TermState& t, const std::vector<std::size_t>& lims,
+              const std::vector<Credit>& need, const std::vector<Cand>& cands, const Courses& twins,
+              const Timing& timing, std::int64_t held);
+
+}  // namespace zor::reach_detail
