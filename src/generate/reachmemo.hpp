@@ -21,6 +21,9 @@ namespace zor {
 class ReachMemo {
 public:
     explicit ReachMemo(const GenEnv& env);
+    // Not copied: what the memo hands out points into its own storage.
+    ReachMemo(const ReachMemo&) = delete;
+    ReachMemo& operator=(const ReachMemo&) = delete;
     // Can the bound be asked at all (every priority set name has a limit)?
     bool usable() const { return usable_; }
     // Are the terms left counted as well (the term names are distinct, so a
