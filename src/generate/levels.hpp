@@ -209,7 +209,7 @@ Courses chainCourses(const PlantNode* link, bool validation);
 // courseElem(c, chainCourses(link, false)), without the list.
 bool chainHolds(const PlantNode* link, const Course& c);
 
-// (validate.cpp) The demands' totals below the node a validated level made
+// (validrecords.cpp) The demands' totals below the node a validated level made
 // last, which its early decision worked out: a pure function of the level's
 // totals (the level's serial says which) and the node's courses, so that the
 // node's own level, made soon after, takes them over. Per thread.
