@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         // same.
         try {
             const zor::FailureParts p = zor::failureParts(std::current_exception());
+            zor::platform::out().flush();
             std::cerr << zor::platform::programName() << ": " << p.before << p.what << p.after << '\n';
         } catch (...) {
         }
