@@ -3,7 +3,11 @@
 // its generator's kind. Internal to plan generation.
 #pragma once
 
+#include <new>
+
+#include "generate/firstkeep.hpp"
 #include "generate/levels.hpp"
+#include "lazy/pool.hpp"
 
 namespace zor::levels {
 
@@ -26,6 +30,31 @@ Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from);
 Plant secondLeaf(LevelGen& l, const Found& f);
 Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from);
 Plant validEnd(LevelGen& l);
+
+// What both generators do to begin a term's record at level l: its room
+// (`count` courses, a label handle where `withLabel`), its kind and count,
+// and, for a level made aside, the level's first-pass node kept after the
+// selection. Its value, its cells and its state bits are the caller's.
+inline NodeRec* termRecord(LevelGen& l, plant_detail::Kind kind, std::size_t count, bool withLabel) {
+    void* mem = pool::allocate(nodeRecordBytes(count, withLabel, l.aside));
+    auto* n = new (mem) NodeRec;
+    n->kind = kind;
+    n->extra = static_cast<std::int32_t>(count);
+    if (l.aside) {
+        n->aside = 1;
+        new (keptFrom(n)) PPlant(l.current);
+    }
+    return n;
+}
+// Hangs a term's record under its level: below the level's link, made from
+// the first-pass node `from`, whose children it then uses (a record made
+// aside keeps its own handle to that node instead).
+inline void hangUnder(NodeRec* n, LevelGen& l, const PPlantI* from) noexcept {
+    n->up = l.link;
+    ++l.link->links;
+    n->from = from;
+    if (!l.aside) useChildren(*from);
+}
 
 // The validated tree over a second pass's own root list (validrecords.cpp):
 // its generator makes the validated nodes itself.

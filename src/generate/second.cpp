@@ -11,19 +11,9 @@ using namespace plant_detail;
 
 // A term: flag false, the level's label, the filling, the level below.
 Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
-    void* mem = pool::allocate(nodeRecordBytes(sel.size(), false, l.aside));
-    auto* n = new (mem) NodeRec;
-    n->kind = SecondI;
-    n->extra = static_cast<std::int32_t>(sel.size());
-    if (l.aside) {
-        n->aside = 1;
-        new (keptFrom(n)) PPlant(l.current);
-    }
+    NodeRec* n = termRecord(l, SecondI, sel.size(), false);
     n->v.emplace<PlantI>(PlantI{falseFlag(), l.label, Selection::inRecord(n + 1, sel), ownCellList(n, 0)});
-    n->up = l.link;
-    ++l.link->links;
-    n->from = from;
-    if (!l.aside) useChildren(*from);
+    hangUnder(n, l, from);
     n->kids.work = madeInWork(&l);
     retain(&l);
     return Plant::adopt(n);

@@ -192,14 +192,7 @@ Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     }
     // A level whose label is known to be empty gives its nodes none to keep.
     const bool withLabel = !(l.label.forced() && l.label.get().empty());
-    void* mem = pool::allocate(nodeRecordBytes(sel.size(), withLabel, l.aside));
-    auto* n = new (mem) NodeRec;
-    n->kind = ValidI;
-    n->extra = static_cast<std::int32_t>(sel.size());
-    if (l.aside) {
-        n->aside = 1;
-        new (keptFrom(n)) PPlant(l.current);
-    }
+    NodeRec* n = termRecord(l, ValidI, sel.size(), withLabel);
     n->tooMany = tooMany;
     n->nullTerm = nullTerm;
     n->verdict = static_cast<std::uint8_t>(hopeless);
@@ -207,10 +200,7 @@ Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     n->v.emplace<PlantI>(PlantI{PlantField<bool>::ofRecord(n, true), PlantField<std::string>::ofRecord(n, true),
                                 Selection::inRecord(n + 1, sel), ownCellList(n, 0)});
     if (withLabel) new (labelSlot(n)) Lazy<std::string>(l.label);
-    n->up = l.link;
-    ++l.link->links;
-    n->from = from;
-    if (!l.aside) useChildren(*from);
+    hangUnder(n, l, from);
     // Children that no flag will ask for start, if asked, from the chain.
     if (!tooMany && hopeless == Tally::Verdict::Open) {
         n->kids.work = madeInWork(&l);

@@ -111,7 +111,7 @@ struct WholeRun {
 
 TEST(DriverFaults, EveryAllocationOfAWholeRunEndsInTheReport) {
     WholeRun scenario{.way = kBasicRun};
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, 3000u);
 }
 
@@ -123,13 +123,13 @@ TEST(DriverFaults, MemoryShortFromAnyAllocationOnEndsInTheReport) {
 
 TEST(DriverFaults, EveryAllocationOfARunWithAScriptEndsInTheReport) {
     WholeRun scenario{.way = kScriptRun};
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, 3000u);
 }
 
 TEST(DriverFaults, EveryAllocationOfAnInformationOnlyRunEndsInTheReport) {
     WholeRun scenario{.way = kInfoOnlyRun};
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, 500u);
 }
 

@@ -45,6 +45,9 @@ struct Points {
     bool andAfter = false;  // every allocation after the chosen one fails too
 };
 
+// Every allocation point of a scenario (none of them makes a million).
+inline constexpr Points kEveryPoint{1000000, 0};
+
 inline const char* onlyPoint() { return std::getenv("TREVANIC_FAULT_AT"); }
 
 inline std::vector<std::uint64_t> pointsOf(std::uint64_t total, Points p) {

@@ -83,7 +83,7 @@ struct PoolRecords {
 
 TEST(LazyFaults, EveryAllocationOfPoolRecordsTakenAndGivenBack) {
     PoolRecords scenario;
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, PoolRecords::kCount);
 }
 
@@ -143,7 +143,7 @@ struct LazyLists {
 
 TEST(LazyFaults, EveryAllocationOfAWalkOverCombinedLists) {
     LazyLists scenario;
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, 1000u);
 }
 

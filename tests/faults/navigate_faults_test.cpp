@@ -70,7 +70,7 @@ struct Navigation {
 
 TEST(NavigateFaults, EveryAllocationOfAShortNavigationWithPrints) {
     Navigation scenario;
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, 1000u);
 }
 

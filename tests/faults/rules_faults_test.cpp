@@ -92,7 +92,7 @@ struct Selections {
 
 TEST(RulesFaults, EveryAllocationOfTheEnumeratorsResumesTheSameSequence) {
     Selections scenario;
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, 200u);
 }
 

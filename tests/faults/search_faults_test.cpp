@@ -58,7 +58,7 @@ struct SmallTree {
 
 TEST(SearchFaults, EveryAllocationOfASmallTreeWalk) {
     SmallTree scenario;
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, 1000u);
 }
 
@@ -104,7 +104,7 @@ struct FirstPlan {
 
 TEST(SearchFaults, EveryAllocationOfTheDeliveredFirstPlan) {
     FirstPlan scenario{support::DeliveredConfig{"by hand", {}, {}}};
-    const Sweep s = sweep(scenario, Points{1000000, 0});
+    const Sweep s = sweep(scenario, kEveryPoint);
     EXPECT_GT(s.allocations, 1000u);
 }
 
