@@ -6,7 +6,7 @@
 // A plan node is one counted record from the record pool (lazy/pool.hpp),
 // read through a `Plant` handle. Nodes made from parts (mkPlant and the
 // others below) hold their fields as lazy values and lists of their own. The
-// generators make records of their own kinds instead (generate/levels.hpp):
+// generators make records of their own kinds instead (generate/records.hpp):
 // one record per node that holds the node's fields, its selection, the cell
 // of its children list and the cell after it in its own level, and computes
 // its flag and label itself. Both read the same way.
@@ -269,7 +269,7 @@ struct PlantNode : PlantRec {
 namespace plant_detail {
 
 // The kinds of node records. Each kind but `Made` belongs to a generator,
-// which says in a KindOps (levels.hpp) how its records go, how their cells
+// which says in a KindOps (noderec.hpp) how its records go, how their cells
 // are produced and how their fields are computed.
 enum Kind : std::uint8_t { Made, SecondI, SecondEnd, ValidI, ValidEnd, SecondRoot, ValidRoot, kKinds };
 
@@ -307,9 +307,9 @@ inline void PlantCount::release(const PlantNode* p) noexcept {
 
 namespace plant_detail {
 // Where a record keeps its cells: every kind that keeps any has cell 0 right
-// after its node part and cell 1 right after that (levels.hpp checks its
-// records), so that a cell is found without asking the kind. A cell that
-// holds its head holds it as its first member.
+// after its node part and cell 1 right after that (records.hpp and root.hpp
+// check their records), so that a cell is found without asking the kind. A
+// cell that holds its head holds it as its first member.
 inline const unsigned char* cellAddress(const PlantNode* p, unsigned which) noexcept {
     return reinterpret_cast<const unsigned char*>(p) + sizeof(PlantNode) + which * sizeof(Plant);
 }
