@@ -27,25 +27,27 @@ inline void setCellState(const PlantNode* p, unsigned which, CellState s) noexce
     p->cells = withCellState(p->cells, which, s);
 }
 
+// What one kind of record does, a slot each; a kind's table names the slots
+// it fills (the others stay null).
 struct KindOps {
     // The node's last handle went (refs is 0): release what the node part
     // holds. Anything released on the way that goes too waits its turn
     // (dropNode), so this never recurses down the tree.
-    void (*dropPart)(PlantNode* p) noexcept;
+    void (*dropPart)(PlantNode* p) noexcept = nullptr;
     // The node part is gone and no links are left: give the record's storage
     // back, and return the record whose links it held (or null).
-    const PlantNode* (*freeRecord)(PlantNode* p) noexcept;
+    const PlantNode* (*freeRecord)(PlantNode* p) noexcept = nullptr;
     // Produces cell `which`, whose state is Running: sets it Cons (head in
     // place) or Nil. On an exception the cell is left as it was found, with
     // whatever progress its pending content keeps.
-    void (*produce)(const PlantNode* p, unsigned which);
+    void (*produce)(const PlantNode* p, unsigned which) = nullptr;
     // The fields the record computes (null where it has none).
-    const bool& (*flag)(const PlantNode* p);
-    bool (*flagForced)(const PlantNode* p) noexcept;
-    const std::string& (*label)(const PlantNode* p);
-    bool (*labelForced)(const PlantNode* p) noexcept;
-    const SetCredits& (*sets)(const PlantNode* p);
-    bool (*setsForced)(const PlantNode* p) noexcept;
+    const bool& (*flag)(const PlantNode* p) = nullptr;
+    bool (*flagForced)(const PlantNode* p) noexcept = nullptr;
+    const std::string& (*label)(const PlantNode* p) = nullptr;
+    bool (*labelForced)(const PlantNode* p) noexcept = nullptr;
+    const SetCredits& (*sets)(const PlantNode* p) = nullptr;
+    bool (*setsForced)(const PlantNode* p) noexcept = nullptr;
 };
 
 // The kinds, by Kind (plant.cpp); each generator defines its own.

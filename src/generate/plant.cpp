@@ -105,7 +105,7 @@ const PlantNode* madeFree(PlantNode* p) noexcept {
 }
 }  // namespace
 
-const KindOps madeOps{madeDrop, madeFree, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const KindOps madeOps{.dropPart = madeDrop, .freeRecord = madeFree};
 
 }  // namespace plant_detail
 

@@ -73,9 +73,9 @@ const PlantNode* leafFree(PlantNode* p) noexcept {
 
 namespace plant_detail {
 using namespace levels;
-const KindOps secondIOps{nodeDrop, nodeFree, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-const KindOps secondEndOps{leafDrop, leafFree, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-const KindOps secondRootOps{dropRoot, freeRoot, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const KindOps secondIOps{.dropPart = nodeDrop, .freeRecord = nodeFree, .produce = produceCell};
+const KindOps secondEndOps{.dropPart = leafDrop, .freeRecord = leafFree, .produce = produceCell};
+const KindOps secondRootOps{.dropPart = dropRoot, .freeRecord = freeRoot, .produce = produceCell};
 }  // namespace plant_detail
 
 Plants g12plants(G12Args a) {

@@ -242,11 +242,21 @@ Plants validRoots(const Root& second, std::shared_ptr<const ValidEnv> venv, std:
 
 namespace plant_detail {
 using namespace levels;
-const KindOps validIOps{termDrop, termFree, produceCell, termFlag, termFlagForced, termLabel, termLabelForced, nullptr,
-                        nullptr};
-const KindOps validEndOps{endDrop, endFree,       produceCell, endFlag, endFlagForced, nullptr, nullptr, endSets,
-                          endSetsForced};
-const KindOps validRootOps{dropRoot, freeRoot, produceCell, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const KindOps validIOps{.dropPart = termDrop,
+                        .freeRecord = termFree,
+                        .produce = produceCell,
+                        .flag = termFlag,
+                        .flagForced = termFlagForced,
+                        .label = termLabel,
+                        .labelForced = termLabelForced};
+const KindOps validEndOps{.dropPart = endDrop,
+                          .freeRecord = endFree,
+                          .produce = produceCell,
+                          .flag = endFlag,
+                          .flagForced = endFlagForced,
+                          .sets = endSets,
+                          .setsForced = endSetsForced};
+const KindOps validRootOps{.dropPart = dropRoot, .freeRecord = freeRoot, .produce = produceCell};
 }  // namespace plant_detail
 
 }  // namespace zor
