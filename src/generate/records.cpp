@@ -1,5 +1,5 @@
-// What the records of both generators share: their bytes, the cells of node,
-// leaf and root records and what they hold, and how a root is made and goes.
+// What the records of both generators share: their bytes, and the cells of
+// node, leaf and root records and what they hold.
 #include "generate/records.hpp"
 
 #include "generate/levels.hpp"
@@ -8,10 +8,7 @@ namespace zor::levels {
 
 using namespace plant_detail;
 
-namespace {
-
-// What a cell holds, given back.
-void dropCell(const PlantNode* p, unsigned which, RecordCell& c) {
+void dropCell(const PlantNode* p, unsigned which, RecordCell& c) noexcept {
     switch (cellState(p, which)) {
         case CellState::Cons: c.head.~Plant(); break;
         case CellState::Pending:
@@ -24,19 +21,6 @@ void dropCell(const PlantNode* p, unsigned which, RecordCell& c) {
     }
     c.work = 0;
 }
-
-void rootDrop(PlantNode* p) noexcept {
-    auto* r = static_cast<Root*>(p);
-    dropCell(r, 0, r->cell);
-}
-const PlantNode* rootFree(PlantNode* p) noexcept {
-    auto* r = static_cast<Root*>(p);
-    r->~Root();
-    pool::deallocate(r, sizeof(Root));
-    return nullptr;
-}
-
-}  // namespace
 
 std::size_t nodeRecordBytes(std::size_t n, bool withLabel, bool aside) {
     static_assert(sizeof(NodeRec) % alignof(PPlant) == 0 && Selection::inRecordBytes(0) % alignof(PPlant) == 0 &&
@@ -51,20 +35,5 @@ void dropCells(NodeRec* n) noexcept {
     if (n->aside) keptFrom(n)->~PPlant();
 }
 void dropCells(LeafRec* n) noexcept { dropCell(n, 1, n->next); }
-
-Plants newRoot(Kind kind, Root*& made) {
-    void* mem = pool::allocate(sizeof(Root));
-    try {
-        made = new (mem) Root;
-    } catch (...) {
-        pool::deallocate(mem, sizeof(Root));
-        throw;
-    }
-    made->kind = kind;
-    // Its cell holds nothing yet: the list's last handle drops an empty root.
-    return Plants::ofHosted(cellWord(made, 0));
-}
-void dropRoot(PlantNode* p) noexcept { rootDrop(p); }
-const PlantNode* freeRoot(PlantNode* p) noexcept { return rootFree(p); }
 
 }  // namespace zor::levels

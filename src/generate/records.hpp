@@ -56,6 +56,9 @@ inline PPlant* keptFrom(const NodeRec* n) {
 // The bytes of a node record with n courses (and what follows them: the
 // kept first-pass node of a record made aside, a label handle).
 std::size_t nodeRecordBytes(std::size_t n, bool withLabel, bool aside);
+// What cell `which` of record p (of any kind that keeps cells, a root's
+// too) holds, given back; the cell then holds nothing.
+void dropCell(const PlantNode* p, unsigned which, plant_detail::RecordCell& c) noexcept;
 // What the cells of a node or leaf record hold, given back.
 void dropCells(NodeRec* n) noexcept;
 void dropCells(LeafRec* n) noexcept;

@@ -1,5 +1,6 @@
-// What a tree works out once from what it is made from, and what it
-// remembers of its courses and terms as it is asked.
+// How a tree's root is made and goes, what the tree works out once from what
+// it is made from, and what it remembers of its courses and terms as it is
+// asked.
 #include "generate/root.hpp"
 
 #include <algorithm>
@@ -7,6 +8,31 @@
 #include "generate/levels.hpp"
 
 namespace zor::levels {
+
+using namespace plant_detail;
+
+Plants newRoot(Kind kind, Root*& made) {
+    void* mem = pool::allocate(sizeof(Root));
+    try {
+        made = new (mem) Root;
+    } catch (...) {
+        pool::deallocate(mem, sizeof(Root));
+        throw;
+    }
+    made->kind = kind;
+    // Its cell holds nothing yet: the list's last handle drops an empty root.
+    return Plants::ofHosted(cellWord(made, 0));
+}
+void dropRoot(PlantNode* p) noexcept {
+    auto* r = static_cast<Root*>(p);
+    dropCell(r, 0, r->cell);
+}
+const PlantNode* freeRoot(PlantNode* p) noexcept {
+    auto* r = static_cast<Root*>(p);
+    r->~Root();
+    pool::deallocate(r, sizeof(Root));
+    return nullptr;
+}
 
 void Root::setUp() {
     const HP& hp = *env->hp;
