@@ -35,25 +35,6 @@ namespace zor {
 // nothing.
 bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t);
 
-// One term of a short priority set's pace through the terms (see
-// hopelessLevel), counted from the level's: a term before the last adds
-// `least` to `most` credit; the last adds its committed courses, which bring
-// at most `commits`, and what the degree still takes, up to `most` in all;
-// `gains` of the set's credit can come in it at the earliest, and `lasts` of
-// that a last term can hold.
-struct PaceTerm {
-    std::int64_t least = 0, most = 0, commits = 0, gains = 0, lasts = 0;
-};
-
-// Can the terms, one after the other as `terms` has them, reach a last term
-// that completes the degree (`creditLeft` from the level's on, 1 to 2048)
-// and brings the set its `need`, the set gaining, in each term, at most the
-// set credit come so far and a part of what the term adds that is a
-// multiple of `step` (0: nothing)? `space`: room for the work, its contents
-// not read. Pure otherwise.
-bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t creditLeft, std::int64_t need, std::int64_t step,
-               std::vector<std::int64_t>& space);
-
 // The courses that no plan from state t can hold in the terms it has left,
 // in either pass: of the pool (here every course either pass may choose),
 // the courses of the rows and the follow-on courses of all these, those

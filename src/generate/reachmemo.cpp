@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "generate/reachpace.hpp"
 #include "generate/reachroom.hpp"
 
 namespace zor {

@@ -1,4 +1,5 @@
-// The pace of the terms, tested by the reach bound for a short priority set.
+// The pace of the terms: its terms, whether they can meet a set's need, and
+// the reach bound's test of it for a short priority set.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,29 @@
 
 #include "generate/reachroom.hpp"
 #include "generate/reachterms.hpp"
+
+namespace zor {
+
+// One term of a short priority set's pace through the terms (see
+// hopelessLevel, reach.hpp), counted from the level's: a term before the
+// last adds `least` to `most` credit; the last adds its committed courses,
+// which bring at most `commits`, and what the degree still takes, up to
+// `most` in all; `gains` of the set's credit can come in it at the
+// earliest, and `lasts` of that a last term can hold.
+struct PaceTerm {
+    std::int64_t least = 0, most = 0, commits = 0, gains = 0, lasts = 0;
+};
+
+// Can the terms, one after the other as `terms` has them, reach a last term
+// that completes the degree (`creditLeft` from the level's on, 1 to 2048)
+// and brings the set its `need`, the set gaining, in each term, at most the
+// set credit come so far and a part of what the term adds that is a
+// multiple of `step` (0: nothing)? `space`: room for the work, its contents
+// not read. Pure otherwise.
+bool paceMeets(const std::vector<PaceTerm>& terms, std::int64_t creditLeft, std::int64_t need, std::int64_t step,
+               std::vector<std::int64_t>& space);
+
+}  // namespace zor
 
 namespace zor::reach_detail {
 

@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "generate/reach.hpp"
+#include "generate/reachmemo.hpp"
 
 namespace zor {
+
+// One term of the pace (reachpace.hpp). The room keeps a list of them; only
+// the files that include the pace make, fill or read it (the room is made
+// in reachmemo.cpp).
+struct PaceTerm;
 
 // What the bound works in. The counting of terms: one node per course
 // number met at a level, the first `used` of `nodes`, their entries and

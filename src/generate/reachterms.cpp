@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "generate/reach.hpp"
+
 namespace zor {
 
 namespace reach_detail {

@@ -8,6 +8,7 @@
 
 #include "gen_support.hpp"
 #include "generate/reach.hpp"
+#include "generate/reachpace.hpp"
 #include "reach_three_ways.hpp"
 
 namespace zor::gentest {
