@@ -82,7 +82,7 @@ bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
         ~Gone() {
             LevelGen* up = l->up;
             l->~LevelGen();
-            release(up);
+            releaseLevel(up);
         }
     } gone{childLevelIn(mem, *above, n)};
     LevelGen& l = *gone.l;
@@ -105,7 +105,7 @@ bool endBelow(const PlantNode* p, unsigned which, RecordCell* c) {
         setCellState(p, which, CellState::Cons);
         break;
     }
-    release(from);
+    releaseLevel(from);
     return true;
 }
 
@@ -118,7 +118,7 @@ void produceCell(const PlantNode* p, unsigned which) {
     if (l == nullptr) {
         // Only a children cell (or the root's) starts a level.
         LevelGenRef below = startBelow(p, madeInLevel(c->work), false);
-        release(madeInLevel(c->work));
+        releaseLevel(madeInLevel(c->work));
         c->work = 0;
         if (below.get() == nullptr) {
             setCellState(p, which, CellState::Nil);
@@ -134,7 +134,7 @@ void produceCell(const PlantNode* p, unsigned which) {
         if (f.kind == Found::Over) {
             c->work = 0;
             setCellState(p, which, CellState::Nil);
-            release(l);
+            releaseLevel(l);
             return;
         }
         // A validated level leaves its dead ends out.
@@ -151,7 +151,7 @@ void produceCell(const PlantNode* p, unsigned which) {
         c->work = 0;
         if (knownOver(*l)) {
             setCellState(n, 1, CellState::Nil);
-            release(l);
+            releaseLevel(l);
         } else {
             after->work = goesOnWork(l);
         }

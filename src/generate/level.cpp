@@ -22,11 +22,11 @@ LevelGen::~LevelGen() {
     if (link != nullptr) dropLink(link);
 }
 
-void retain(LevelGen* l) noexcept {
+void retainLevel(LevelGen* l) noexcept {
     if (l) ++l->refs;
 }
 
-void release(LevelGen* l) noexcept {
+void releaseLevel(LevelGen* l) noexcept {
     // Iteratively: a level may hold the last count of the one above it.
     while (l != nullptr && --l->refs == 0) {
         LevelGen* up = l->up;
@@ -61,7 +61,7 @@ void settleUp(LevelGen& l) {
     if (l.up == nullptr || !l.bitsKnown || !l.derived) return;
     const LevelGen::Derived& d = *l.derived;
     if ((d.pool || d.poolKnown) && d.projected) {
-        release(l.up);
+        releaseLevel(l.up);
         l.up = nullptr;
     }
 }

@@ -104,13 +104,13 @@ LevelGen* childLevelIn(void* mem, LevelGen& p, const PlantNode* n) {
     l->link = n;
     ++n->links;
     l->up = &p;
-    retain(&p);
+    retainLevel(&p);
     try {
         fillChildLevel(l, p, sel);
     } catch (...) {
         // What it holds goes back (its storage is the caller's).
         l->~LevelGen();
-        release(&p);
+        releaseLevel(&p);
         throw;
     }
     return l;

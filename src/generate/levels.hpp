@@ -173,12 +173,13 @@ LevelGen* newLevel(const Root& root);
 // A key unique over the run, for what is remembered of a level elsewhere.
 std::uint64_t nextSerial();
 
-// A counted handle to a level.
-void retain(LevelGen* l) noexcept;
-void release(LevelGen* l) noexcept;
+// A level's count, one more or one less (the last one: the level goes, and
+// with it the counts it held of the levels above); and a counted handle.
+void retainLevel(LevelGen* l) noexcept;
+void releaseLevel(LevelGen* l) noexcept;
 struct LevelCount {
-    static void retain(LevelGen* l) noexcept { levels::retain(l); }
-    static void release(LevelGen* l) noexcept { levels::release(l); }
+    static void retain(LevelGen* l) noexcept { retainLevel(l); }
+    static void release(LevelGen* l) noexcept { releaseLevel(l); }
 };
 using LevelGenRef = Counted<LevelGen, LevelCount>;
 

@@ -13,8 +13,8 @@ void dropCell(const PlantNode* p, unsigned which, RecordCell& c) noexcept {
         case CellState::Cons: c.head.~Plant(); break;
         case CellState::Pending:
         case CellState::Running: {
-            if (LevelGen* own = goesOnLevel(c.work)) release(own);
-            else release(madeInLevel(c.work));
+            if (LevelGen* own = goesOnLevel(c.work)) releaseLevel(own);
+            else releaseLevel(madeInLevel(c.work));
             break;
         }
         case CellState::Nil: break;

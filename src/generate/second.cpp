@@ -15,7 +15,7 @@ Plant secondNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     n->v.emplace<PlantI>(PlantI{falseFlag(), l.label, Selection::inRecord(n + 1, sel), ownCellList(n, 0)});
     hangUnder(n, l, from);
     n->kids.work = madeInWork(&l);
-    retain(&l);
+    retainLevel(&l);
     return Plant::adopt(n);
 }
 

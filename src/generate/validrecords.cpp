@@ -204,7 +204,7 @@ Plant validNode(LevelGen& l, CourseSpan sel, const PPlantI* from) {
     // Children that no flag will ask for start, if asked, from the chain.
     if (!tooMany && hopeless == Tally::Verdict::Open) {
         n->kids.work = madeInWork(&l);
-        retain(&l);
+        retainLevel(&l);
     }
     return Plant::adopt(n);
 }

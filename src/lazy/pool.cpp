@@ -72,7 +72,7 @@ void dropSlabRef(Chunk* slab) {
 
 // A chunk whose records are all given back goes out of use: spare for its
 // thread, or dead where it has none.
-void release(Chunk* c) {
+void retireChunk(Chunk* c) {
     gChunks.fetch_sub(1, std::memory_order_relaxed);
     if (c->owner != nullptr) {
         linkSpare(c);
@@ -128,7 +128,7 @@ struct Reaper {
                     c->owner = nullptr;
                     c->place = Place::Orphan;
                     c->prev = c->next = nullptr;
-                    if (c->live == 0) release(c);
+                    if (c->live == 0) retireChunk(c);
                     c = next;
                 }
         }
@@ -243,7 +243,7 @@ void* allocateSlow(std::size_t cls) {
 void giveBackSlow(Chunk* c) noexcept {
     switch (c->place) {
         case Place::Orphan:
-            if (c->live == 0) release(c);
+            if (c->live == 0) retireChunk(c);
             return;
         case Place::Current:
             // Empty: starts afresh (everything in it is free).
@@ -252,12 +252,12 @@ void giveBackSlow(Chunk* c) noexcept {
             return;
         case Place::Room:
             unlink(c);
-            release(c);
+            retireChunk(c);
             return;
         case Place::Full:
             unlink(c);
             if (c->live == 0)
-                release(c);
+                retireChunk(c);
             else
                 link(c, Place::Room);
             return;
@@ -340,7 +340,7 @@ void startAfresh() noexcept {
         if (Chunk* c = ps.current[k]) {
             ps.current[k] = nullptr;
             if (c->live == 0) {
-                release(c);
+                retireChunk(c);
             } else {
                 link(c, Place::Full);
             }
