@@ -196,9 +196,10 @@ struct ValidState : LazyRecord {
     }
 };
 
-// The validated interior node over its state.
+// The validated interior node over its state, made from parts (the
+// generator's own validated records are levels::validNode's).
 template <bool WithLabel>
-Plant validNode(ValidState<WithLabel>* st, const Selection& selection) {
+Plant nodeOverState(ValidState<WithLabel>* st, const Selection& selection) {
     Lazy<bool> flag = Lazy<bool>::in(*st, st->flag);
     Lazy<std::string> label = Lazy<std::string>::in(*st, st->label);
     Plants kids = st->kids;
@@ -248,8 +249,10 @@ Plant vplantH(const Done& level, const Plant& node) {
         Plants kids = hopeless == Tally::Verdict::Open ? validFrom(std::move(below), n->children)
                                                        : laterFrom(level, n->selection, n->children);
         if (n->label.forced() && n->label.get().empty())
-            return validNode(new ValidState<false>(std::move(kids), n->label, tooMany, nullTerm, hopeless), n->selection);
-        return validNode(new ValidState<true>(std::move(kids), n->label, tooMany, nullTerm, hopeless), n->selection);
+            return nodeOverState(new ValidState<false>(std::move(kids), n->label, tooMany, nullTerm, hopeless),
+                                 n->selection);
+        return nodeOverState(new ValidState<true>(std::move(kids), n->label, tooMany, nullTerm, hopeless),
+                             n->selection);
     }
     if (const auto* e = std::get_if<EndPlant>(&node->v)) {
         ++genStats().vplants;
