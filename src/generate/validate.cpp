@@ -182,7 +182,7 @@ struct ValidState : LazyRecord {
     Tally::Verdict hopeless;
 
     bool computeFlag() const {
-        return validrule::termFlag(tooMany, hopeless, [this] {
+        return validrule::flagFrom(tooMany, hopeless, [this] {
             for (Plants l = kids; !l.empty(); l = l.tail())
                 if (validFlag(l.head())) return true;
             return false;

@@ -78,7 +78,7 @@ void letGoOfChildren(const PlantNode* p) noexcept {
 
 const bool& termFlag(const PlantNode* p) {
     return computedFlag(p, [p] {
-        const bool any = validrule::termFlag(p->tooMany != 0, verdictOf(p), [p] {
+        const bool any = validrule::flagFrom(p->tooMany != 0, verdictOf(p), [p] {
             // Along the children's cells: the chain from p's own cell holds
             // every node on it (and p is kept through the computation).
             const PlantNode* at = p;

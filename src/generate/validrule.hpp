@@ -12,11 +12,12 @@
 
 namespace zor::validrule {
 
-// Its flag: no plan below an empty term after too many of them, nor where
-// the running totals decided the node early; else whether some child has a
-// valid plan below (`anyValidChild`, asked only then). Counted in genStats.
+// Its flag from what decides it: no plan below an empty term after too many
+// of them, nor where the running totals decided the node early; else
+// whether some child has a valid plan below (`anyValidChild`, asked only
+// then). Counted in genStats.
 template <class AnyValidChild>
-bool termFlag(bool tooMany, Tally::Verdict hopeless, AnyValidChild anyValidChild) {
+bool flagFrom(bool tooMany, Tally::Verdict hopeless, AnyValidChild anyValidChild) {
     const bool open = !tooMany && hopeless == Tally::Verdict::Open;
     const bool any = open && anyValidChild();
     ++genStats().flags;
