@@ -23,10 +23,10 @@ const PlantNode& nodeOf(const Plant& p, const char* where) {
 // cut back to its length before that descent.
 template <class Path, class Visit>
 void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
-    using walk::WalkAt;
+    using walk::WalkList;
     const walk::AsideWalk aside;
     struct Siblings {
-        WalkAt at;
+        WalkList at;
         std::size_t depth;
         std::size_t pathSize;
     };
@@ -36,7 +36,7 @@ void walkTree(const Plant& root, std::size_t depth, Path& path, Visit visit) {
         if (const PlantI* n = visit(p, d)) {
             const bool alone = !stack.empty() && stack.back().at.alone;
             if (!stack.empty()) walk::letGoOf(stack.back().at, p);
-            stack.push_back(Siblings{WalkAt{Plant(), n->children, alone}, d + 1, before});
+            stack.push_back(Siblings{WalkList{Plant(), n->children, alone}, d + 1, before});
         }
     };
     step(root, depth);

@@ -22,7 +22,7 @@ bool takeAside(Plants& at, bool& alone) {
     return false;
 }
 
-bool nextOf(WalkAt& at, Plant& p) {
+bool nextOf(WalkList& at, Plant& p) {
     p = Plant();
     if (at.ahead) {
         p = std::move(at.ahead);
@@ -37,7 +37,7 @@ bool nextOf(WalkAt& at, Plant& p) {
     return true;
 }
 
-void letGoOf(WalkAt& at, const Plant& p) {
+void letGoOf(WalkList& at, const Plant& p) {
     if (!at.alone || at.ahead) return;
     const std::uintptr_t w = at.rest.hostedWord();
     if (w == 0 || plant_detail::hostOf(w) != p.get()) return;

@@ -40,7 +40,7 @@ struct AsideWalk {
 
 // A list a walk is in: a node taken ahead (see letGoOf), the rest, and
 // whether the walk holds them alone.
-struct WalkAt {
+struct WalkList {
     Plant ahead;
     Plants rest;
     bool alone = false;
@@ -49,13 +49,13 @@ struct WalkAt {
 // The next node of the list into p (false at its end); the list moves past
 // it. The node held in p before goes first, so that the walk holds nothing
 // of it while the next cell is produced. Polls once per node read in place.
-bool nextOf(WalkAt& at, Plant& p);
+bool nextOf(WalkList& at, Plant& p);
 
 // Before the walk goes below p, just taken from a list it holds alone: where
 // the rest of the list is a cell of p's own record, which also holds p's
 // children and so everything produced below p, the next node is taken ahead,
 // so that the list holds nothing of p while the walk is below it.
-void letGoOf(WalkAt& at, const Plant& p);
+void letGoOf(WalkList& at, const Plant& p);
 
 // Adds to n (anything with prefix ++) one per interior and suspended node
 // of the trees; with validOnly, only the interior nodes on valid branches
@@ -68,8 +68,8 @@ void letGoOf(WalkAt& at, const Plant& p);
 template <class N>
 void countInto(bool validOnly, N& n, Plants trees, bool held) {
     const AsideWalk walk;
-    std::vector<WalkAt> stack;
-    stack.push_back(WalkAt{Plant(), std::move(trees), !held});
+    std::vector<WalkList> stack;
+    stack.push_back(WalkList{Plant(), std::move(trees), !held});
     Plant p;
     while (!stack.empty()) {
         if (!nextOf(stack.back(), p)) {
@@ -82,7 +82,7 @@ void countInto(bool validOnly, N& n, Plants trees, bool held) {
             ++n;
             letGoOf(stack.back(), p);
             const bool alone = stack.back().alone;
-            stack.push_back(WalkAt{Plant(), i->children, alone});
+            stack.push_back(WalkList{Plant(), i->children, alone});
         } else if (std::holds_alternative<SPlant>(p->v)) {
             ++n;
         }

@@ -115,9 +115,10 @@ namespace {
 
 using namespace enumerate_detail;
 
-// The walk's position: the node where candidate k is next to decide, below
-// the takes of the stack top. A null top means the walk is over.
-struct WalkAt {
+// The walk's position in shared frames (a LedSubsets cursor keeps its path
+// itself): the node where candidate k is next to decide, below the takes of
+// the stack top. A null top means the walk is over.
+struct FrameCursor {
     FrameP top;
     std::uint32_t k = 0;
 };
@@ -519,7 +520,7 @@ bool backtrack(const Ctx& x, P& p, std::uint32_t& k) {
 }
 
 // The local takes made shared frames: the cursor that continues the walk.
-[[gnu::noinline]] WalkAt settle(const Ctx& x, Path& p, std::uint32_t k) {
+[[gnu::noinline]] FrameCursor settle(const Ctx& x, Path& p, std::uint32_t k) {
     FrameP top = std::move(p.base);
     for (std::size_t i = 0; i < p.idx.size(); ++i) {
         auto t = std::make_shared<Frame>(x.valueCount);
@@ -529,7 +530,7 @@ bool backtrack(const Ctx& x, P& p, std::uint32_t& k) {
         std::copy(p.vals.data() + i * x.valueCount, p.vals.data() + (i + 1) * x.valueCount, t->vals());
         top = std::move(t);
     }
-    return WalkAt{std::move(top), k};
+    return FrameCursor{std::move(top), k};
 }
 
 struct Pick {
@@ -578,7 +579,7 @@ template <class P, class StandAt>
 
 // Walks from the cursor to the next result. The caller's cursor stays as it
 // was if an interrupt or error lands.
-std::optional<std::pair<Pick, WalkAt>> next(const Ctx& x, const WalkAt& from) {
+std::optional<std::pair<Pick, FrameCursor>> next(const Ctx& x, const FrameCursor& from) {
     if (from.top == nullptr) return std::nullopt;
     Path& p = scratch<Path, struct NextPath>();
     // The path holds the cursor's frames for the call only: kept past it (an
@@ -598,7 +599,7 @@ std::optional<std::pair<Pick, WalkAt>> next(const Ctx& x, const WalkAt& from) {
     const std::optional<Credit> remainder = toResult(x, x.firstPass, p, k, [](std::uint32_t) {});
     if (!remainder) return std::nullopt;
     Pick f{selectionOf(x, p), *remainder};
-    if (!backtrack(x, p, k)) return std::make_pair(std::move(f), WalkAt{});
+    if (!backtrack(x, p, k)) return std::make_pair(std::move(f), FrameCursor{});
     return std::make_pair(std::move(f), settle(x, p, k));
 }
 
@@ -646,8 +647,8 @@ template <class T, class Make>
 [[gnu::noinline]] List<T> enumeration(const Given& given, const CandidatesGiven& cands, Make make) {
     Built built = buildCtx(given, cands);
     std::shared_ptr<const Ctx> ctx = std::move(built.ctx);
-    WalkAt start{std::move(built.root), 0};
-    return lunfold<T>(std::move(start), [ctx, make](const WalkAt& c) -> std::optional<std::pair<T, WalkAt>> {
+    FrameCursor start{std::move(built.root), 0};
+    return lunfold<T>(std::move(start), [ctx, make](const FrameCursor& c) -> std::optional<std::pair<T, FrameCursor>> {
         auto r = next(*ctx, c);
         if (!r) return std::nullopt;
         return std::make_pair(make(std::move(r->first)), std::move(r->second));
