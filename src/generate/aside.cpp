@@ -41,7 +41,7 @@ struct AsideLists {
         while (!recent.empty()) dropLast();
     }
 };
-thread_local AsideLists gAsideLists;
+thread_local AsideLists tAsideLists;
 
 // The fillings of a node each read the same first-pass levels below it
 // again: this many lists hold those below the last several terms of a walk,
@@ -53,7 +53,7 @@ constexpr std::size_t kAsideLists = 256;
 
 PPlants asideChildren(const PPlantI& from, const PPlant* keep, const PlantNode* holder) {
     if (!from.again) return from.children();
-    AsideLists& a = gAsideLists;
+    AsideLists& a = tAsideLists;
     if (const auto it = a.at.find(&from); it != a.at.end()) {
         a.recent.splice(a.recent.begin(), a.recent, it->second);
         return it->second->list;
@@ -69,7 +69,7 @@ PPlants asideChildren(const PPlantI& from, const PPlant* keep, const PlantNode* 
 }
 
 void letGoOfAsideChildren() noexcept {
-    AsideLists& a = gAsideLists;
+    AsideLists& a = tAsideLists;
     while (!a.recent.empty()) a.dropLast();
 }
 
