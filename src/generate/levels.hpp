@@ -84,6 +84,10 @@ struct LevelGen {
     bool tallied = false;   // (validated) the demands' totals after the courses done follow the record
     bool bitsKnown = false;
     std::uint8_t nStanding = 0, nListed = 0;  // done bits in the record: words of each
+    // How many set totals follow the record (totals()): the root's at the
+    // first term, then never more than there are set limits (fillChildLevel,
+    // levelmake.cpp), so it can be fewer than the root's. The room for them
+    // is the root's nTotals all the same: the done bits start after it.
     std::uint32_t nTotals = 0;
     const Root* root = nullptr;
     const PlantNode* link = nullptr;  // a link: the record whose courses came last (the root: none yet)
