@@ -10,23 +10,6 @@
 
 namespace zor {
 
-Courses closeNexts(const std::function<const Courses&(const Course&)>& follow, const Courses& xs) {
-    if (xs.empty()) return {};
-    Courses cur = xs;
-    for (;;) {
-        Courses next = cur;
-        for (CourseRef x : cur) {
-            const Courses& f = follow(*x);
-            next.insert(next.end(), f.begin(), f.end());
-        }
-        next = dedupCourses(next);
-        bool same = next.size() == cur.size();
-        for (std::size_t i = 0; same && i < next.size(); ++i) same = courseEq(*next[i], *cur[i]);
-        if (same) return cur;
-        cur = std::move(next);
-    }
-}
-
 Credit creditAdjustOf(const std::vector<Row>& rows, Credit minCPS, Credit priorCredit) {
     Credit sum = 0;
     for (const Row& row : rows)
@@ -223,50 +206,28 @@ Plants secondPassTrees(const Search& s, const Env& env, const When& start, PPlan
     return g12plants(G12Args{env, rootTermState(s, *env->hp, start, Pass::Second), std::move(firstPass)});
 }
 
-Addable addableOf(const Search& s) {
-    // Second-pass selections hold pool courses, the rows' entries and the
-    // follow-on courses of what is taken: the pools and the rows' courses,
-    // closed under follow-ons. Placeholders may stand in several rows.
-    Addable a;
-    Courses named = concatCourses(s.prioverse(), s.secoverse());
-    for (const Row& row : s.selectionRows())
-        for (const Item& it : row) {
-            if (!it.isCourse()) continue;
-            if (isNullC(*it.course)) a.extras.push_back(it.course);
-            else named.push_back(it.course);
-        }
-    Courses closed = closeNexts(nextsOf, dedupCourses(named));
-    for (CourseRef c : closed) {
-        if (isNullC(*c)) a.extras.push_back(c);
-        else a.courses.push_back(c);
-    }
-    return a;
+namespace {
+// What validation's rule reads of the search, for plans that start in
+// `start`: the given set limits, the pools, the selection rows, the prior
+// study, the maximum duration and the names.
+ValidationInputs validationInputsOf(const Search& s, const When& start) {
+    // Asked one by one, in this order: the values are computed on first use
+    // and may fail, and the first to fail is the error the search reports.
+    ValidationInputs in;
+    in.limits = s.inputs().hp->setlims;
+    in.prioverse = s.prioverse();
+    in.secoverse = s.secoverse();
+    in.rows = s.selectionRows();
+    in.priors = s.rulePriors();
+    in.start = start;
+    in.termsLeft = s.maxDuration();
+    in.symtab = s.inputs().symtab;
+    return in;
 }
+}  // namespace
 
 Plants validTrees(const Search& s, const Env& env, const When& start, Plants secondPass) {
-    // The second pass ends a plan only within the set limits, so validation
-    // may ask them as part of the rule: its early decision then also sees a
-    // limit that what can still be added cannot meet. The "#somewheres"
-    // limit is left out: its courses need not nest with the rule's sets, and
-    // the commitments are followed by both passes.
-    std::shared_ptr<const HP> hp = withLimitDemands(env->hp, s.inputs().hp->setlims);
-    // What can be added less what comes too late; either pass chooses from
-    // its pool, here both at once.
-    Addable addable = addableOf(s);
-    const Courses pool = concatCourses(s.prioverse(), s.secoverse());
-    addable = addableInTime(std::move(addable), env, pool, Rows(s.selectionRows()), s.rulePriors(), start,
-                            s.maxDuration());
-    // A demand that the credit steps of what can be added never meet makes
-    // every plan fail the rule: validation is told so at once.
-    if (env->termsBound) hp = withStepsDecided(hp, s.rulePriors(), addable);
-    Env venvEnv = env;
-    if (hp != env->hp) {
-        auto e = std::make_shared<GenEnv>(*env);
-        e->hp = std::move(hp);
-        venvEnv = std::move(e);
-    }
-    auto venv = std::make_shared<const ValidEnv>(ValidEnv(std::move(venvEnv), s.inputs().symtab, std::move(addable)));
-    return vplantsH(std::move(venv), 0, s.rulePriors(), std::move(secondPass));
+    return vplantsH(validationEnv(env, validationInputsOf(s, start)), 0, s.rulePriors(), std::move(secondPass));
 }
 
 }  // namespace zor

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "generate/demandrule.hpp"
 #include "generate/generate.hpp"
 #include "lazy/lazy.hpp"
 #include "model/course.hpp"
@@ -38,10 +38,6 @@ struct SearchInputs {
     // the search, so they go when the search and its plan trees are gone.
     std::shared_ptr<CourseArena> courses;
 };
-
-// The list followed by the follow-on courses of its members, first
-// occurrences kept, repeated until nothing changes.
-Courses closeNexts(const std::function<const Courses&(const Course&)>& follow, const Courses& xs);
 
 // Placeholder credit of the rows (each placeholder counting at most minCPS)
 // less the credit already earned.
@@ -119,11 +115,9 @@ TermState rootTermState(const Search& s, const HP& hp, const When& start, Pass p
 // pruned at every level.
 PPlants firstPassTrees(const Search& s, const Env& env, const When& start);
 Plants secondPassTrees(const Search& s, const Env& env, const When& start, PPlants firstPass);
-// What the search's second-pass trees can add below their roots (the early
-// decision of hopeless nodes rests on it).
-Addable addableOf(const Search& s);
-// The second-pass trees validated; nodes that cannot hold a complete plan
-// are decided without expanding them.
+// The second-pass trees validated in the environment made of the search's
+// values (validationEnv); nodes that cannot hold a complete plan are decided
+// without expanding them.
 Plants validTrees(const Search& s, const Env& env, const When& start, Plants secondPass);
 
 }  // namespace zor

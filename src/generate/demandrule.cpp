@@ -11,6 +11,47 @@
 
 namespace zor {
 
+Courses closeNexts(const std::function<const Courses&(const Course&)>& follow, const Courses& xs) {
+    if (xs.empty()) return {};
+    Courses cur = xs;
+    for (;;) {
+        Courses next = cur;
+        for (CourseRef x : cur) {
+            const Courses& f = follow(*x);
+            next.insert(next.end(), f.begin(), f.end());
+        }
+        next = dedupCourses(next);
+        bool same = next.size() == cur.size();
+        for (std::size_t i = 0; same && i < next.size(); ++i) same = courseEq(*next[i], *cur[i]);
+        if (same) return cur;
+        cur = std::move(next);
+    }
+}
+
+namespace {
+const Courses& nextsOf(const Course& c) { return nexts(c); }
+}  // namespace
+
+Addable addableOf(const Courses& prioverse, const Courses& secoverse, const std::vector<Row>& rows) {
+    // Second-pass selections hold pool courses, the rows' entries and the
+    // follow-on courses of what is taken: the pools and the rows' courses,
+    // closed under follow-ons. Placeholders may stand in several rows.
+    Addable a;
+    Courses named = concatCourses(prioverse, secoverse);
+    for (const Row& row : rows)
+        for (const Item& it : row) {
+            if (!it.isCourse()) continue;
+            if (isNullC(*it.course)) a.extras.push_back(it.course);
+            else named.push_back(it.course);
+        }
+    Courses closed = closeNexts(nextsOf, dedupCourses(named));
+    for (CourseRef c : closed) {
+        if (isNullC(*c)) a.extras.push_back(c);
+        else a.courses.push_back(c);
+    }
+    return a;
+}
+
 std::shared_ptr<const HP> withLimitDemands(const std::shared_ptr<const HP>& hp, const std::vector<SetLimit>& limits) {
     if (!hp->demands) return hp;
     const std::vector<CreditDemand>& ds = *hp->demands;
@@ -72,6 +113,31 @@ std::shared_ptr<const HP> withStepsDecided(const std::shared_ptr<const HP>& hp, 
     out->demands = std::vector<CreditDemand>{
         CreditDemand{"#out of step", CoursePred([](const Course&) { return false; }), Relation::AtLeast, 1}};
     return out;
+}
+
+std::shared_ptr<const ValidEnv> validationEnv(const Env& env, ValidationInputs in) {
+    // The second pass ends a plan only within the set limits, so validation
+    // may ask them as part of the rule: its early decision then also sees a
+    // limit that what can still be added cannot meet. The "#somewheres"
+    // limit is left out: its courses need not nest with the rule's sets, and
+    // the commitments are followed by both passes.
+    std::shared_ptr<const HP> hp = withLimitDemands(env->hp, in.limits);
+    // What can be added less what comes too late; either pass chooses from
+    // its pool, here both at once.
+    Addable addable = addableOf(in.prioverse, in.secoverse, in.rows);
+    const Courses pool = concatCourses(in.prioverse, in.secoverse);
+    addable = addableInTime(std::move(addable), env, pool, Rows(std::move(in.rows)), in.priors, in.start,
+                            in.termsLeft);
+    // A demand that the credit steps of what can be added never meet makes
+    // every plan fail the rule: validation is told so at once.
+    if (env->termsBound) hp = withStepsDecided(hp, in.priors, addable);
+    Env venvEnv = env;
+    if (hp != env->hp) {
+        auto e = std::make_shared<GenEnv>(*env);
+        e->hp = std::move(hp);
+        venvEnv = std::move(e);
+    }
+    return std::make_shared<const ValidEnv>(ValidEnv(std::move(venvEnv), std::move(in.symtab), std::move(addable)));
 }
 
 }  // namespace zor

@@ -1,17 +1,32 @@
 // What validation of plan trees is given to apply its rule: the set limits
 // as credit demands, the courses that can still be added in time, and a rule
 // that meets nothing where the credit steps of those courses rule out every
-// plan.
+// plan; and the one call that makes validation's environment of them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "generate/generate.hpp"
 #include "model/setlimits.hpp"
+#include "model/symtab.hpp"
+#include "model/when.hpp"
+#include "rules/lists.hpp"
 
 namespace zor {
+
+// The list followed by the follow-on courses of its members, first
+// occurrences kept, repeated until nothing changes.
+Courses closeNexts(const std::function<const Courses&(const Course&)>& follow, const Courses& xs);
+
+// What second-pass trees that choose from the pools `prioverse` and
+// `secoverse` and keep to the prescribed `rows` can add below their roots:
+// the pools and the rows' courses, closed under follow-ons, in `courses`;
+// the placeholders in `extras`, one for each row entry that names one (a
+// placeholder may stand in several rows).
+Addable addableOf(const Courses& prioverse, const Courses& secoverse, const std::vector<Row>& rows);
 
 // The definition with every set limit that no credit demand on the same
 // set already implies added to the demands, its completion rule asking them
@@ -37,5 +52,24 @@ Addable addableInTime(Addable addable, const Env& env, const Courses& pool, cons
 // agree on every plan.
 std::shared_ptr<const HP> withStepsDecided(const std::shared_ptr<const HP>& hp, const Courses& priors,
                                            const Addable& a);
+
+// The values of one search that validation's rule reads.
+struct ValidationInputs {
+    std::vector<SetLimit> limits;  // the configuration's set limits, "#somewheres" not among them
+    Courses prioverse;             // the first pass's pool: the priority courses
+    Courses secoverse;             // the second pass's pool: the other courses
+    std::vector<Row> rows;         // the prescribed rows, one per study period
+    Courses priors;                // prior study as the rule counts it (blocks as their credit)
+    When start;                    // the plans' first term
+    std::int64_t termsLeft = 0;    // the maximum duration
+    Symtree symtab;                // the search's names
+};
+// Validation's environment for the second-pass trees of `env` made from
+// `in`: the definition with the set limits as demands (withLimitDemands)
+// and, where the environment bounds the terms, the steps decided
+// (withStepsDecided); what can be added (addableOf) less what comes too late
+// (addableInTime). The environment itself is kept where the definition
+// stays the same.
+std::shared_ptr<const ValidEnv> validationEnv(const Env& env, ValidationInputs in);
 
 }  // namespace zor

@@ -60,12 +60,15 @@ struct Searched {
     Plants valid() const { return validTrees(*search, env, kStart, second); }
 };
 
+// What the search's second-pass trees can add below their roots.
+Addable addableOfSearch(const Search& s) { return addableOf(s.prioverse(), s.secoverse(), s.selectionRows()); }
+
 // What validation of the search's trees is told can still be added: what
 // the trees can add less what comes too late, from both pools at once.
 Addable inTimeOf(const Searched& run) {
     const Search& s = *run.search;
-    return addableInTime(addableOf(s), run.env, concatCourses(s.prioverse(), s.secoverse()), Rows(s.selectionRows()),
-                         s.rulePriors(), kStart, s.maxDuration());
+    return addableInTime(addableOfSearch(s), run.env, concatCourses(s.prioverse(), s.secoverse()),
+                         Rows(s.selectionRows()), s.rulePriors(), kStart, s.maxDuration());
 }
 
 std::uint64_t nodesMade() {
@@ -135,7 +138,7 @@ TEST(NoPlan, CoursesOutOfTimeChangeNoTree) {
     std::size_t removed = 0;
     for (const Case& c : cases) {
         Searched run(c);
-        const Addable all = addableOf(*run.search);
+        const Addable all = addableOfSearch(*run.search);
         const Addable inTime = inTimeOf(run);
         removed += all.courses.size() - inTime.courses.size();
         for (CourseRef x : inTime.courses) EXPECT_TRUE(courseElem(*x, all.courses)) << c.name;
@@ -157,7 +160,7 @@ TEST(NoPlan, CoursesOutOfTimeChangeNoTree) {
 TEST(NoPlan, ALateCourseTakesItsDependantsOutOfTime) {
     Searched run({"DATA1001 in study period 11", {}, prescribedAt(11, "DATA1001"), {}, {}});
     const CourseRef stat = lkustc("STAT2011", programSymtab());
-    EXPECT_TRUE(courseElem(*stat, addableOf(*run.search).courses));
+    EXPECT_TRUE(courseElem(*stat, addableOfSearch(*run.search).courses));
     EXPECT_FALSE(courseElem(*stat, inTimeOf(run).courses));
     Searched early({"DATA1001 in study period 2", {}, prescribedAt(2, "DATA1001"), {}, {}});
     EXPECT_TRUE(courseElem(*stat, inTimeOf(early).courses));
@@ -202,7 +205,7 @@ TEST(NoPlan, OddBlockCreditIsAnsweredAtTheConfigurationPrompt) {
 TEST(NoPlan, StepsDecidedOnlyWhereNoPlanMeetsTheRule) {
     Searched even({"even", {"COMP1100"}, {}, {}, {}, {{"Options", 4, {"COMP3420"}}}});
     Searched odd({"odd", {"COMP1100"}, {}, {}, {}, {{"Options", 5, {"COMP3420"}}}});
-    const Addable a = addableOf(*even.search), b = addableOf(*odd.search);
+    const Addable a = addableOfSearch(*even.search), b = addableOfSearch(*odd.search);
     EXPECT_EQ(withStepsDecided(even.env->hp, even.search->rulePriors(), a), even.env->hp);
     const std::shared_ptr<const HP> told = withStepsDecided(odd.env->hp, odd.search->rulePriors(), b);
     ASSERT_NE(told, odd.env->hp);

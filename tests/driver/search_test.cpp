@@ -49,19 +49,6 @@ struct World {
     }
 };
 
-TEST(CloseNexts, FollowOnsAfterTheNamedCourses) {
-    World w;
-    CourseRef C = w.course("C");
-    CourseRef B = w.course("B", 2, {}, {C});
-    CourseRef A = w.course("A", 2, {}, {B});
-    CourseRef X = w.course("X");
-    auto nx = [](const Course& c) -> const Courses& { return nexts(c); };
-    EXPECT_EQ(names(closeNexts(nx, {})), "[]");
-    EXPECT_EQ(names(closeNexts(nx, {A})), "[A,B,C]");
-    EXPECT_EQ(names(closeNexts(nx, {X, A})), "[X,A,B,C]");
-    EXPECT_EQ(names(closeNexts(nx, {X, X, C})), "[X,C]");
-}
-
 TEST(SearchValues, PriorStudyAndBlocks) {
     World w;
     CourseRef A = w.course("A", 4), B = w.course("B", 2), C = w.course("C", 2);

@@ -1,16 +1,75 @@
 // What validation is given to apply its rule, over definitions made by hand:
-// the set limits as credit demands.
+// the follow-on closure, what the second pass can add, the set limits as
+// credit demands, and validation's environment made of them.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "gen_support.hpp"
 #include "generate/demandrule.hpp"
 #include "rules/demands.hpp"
 #include "support/courses.hpp"
+#include "support/names.hpp"
 
 namespace zor {
 namespace {
+
+using support::names;
+
+TEST(CloseNexts, FollowOnsAfterTheNamedCourses) {
+    support::CourseStore store;
+    // Kept without a catalogue id: the closure must not depend on one.
+    auto course = [&store](const std::string& n, Courses nexts = {}) {
+        return store.keep(makeCourse(n, n, 2, {}, {}, support::everyTerm(), std::nullopt, std::nullopt,
+                                     std::move(nexts), {}));
+    };
+    CourseRef C = course("C");
+    CourseRef B = course("B", {C});
+    CourseRef A = course("A", {B});
+    CourseRef X = course("X");
+    auto nx = [](const Course& c) -> const Courses& { return nexts(c); };
+    EXPECT_EQ(names(closeNexts(nx, {})), "[]");
+    EXPECT_EQ(names(closeNexts(nx, {A})), "[A,B,C]");
+    EXPECT_EQ(names(closeNexts(nx, {X, A})), "[X,A,B,C]");
+    EXPECT_EQ(names(closeNexts(nx, {X, X, C})), "[X,C]");
+}
+
+// The pools first, then the rows' courses, each once, closed under
+// follow-ons; a placeholder once for every row entry that names it, and a
+// set or pattern entry not at all.
+TEST(DemandRule, WhatTheSecondPassCanAdd) {
+    support::CourseStore store;
+    CourseRef F = store.course("F"), G = store.course("G");
+    CourseRef P = store.course("P", 2, {}, {}, {G}), A = store.course("A"), R = store.course("R", 2, {}, {}, {F});
+    CourseRef N = store.nullc("N", 2), M = store.nullc("M", 4);
+    const Item pattern = Item::ofTest(CoursePred([](const Course&) { return true; }));
+    struct Case {
+        const char* what;
+        Courses prioverse, secoverse;
+        std::vector<Row> rows;
+        const char* courses;
+        const char* extras;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}, {}, "[]", "[]"},
+        {"the pools and their follow-ons", {P}, {A}, {}, "[P,A,G]", "[]"},
+        {"a row's course and its follow-on", {}, {A}, {{Item::ofCourse(R)}}, "[A,R,F]", "[]"},
+        {"a course in a pool and a row", {P}, {A}, {{Item::ofCourse(A)}, {Item::ofCourse(P)}}, "[P,A,G]", "[]"},
+        {"placeholders per entry",
+         {},
+         {A},
+         {{Item::ofCourse(N), pattern}, {Item::ofCourse(M), Item::ofCourse(N)}},
+         "[A]",
+         "[N,M,N]"},
+    };
+    for (const Case& c : cases) {
+        const Addable a = addableOf(c.prioverse, c.secoverse, c.rows);
+        EXPECT_EQ(names(a.courses), c.courses) << c.what;
+        EXPECT_EQ(names(a.extras), c.extras) << c.what;
+    }
+}
 
 // The set limits as demands: those the rule already implies are left out,
 // the others added, and the rule asks them too.
@@ -55,6 +114,66 @@ TEST(DemandRule, SetLimitsAsDemands) {
     plain.demands.reset();
     const auto p = std::make_shared<const HP>(plain);
     EXPECT_EQ(withLimitDemands(p, {SetLimit{"S", s, 6, kUnlimited}}), p);
+}
+
+// Validation's environment of a definition where B needs A done first: the
+// environment itself wherever the definition stays; the limits as demands;
+// the steps decided only with the terms bound; B out of what can be added
+// where one term is left and the terms are counted.
+TEST(DemandRule, ValidationEnvOfTheSearchValues) {
+    gentest::Def d;
+    CourseRef A = d.course("A", 2), B = d.course("B", 2, {}, {PC{{PCitem::Named(A)}, {}}});
+    d.hp.universe = {A, B};
+    const CoursePred s = support::memberByCourseEq({A, B});
+    const Symtree symtab = incst(A, Nsym);
+    struct Case {
+        const char* what;
+        std::optional<Credit> demand;  // an equal demand on {A,B} of this amount
+        std::vector<SetLimit> limits;
+        bool termsBound;
+        std::int64_t termsLeft;
+        bool sameEnv;         // the environment itself, not a copy with another definition
+        const char* demands;  // the names of the demands of the definition validation is given
+        const char* courses;  // what can be added
+    };
+    const std::vector<Case> cases = {
+        {"no demands", std::nullopt, {SetLimit{"S", s, 2, 4}}, true, 2, true, "", "[A,B]"},
+        {"a limit the demand implies", 4, {SetLimit{"S", s, 2, kUnlimited}}, true, 2, true, "S", "[A,B]"},
+        {"a limit added", 4, {SetLimit{"U", s, 2, 4}}, true, 2, false, "S U U", "[A,B]"},
+        {"out of step", 5, {}, true, 2, false, "#out of step", "[A,B]"},
+        {"out of step, terms not bound", 5, {}, false, 2, true, "S", "[A,B]"},
+        {"one term left", std::nullopt, {}, true, 1, true, "", "[A]"},
+        {"one term left, terms not bound", std::nullopt, {}, false, 1, true, "", "[A,B]"},
+    };
+    for (const Case& c : cases) {
+        HP hp = d.hp;
+        if (c.demand) {
+            hp.demands = std::vector<CreditDemand>{CreditDemand{"S", s, Relation::Equal, *c.demand}};
+            hp.valid = [ds = *hp.demands](const Courses& cs) { return meetsDemands(ds, cs); };
+        }
+        auto genEnv = std::make_shared<GenEnv>(*makeEnv(std::make_shared<const HP>(hp), gentest::options({})));
+        genEnv->termsBound = c.termsBound;
+        const Env env = genEnv;
+        ValidationInputs in;
+        in.limits = c.limits;
+        in.secoverse = {A, B};
+        in.start = When{"s1", 2019};
+        in.termsLeft = c.termsLeft;
+        in.symtab = symtab;
+        const std::shared_ptr<const ValidEnv> venv = validationEnv(env, in);
+        EXPECT_EQ(venv->env == env, c.sameEnv) << c.what;
+        if (!c.sameEnv) {
+            EXPECT_EQ(venv->env->termsBound, c.termsBound) << c.what;
+        }
+        std::string demands;
+        if (venv->env->hp->demands)
+            for (const CreditDemand& x : *venv->env->hp->demands) demands += (demands.empty() ? "" : " ") + x.name;
+        EXPECT_EQ(demands, c.demands) << c.what;
+        ASSERT_TRUE(venv->addable.has_value()) << c.what;
+        EXPECT_EQ(names(venv->addable->courses), c.courses) << c.what;
+        EXPECT_EQ(venv->symtab, symtab) << c.what;
+        EXPECT_TRUE(venv->early) << c.what;
+    }
 }
 
 }  // namespace
