@@ -1,5 +1,6 @@
-// Shared by the benchmarks: heap accounting through the global allocator
-// and the delivered definition's configurations (by hand and built-in).
+// Shared by the benchmarks: heap accounting through the global allocator,
+// the delivered definition's configurations (by hand and built-in), and the
+// two ways through their trees that are measured: the first plan and a walk.
 // Include from exactly one source file per benchmark program: it replaces
 // the global operator new and delete.
 #pragma once
@@ -149,6 +150,41 @@ inline std::vector<Plants> leftmostPlan(const Plants& roots) {
         l = firstValid(n->children);
     }
     return path;
+}
+
+// Depth-first over the valid nodes, counting complete plans. A step that an
+// interrupt cuts off changes nothing, so the walk resumes where it stopped.
+struct Walker {
+    std::vector<Plants> stack;
+    std::uint64_t plans = 0;
+    explicit Walker(const Plants& roots) : stack{roots} {}
+    void run(std::uint64_t limit) {
+        while (!stack.empty() && plans < limit) {
+            Plants& top = stack.back();
+            if (top.empty()) {
+                stack.pop_back();
+                continue;
+            }
+            const Plant p = top.head();
+            if (const auto* n = std::get_if<PlantI>(&p->v)) {
+                const bool valid = n->validBelow.get();
+                top = top.tail();
+                if (valid) stack.push_back(n->children);
+            } else if (const auto* e = std::get_if<EndPlant>(&p->v)) {
+                const bool complete = e->complete.get();
+                top = top.tail();
+                if (complete) ++plans;
+            } else {
+                top = top.tail();
+            }
+        }
+    }
+};
+
+inline std::uint64_t walkPlans(const Plants& roots, std::uint64_t limit) {
+    Walker w(roots);
+    w.run(limit);
+    return w.plans;
 }
 
 }  // namespace zor::bench

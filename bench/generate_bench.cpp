@@ -57,6 +57,8 @@ using bench::firstValid;
 using bench::leftmostPlan;
 using bench::nodesMade;
 using bench::Run;
+using bench::Walker;
+using bench::walkPlans;
 
 void BM_FirstPlan(benchmark::State& st, Config c) {
     std::uint64_t nodes = 0;
@@ -113,41 +115,6 @@ void BM_RightSiblings(benchmark::State& st, Config c) {
         st.ResumeTiming();
     }
     st.counters["siblings"] = static_cast<double>(found > 0 ? found - 1 : 0);
-}
-
-// Depth-first over the valid nodes, counting complete plans. A step that an
-// interrupt cuts off changes nothing, so the walk resumes where it stopped.
-struct Walker {
-    std::vector<Plants> stack;
-    std::uint64_t plans = 0;
-    explicit Walker(const Plants& roots) : stack{roots} {}
-    void run(std::uint64_t limit) {
-        while (!stack.empty() && plans < limit) {
-            Plants& top = stack.back();
-            if (top.empty()) {
-                stack.pop_back();
-                continue;
-            }
-            const Plant p = top.head();
-            if (const auto* n = std::get_if<PlantI>(&p->v)) {
-                const bool valid = n->validBelow.get();
-                top = top.tail();
-                if (valid) stack.push_back(n->children);
-            } else if (const auto* e = std::get_if<EndPlant>(&p->v)) {
-                const bool complete = e->complete.get();
-                top = top.tail();
-                if (complete) ++plans;
-            } else {
-                top = top.tail();
-            }
-        }
-    }
-};
-
-std::uint64_t walkPlans(const Plants& roots, std::uint64_t limit) {
-    Walker w(roots);
-    w.run(limit);
-    return w.plans;
 }
 
 void BM_Walk(benchmark::State& st, Config c) {

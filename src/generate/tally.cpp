@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "rules/demands.hpp"
 
@@ -171,6 +172,10 @@ bool Tally::reachable(const S* tot, const S* open) const {
 // ---- making the bookkeeping ----
 
 namespace {
+
+// Bit d for each of the first n demands (n at most 64).
+std::uint64_t firstDemands(std::size_t n) { return n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
 // Sum of the magnitudes of the credits, nothing if beyond `limit`.
 bool addMagnitudes(Credit& sum, const Courses& cs, Credit limit) {
     for (CourseRef c : cs) {
@@ -182,97 +187,138 @@ bool addMagnitudes(Credit& sum, const Courses& cs, Credit limit) {
     }
     return true;
 }
-}  // namespace
 
-std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
-    const HP& hp = *v.env->hp;
-    if (!hp.demands || hp.demands->size() > 64) return nullptr;
-    auto t = std::make_shared<Tally>();
-    const std::vector<CreditDemand>& ds = *hp.demands;
-    t->demands = &ds;
-    t->count = ds.size();
-    t->bounded = v.early && v.addable.has_value();
-    const std::size_t n = t->count;
-    // Every course that can be done below the roots is listed: no sum
-    // leaves a range that the magnitudes of all their credits stay within.
+// Bytes per total where every course that can be done below the roots is
+// `root`'s or listed in `a`: 2 or 4 where the magnitudes of all their
+// credits sum within that range, so that no sum of them can leave it; else 8.
+std::size_t totalWidth(const Courses& root, const Addable& a) {
     Credit magnitude = 0;
-    const bool bounded = t->bounded && addMagnitudes(magnitude, root, kCreditMax) &&
-                         addMagnitudes(magnitude, v.addable->courses, kCreditMax) &&
-                         addMagnitudes(magnitude, v.addable->extras, kCreditMax);
-    if (bounded && magnitude <= std::numeric_limits<std::int16_t>::max()) t->width = 2;
-    else if (bounded && magnitude <= std::numeric_limits<std::int32_t>::max()) t->width = 4;
-    t->narrow = t->width < 8;
-    if (t->bounded) {
-        t->addable = v.addable->courses;
-        t->words = (t->addable.size() + 63) / 64;
-    }
-    t->bytes = 8 * t->words + t->width * 2 * n;
-    if (!t->bounded) return t;
+    if (!addMagnitudes(magnitude, root, kCreditMax) || !addMagnitudes(magnitude, a.courses, kCreditMax) ||
+        !addMagnitudes(magnitude, a.extras, kCreditMax))
+        return 8;
+    if (magnitude <= std::numeric_limits<std::int16_t>::max()) return 2;
+    if (magnitude <= std::numeric_limits<std::int32_t>::max()) return 4;
+    return 8;
+}
 
-    std::vector<char> fromAbove(n, 1), fromBelow(n, 1);
-    t->open0.assign(n, 0);
-    t->gain.assign(t->addable.size() * n, 0);
-    t->gainSets.assign(t->addable.size(), 0);
-    auto count = [&](const Course& c, std::size_t slot, bool addable) {
+// The credit the courses still open could add to the demands' sets, at the
+// roots. Kept only for a demand whose open credit is a bound (bit d of
+// `bounds`): the positive credit of the courses in its set sums within a
+// quarter of the credit range, so it stays exact once reduced; for the
+// others it is 0 throughout.
+struct OpenCredit {
+    std::vector<Credit> open0;            // per demand: of every addable course and extra
+    std::vector<Credit> gain;             // per addable course and demand: its share, if positive
+    std::vector<std::uint64_t> gainSets;  // per addable course: the demands with a share
+    std::uint64_t bounds = 0;
+    std::uint64_t unlowered = 0;  // bit d: no course in demand d's set has negative credit
+};
+OpenCredit openCredit(const std::vector<CreditDemand>& ds, const Courses& addable, const Courses& extras) {
+    const std::size_t n = ds.size();
+    OpenCredit o;
+    o.open0.assign(n, 0);
+    o.gain.assign(addable.size() * n, 0);
+    o.gainSets.assign(addable.size(), 0);
+    o.bounds = o.unlowered = firstDemands(n);
+    // `slot`: the place among the addable courses, or none for an extra.
+    auto count = [&](const Course& c, std::optional<std::size_t> slot) {
         for (std::size_t d = 0; d < n; ++d) {
             if (!ds[d].set(c)) continue;
+            const std::uint64_t bit = std::uint64_t{1} << d;
             const Credit cr = credit(c);
-            if (cr < 0) fromAbove[d] = 0;
+            if (cr < 0) o.unlowered &= ~bit;
             if (cr <= 0) continue;
-            const auto sum = addCreditChecked(t->open0[d], cr);
-            // Beyond the range the open credit would be no bound once reduced.
-            if (!sum || *sum > kCreditMax / 4) fromBelow[d] = 0;
-            else t->open0[d] = *sum;
-            if (addable) {
-                t->gain[slot * n + d] = cr;
-                t->gainSets[slot] |= std::uint64_t{1} << d;
+            const auto sum = addCreditChecked(o.open0[d], cr);
+            if (!sum || *sum > kCreditMax / 4) o.bounds &= ~bit;
+            else o.open0[d] = *sum;
+            if (slot) {
+                o.gain[*slot * n + d] = cr;
+                o.gainSets[*slot] |= bit;
             }
         }
     };
-    for (std::size_t i = 0; i < t->addable.size(); ++i) count(*t->addable[i], i, true);
-    for (CourseRef c : v.addable->extras) count(*c, 0, false);
+    for (std::size_t i = 0; i < addable.size(); ++i) count(*addable[i], i);
+    for (CourseRef c : extras) count(*c, std::nullopt);
     for (std::size_t d = 0; d < n; ++d) {
-        if (!fromBelow[d]) {
-            // No bound: the open credit is not kept at all.
-            t->open0[d] = 0;
-            for (std::size_t i = 0; i < t->addable.size(); ++i) t->gain[i * n + d] = 0;
-            for (std::uint64_t& g : t->gainSets) g &= ~(std::uint64_t{1} << d);
-        }
-        if (fromAbove[d] && ds[d].rel != Relation::AtLeast) t->above |= std::uint64_t{1} << d;
-        if (fromBelow[d] && ds[d].rel != Relation::AtMost) t->below |= std::uint64_t{1} << d;
+        const std::uint64_t bit = std::uint64_t{1} << d;
+        if (o.bounds & bit) continue;
+        o.open0[d] = 0;
+        for (std::size_t i = 0; i < addable.size(); ++i) o.gain[i * n + d] = 0;
+        for (std::uint64_t& g : o.gainSets) g &= ~bit;
     }
-    t->addableShut.push_back(0);
-    for (std::size_t i = 0; i < t->addable.size(); ++i) {
-        for (std::size_t j = 0; j < t->addable.size(); ++j)
-            if (i != j && (elemInc(*t->addable[i], *t->addable[j]) || elemInc(*t->addable[j], *t->addable[i])))
-                t->shuts.push_back(static_cast<std::uint32_t>(j));
-        t->addableShut.push_back(static_cast<std::uint32_t>(t->shuts.size()));
-    }
+    return o;
+}
 
-    // Nesting, over every course that can be done below the roots.
-    Courses all = root;
-    all.insert(all.end(), t->addable.begin(), t->addable.end());
-    all.insert(all.end(), v.addable->extras.begin(), v.addable->extras.end());
-    std::vector<std::uint64_t> in(all.size());  // per course: its demands
-    std::vector<std::size_t> size(n, 0);
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        in[k] = t->of(*all[k]).sets;
-        for (std::uint64_t m = in[k]; m != 0; m &= m - 1) ++size[static_cast<std::size_t>(std::countr_zero(m))];
+// Bit d for the demands with an upper amount (`upper`), else with a lower one.
+std::uint64_t withAmount(const std::vector<CreditDemand>& ds, bool upper) {
+    const Relation none = upper ? Relation::AtLeast : Relation::AtMost;
+    std::uint64_t m = 0;
+    for (std::size_t d = 0; d < ds.size(); ++d)
+        if (ds[d].rel != none) m |= std::uint64_t{1} << d;
+    return m;
+}
+
+// The addable courses that each addable course rules out (selok rejects
+// the two together: either includes the other), a run per course in
+// `shuts`, course i's from `from[i]` to `from[i + 1]`.
+struct ShutRuns {
+    std::vector<std::uint32_t> shuts;
+    std::vector<std::uint32_t> from;
+};
+ShutRuns shutsAmong(const Courses& addable) {
+    ShutRuns r;
+    r.from.push_back(0);
+    for (std::size_t i = 0; i < addable.size(); ++i) {
+        for (std::size_t j = 0; j < addable.size(); ++j)
+            if (i != j && (elemInc(*addable[i], *addable[j]) || elemInc(*addable[j], *addable[i])))
+                r.shuts.push_back(static_cast<std::uint32_t>(j));
+        r.from.push_back(static_cast<std::uint32_t>(r.shuts.size()));
     }
-    bool nests = t->narrow && std::all_of(fromBelow.begin(), fromBelow.end(), [](char b) { return b != 0; });
-    // common[d][e]: the courses in both sets
-    std::vector<std::size_t> common(n * n, 0);
-    for (std::uint64_t s : in)
+    return r;
+}
+
+// Every course that can be done below the roots: theirs, then the addable
+// courses, then the extras.
+Courses everyCourse(const Courses& root, const Addable& a) {
+    Courses all = root;
+    all.insert(all.end(), a.courses.begin(), a.courses.end());
+    all.insert(all.end(), a.extras.begin(), a.extras.end());
+    return all;
+}
+
+// How the demands' sets overlap, given per course the demands whose sets
+// hold it (`in`): per demand the courses in its set, and per pair of
+// demands d, e the courses in both (`common[d * n + e]`).
+struct Overlap {
+    std::vector<std::size_t> size;
+    std::vector<std::size_t> common;
+};
+Overlap overlapOf(const std::vector<std::uint64_t>& in, std::size_t n) {
+    Overlap o;
+    o.size.assign(n, 0);
+    o.common.assign(n * n, 0);
+    for (std::uint64_t s : in) {
+        for (std::uint64_t m = s; m != 0; m &= m - 1) ++o.size[static_cast<std::size_t>(std::countr_zero(m))];
         for (std::uint64_t a = s; a != 0; a &= a - 1)
             for (std::uint64_t b = s; b != 0; b &= b - 1)
-                ++common[static_cast<std::size_t>(std::countr_zero(a)) * n +
-                         static_cast<std::size_t>(std::countr_zero(b))];
+                ++o.common[static_cast<std::size_t>(std::countr_zero(a)) * n +
+                           static_cast<std::size_t>(std::countr_zero(b))];
+    }
+    return o;
+}
+
+// Where the n sets nest (any two disjoint, or one holding the other): per
+// demand the smallest other demand whose set holds its set (-1: none);
+// among sets alike, the earlier holds the later. Nothing where two sets
+// overlap otherwise.
+std::optional<std::vector<std::int32_t>> nestParents(const Overlap& o, std::size_t n) {
+    const std::vector<std::size_t>& size = o.size;
     std::vector<std::int32_t> parent(n, -1);
-    for (std::size_t d = 0; d < n && nests; ++d) {
+    for (std::size_t d = 0; d < n; ++d) {
         for (std::size_t e = 0; e < n; ++e) {
             if (e == d) continue;
-            const std::size_t both = common[d * n + e];
-            if (both != 0 && both != size[d] && both != size[e]) nests = false;
+            const std::size_t both = o.common[d * n + e];
+            if (both != 0 && both != size[d] && both != size[e]) return std::nullopt;
             // e holds d; among sets alike, the earlier holds the later.
             const bool holds = both == size[d] && (size[e] != size[d] || e < d);
             if (!holds) continue;
@@ -282,24 +328,75 @@ std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
                 parent[d] = static_cast<std::int32_t>(e);
         }
     }
-    if (nests) {
-        std::vector<std::uint32_t> order;
-        for (std::size_t d = 0; d < n; ++d) order.push_back(static_cast<std::uint32_t>(d));
-        // Smaller sets first; among sets alike, the later (held) first.
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return size[a] != size[b] ? size[a] < size[b] : a > b;
-        });
-        // Totals stay within 2^31 in magnitude: an amount beyond 2^40 either
-        // way compares with every reach as that bound does.
-        constexpr Credit kFar = Credit{1} << 40;
-        constexpr Credit kNone = std::numeric_limits<Credit>::max();  // no reach comes near it
-        for (std::uint32_t d : order) {
-            const Credit amount = std::clamp(ds[d].amount, -kFar, kFar);
-            t->forest.push_back(Tally::Nest{
-                d, parent[d] < 0 ? static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(parent[d]),
-                ds[d].rel != Relation::AtMost ? amount : -kNone, ds[d].rel != Relation::AtLeast ? amount : kNone});
+    return parent;
+}
+
+// The nesting in the order the verdicts walk it, every demand after those
+// inside its set (smaller sets first; among sets alike, the later, held,
+// first), each with its parent (`parent`, -1: none) and its amounts.
+std::vector<Tally::Nest> nestForest(const std::vector<CreditDemand>& ds, const std::vector<std::size_t>& size,
+                                    const std::vector<std::int32_t>& parent) {
+    const std::size_t n = ds.size();
+    std::vector<std::uint32_t> order;
+    for (std::size_t d = 0; d < n; ++d) order.push_back(static_cast<std::uint32_t>(d));
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return size[a] != size[b] ? size[a] < size[b] : a > b; });
+    // Totals stay within 2^31 in magnitude: an amount beyond 2^40 either
+    // way compares with every reach as that bound does.
+    constexpr Credit kFar = Credit{1} << 40;
+    constexpr Credit kNone = std::numeric_limits<Credit>::max();  // no reach comes near it
+    std::vector<Tally::Nest> forest;
+    for (std::uint32_t d : order) {
+        const Credit amount = std::clamp(ds[d].amount, -kFar, kFar);
+        forest.push_back(Tally::Nest{
+            d, parent[d] < 0 ? static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(parent[d]),
+            ds[d].rel != Relation::AtMost ? amount : -kNone, ds[d].rel != Relation::AtLeast ? amount : kNone});
+    }
+    return forest;
+}
+
+}  // namespace
+
+std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
+    const HP& hp = *v.env->hp;
+    if (!hp.demands || hp.demands->size() > 64) return nullptr;
+    const std::vector<CreditDemand>& ds = *hp.demands;
+    auto t = std::make_shared<Tally>();
+    t->demands = &ds;
+    t->count = ds.size();
+    t->bounded = v.early && v.addable.has_value();
+    if (t->bounded) {
+        t->width = totalWidth(root, *v.addable);
+        t->addable = v.addable->courses;
+        t->words = (t->addable.size() + 63) / 64;
+    }
+    t->narrow = t->width < 8;
+    t->bytes = 8 * t->words + t->width * 2 * t->count;
+    if (!t->bounded) return t;
+
+    OpenCredit open = openCredit(ds, t->addable, v.addable->extras);
+    t->open0 = std::move(open.open0);
+    t->gain = std::move(open.gain);
+    t->gainSets = std::move(open.gainSets);
+    t->above = open.unlowered & withAmount(ds, true);
+    t->below = open.bounds & withAmount(ds, false);
+    ShutRuns runs = shutsAmong(t->addable);
+    t->shuts = std::move(runs.shuts);
+    t->addableShut = std::move(runs.from);
+
+    // Every course that can be done below the roots is learnt now, in
+    // order, and tells the sets it is in.
+    const Courses all = everyCourse(root, *v.addable);
+    std::vector<std::uint64_t> in(all.size());
+    for (std::size_t k = 0; k < all.size(); ++k) in[k] = t->of(*all[k]).sets;
+    // Through the amounts of the sets inside a set only where the sums are
+    // exact and every open credit is a bound.
+    if (t->narrow && open.bounds == firstDemands(t->count)) {
+        const Overlap o = overlapOf(in, t->count);
+        if (const auto parent = nestParents(o, t->count)) {
+            t->forest = nestForest(ds, o.size, *parent);
+            t->nested = true;
         }
-        t->nested = true;
     }
     return t;
 }

@@ -35,6 +35,8 @@ namespace zor {
 struct Tally {
     // ---- what validation asks ----
 
+    std::size_t bytes = 0;  // of a block of running totals: the room validation keeps for one
+
     // The block after `courses` are done after the block `above` (null: at
     // the roots), written to `out` (room for `bytes`). False where a total
     // leaves the narrow range after all (the node then goes without totals,
@@ -47,11 +49,25 @@ struct Tally {
     // the demands: a total is already past an upper amount that nothing can
     // lower, or cannot reach its lower amount with all the open credit
     // (Plain), or not with what the sets inside its set can take in a
-    // complete plan (Capped). Open: not known (always, unless `bounded`).
+    // complete plan (Capped). Open: not known (always where the early
+    // decision is off or the addable courses are not known).
     enum class Verdict { Open, Plain, Capped };
     Verdict hopelessBlock(const unsigned char* b) const;
 
-    // ---- the bookkeeping (made by makeTally) ----
+    // One demand of the nesting (see `forest`), with the smallest demand
+    // whose set holds its set. Named here for the steps that make the
+    // bookkeeping; the nesting itself stays private.
+    struct Nest {
+        std::uint32_t d = 0;
+        std::uint32_t parent = 0;  // the demand, or the number of demands for none
+        // The amount (clamped to +-2^40) where it bounds the total from
+        // below, from above; else far beyond any reach.
+        Credit lowest = 0, highest = 0;
+    };
+
+private:
+    // The bookkeeping, made by makeTally and read by the verdicts alone.
+    friend std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root);
 
     const std::vector<CreditDemand>* demands = nullptr;  // the definition's (the environment keeps it)
     std::size_t count = 0;
@@ -67,20 +83,11 @@ struct Tally {
     std::uint64_t above = 0;  // bit d: a total past demand d's upper amount can never come down again
     std::uint64_t below = 0;  // bit d: demand d has a lower amount and its open credit is a true bound
     std::size_t words = 0;    // bitset words of the addable courses gone
-    std::size_t bytes = 0;    // of a block of running totals
     Courses addable;
     std::vector<Credit> open0;           // per demand: the credit all addable courses and extras could add
     std::vector<Credit> gain;            // per addable course and demand: its credit in the set, if positive
     std::vector<std::uint64_t> gainSets;  // per addable course: the demands with a gain
-    // The nesting: every demand after those inside its set, with the
-    // smallest demand whose set holds its set (`count`: none).
-    struct Nest {
-        std::uint32_t d = 0;
-        std::uint32_t parent = 0;  // the demand, or `count` for none
-        // The amount (clamped to +-2^40) where it bounds the total from
-        // below, from above; else far beyond any reach.
-        Credit lowest = 0, highest = 0;
-    };
+    // Every demand after those inside its set (where `nested`).
     std::vector<Nest> forest;
 
     // What one course does to the bookkeeping, found once per course object.
@@ -98,8 +105,6 @@ struct Tally {
     // The entry of a course, learnt on first sight; it holds as long as the
     // tally does.
     const Effect& of(const Course& c) const;
-
-private:
     // The entry of a course not met before; one outside the addable courses
     // gets a run of `shuts` of its own.
     Effect learn(const Course& c) const;

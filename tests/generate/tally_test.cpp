@@ -4,7 +4,10 @@
 // early decision on and off, every flag says whether a complete plan lies
 // below, nodes are in fact decided early, and CTRL-C at every poll resumes
 // exactly.
+#include <limits>
+
 #include "gen_support.hpp"
+#include "generate/tally.hpp"
 #include "rules/demands.hpp"
 #include "support/random_definition.hpp"
 
@@ -199,6 +202,60 @@ TEST(EarlyDecision, ADecidedSubtreeIsNotGeneratedForItsFlag) {
     EXPECT_GT(n, 0u);
     EXPECT_EQ(genStats().early - e0, n);
     EXPECT_EQ(genStats().vplants - v0, n);  // no child validated for the flags
+}
+
+// A block holds a word of gone bits per 64 addable courses and two totals
+// per demand, each as narrow as every credit that can be done below the
+// roots allows: 2 bytes while the magnitudes of the roots', the addable
+// courses' and the extras' credits sum to at most 2^15 - 1, 4 bytes to
+// 2^31 - 1, else 8. Without the early decision (off, or nothing known of
+// what can be added) the totals take 8 bytes and there are no gone bits;
+// without demands, or with more than 64, there is no tally at all.
+TEST(EarlyDecision, ABlockIsAsNarrowAsTheCreditsBelowTheRootsAllow) {
+    constexpr Credit k16 = std::numeric_limits<std::int16_t>::max();
+    constexpr Credit k32 = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        Credit root, addable, extra;
+        bool known = true, early = true;
+        std::size_t demands = 1;
+        std::size_t bytes = 0;  // 0: no tally
+    };
+    const Case cases[] = {
+        {"small credits", 4, 4, 2, true, true, 1, 8 + 2 * 2},
+        {"16 bits just", k16 - 6, 4, 2, true, true, 1, 8 + 2 * 2},
+        {"16 bits just past", k16 - 5, 4, 2, true, true, 1, 8 + 2 * 4},
+        {"a negative credit by its magnitude", -(k16 - 5), 4, 2, true, true, 1, 8 + 2 * 4},
+        {"an extra counts", 4, 4, k16, true, true, 1, 8 + 2 * 4},
+        {"32 bits just", k32 - 6, 4, 2, true, true, 1, 8 + 2 * 4},
+        {"32 bits just past", k32 - 5, 4, 2, true, true, 1, 8 + 2 * 8},
+        {"the least credit", std::numeric_limits<Credit>::min(), 4, 2, true, true, 1, 8 + 2 * 8},
+        {"three demands", 4, 4, 2, true, true, 3, 8 + 3 * 2 * 2},
+        {"the early decision off", 4, 4, 2, true, false, 1, 2 * 8},
+        {"nothing known of what can be added", 4, 4, 2, false, true, 1, 2 * 8},
+        {"64 demands", 4, 4, 2, true, true, 64, 8 + 64 * 2 * 2},
+        {"65 demands", 4, 4, 2, true, true, 65, 0},
+        {"no demands given", 4, 4, 2, true, true, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Def d;
+        CourseRef r = d.course("R", k.root), a = d.course("A", k.addable), x = d.course("X", k.extra);
+        if (k.demands > 0) {
+            d.hp.demands.emplace();
+            for (std::size_t i = 0; i < k.demands; ++i)
+                d.hp.demands->push_back(CreditDemand{"S", memberByCourseEq({a}), Relation::AtLeast, 4});
+        }
+        std::optional<Addable> add;
+        if (k.known) add = Addable{{a}, {x}};
+        const ValidEnv v(makeEnv(d.share(), options({})), Symtree{}, add, k.early);
+        const std::shared_ptr<const Tally> t = makeTally(v, {r});
+        if (k.bytes == 0) {
+            EXPECT_EQ(t, nullptr) << k.what;
+            continue;
+        }
+        ASSERT_NE(t, nullptr) << k.what;
+        EXPECT_EQ(t->bytes, k.bytes) << k.what;
+    }
 }
 
 TEST(EarlyDecision, CtrlCAtEveryPollResumesExactly) {
