@@ -10,9 +10,10 @@ namespace zor::levels {
 
 namespace {
 
-const std::string kMinima = "result doesn't make set limits (minima)";
-const std::string kCommitments = "commitments still somehow not satisfied";
-const std::string kMutex = "mutex requirement violated by cs++uchoice2 in g12plant";
+// Views of literals: nothing of them is made before main.
+constexpr std::string_view kMinima = "result doesn't make set limits (minima)";
+constexpr std::string_view kCommitments = "commitments still somehow not satisfied";
+constexpr std::string_view kMutex = "mutex requirement violated by cs++uchoice2 in g12plant";
 
 // Does the filling pass the whole-term test after the courses done and fit
 // the term's rows?
@@ -31,7 +32,7 @@ bool knownOver(const LevelGen& l) {
 Found nextNode(LevelGen& l, Courses& sel) {
     const HP& hp = l.hp();
     if (l.badLevel != nullptr) {
-        Found f{Found::Bad, l.badLevel};
+        Found f{Found::Bad, *l.badLevel};
         l.badLevel = nullptr;
         return f;
     }
@@ -41,7 +42,7 @@ Found nextNode(LevelGen& l, Courses& sel) {
             if (l.fill->walk.next(l.fill->at, sel)) {
                 if (fits(l, sel)) {
                     ++genStats().plants;
-                    return Found{Found::Filling, nullptr, l.fill->from};
+                    return Found{Found::Filling, {}, l.fill->from};
                 }
                 // Moved past it for good (the tests are pure).
                 platform::poll();
@@ -58,13 +59,13 @@ Found nextNode(LevelGen& l, Courses& sel) {
         if (const auto* bad = std::get_if<BadPPlant>(&pp.v)) {
             ++genStats().plants;
             l.rest = l.rest.tail();
-            return Found{Found::Bad, &bad->reason};
+            return Found{Found::Bad, bad->reason};
         }
         if (std::holds_alternative<EndPPlant>(pp.v)) {
             ++genStats().plants;
             l.rest = l.rest.tail();
-            if (!xnowok(hp.setlims, l.totals())) return Found{Found::Bad, &kMinima};
-            if (!l.outstanding.empty()) return Found{Found::Bad, &kCommitments};
+            if (!xnowok(hp.setlims, l.totals())) return Found{Found::Bad, kMinima};
+            if (!l.outstanding.empty()) return Found{Found::Bad, kCommitments};
             return Found{Found::End};
         }
         const auto& node = std::get<PPlantI>(pp.v);
@@ -86,7 +87,7 @@ Found nextNode(LevelGen& l, Courses& sel) {
             ++genStats().plants;
             if (!l.aside) passChildren(node);
             l.rest = l.rest.tail();
-            return Found{Found::Bad, &kMutex};
+            return Found{Found::Bad, kMutex};
         }
         Totals& totals = scratch<Totals, struct NextNodeTotals>();
         totals.assign(l.totals().begin(), l.totals().end());
@@ -102,7 +103,7 @@ Found nextNode(LevelGen& l, Courses& sel) {
             l.rest = l.rest.tail();
             if (fits(l, sel)) {
                 ++genStats().plants;
-                return Found{Found::Filling, nullptr, &node};
+                return Found{Found::Filling, {}, &node};
             }
             if (!l.aside) passChildren(node);
             platform::poll();
