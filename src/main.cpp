@@ -7,6 +7,7 @@
 #include "definition/definition.hpp"
 #include "driver/startup.hpp"
 #include "platform/console.hpp"
+#include "platform/heapstart.hpp"
 #include "platform/standard_streams.hpp"
 #include "platform/system.hpp"
 
@@ -22,7 +23,14 @@ int main(int argc, char** argv) {
     // of a closed standard stream (the program's output would then go into
     // its own file, or its input come from its own pipe).
     const bool streamsHeld = zor::platform::openStandardStreams();
-    zor::platform::setProgramName(argc > 0 && argv[0] ? argv[0] : "");
+    const char* const argv0 = argc > 0 && argv[0] ? argv[0] : "";
+    if (!zor::platform::heapStarts()) {
+        // Nothing of the run can be done without memory, and no failure could
+        // be thrown to the handlers below: told here, without allocating.
+        zor::platform::tellNoHeap(argv0);
+        return 1;
+    }
+    zor::platform::setProgramName(argv0);
     if (!streamsHeld) {
         // Only on a system without a usable /dev/null. Running on with a
         // standard descriptor free would let the next pipe or file land on

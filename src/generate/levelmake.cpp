@@ -14,9 +14,11 @@ using namespace plant_detail;
 
 namespace {
 
-const std::string kUchoice =
+// Views of literals, not strings: a namespace-scope string would be made
+// before main, where a failed allocation has no handler to reach.
+constexpr std::string_view kUchoice =
     "uchoice2 member either - done in prior12; would exceed set limits; or doesn't have prereqs - in  g2plants";
-const std::string kPartitions = "#partitions foreshadowed undoable in g12plants";
+constexpr std::string_view kPartitions = "#partitions foreshadowed undoable in g12plants";
 
 }  // namespace
 

@@ -36,6 +36,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generate/generate.hpp"
@@ -49,8 +50,8 @@ namespace zor::levels {
 // What the second pass finds next in a level.
 struct Found {
     enum Kind { Over, Bad, End, Filling } kind = Over;
-    const std::string* reason = nullptr;  // Bad
-    const PPlantI* from = nullptr;        // Filling: its first-pass node
+    std::string_view reason = {};   // Bad: a first-pass node's text or a constant, alive while it is used
+    const PPlantI* from = nullptr;  // Filling: its first-pass node
 };
 
 // What the level values require of a term; absent where nothing is required.
@@ -99,8 +100,8 @@ struct LevelGen {
     Courses outstanding;
     // Level values.
     std::unique_ptr<const Required> required;
-    Lazy<std::string> label;                // every node's of the level
-    const std::string* badLevel = nullptr;  // the level is this one dead end (not yet given)
+    Lazy<std::string> label;                     // every node's of the level
+    const std::string_view* badLevel = nullptr;  // the level is this one dead end (not yet given)
     // Made aside (see madeAside): its records, and the levels below them,
     // read the first-pass lists made anew (asideChildren), which the tree
     // does not keep; `current` keeps the first-pass node its records are

@@ -13,9 +13,10 @@ namespace zor::levels {
 
 namespace {
 
-const std::string kMinima = "result doesn't make set limits (minima)";
-const std::string kCommitments = "commitments still somehow not satisfied";
-const std::string kMutex = "mutex requirement violated by cs++uchoice2 in g12plant";
+// Views of literals: nothing of them is made before main.
+constexpr std::string_view kMinima = "result doesn't make set limits (minima)";
+constexpr std::string_view kCommitments = "commitments still somehow not satisfied";
+constexpr std::string_view kMutex = "mutex requirement violated by cs++uchoice2 in g12plant";
 
 // Does the filling pass the whole-term test after the courses done and fit
 // the term's rows?
@@ -56,9 +57,9 @@ const PPlantI* nextFilling(LevelGen& l, Courses& sel) {
 Found leafNode(LevelGen& l, const PPlantNode& pp) {
     ++genStats().plants;
     l.rest = l.rest.tail();
-    if (const auto* bad = std::get_if<BadPPlant>(&pp.v)) return Found{Found::Bad, &bad->reason};
-    if (!xnowok(l.hp().setlims, l.totals())) return Found{Found::Bad, &kMinima};
-    if (!l.outstanding.empty()) return Found{Found::Bad, &kCommitments};
+    if (const auto* bad = std::get_if<BadPPlant>(&pp.v)) return Found{Found::Bad, bad->reason};
+    if (!xnowok(l.hp().setlims, l.totals())) return Found{Found::Bad, kMinima};
+    if (!l.outstanding.empty()) return Found{Found::Bad, kCommitments};
     return Found{Found::End};
 }
 
@@ -109,7 +110,7 @@ std::optional<Found> startNode(LevelGen& l, const PPlantI& node, Courses& sel) {
     if (!mutexOkIn(*l.root, sel, walks ? &counters : nullptr)) {
         ++genStats().plants;
         passBy(l, node);
-        return Found{Found::Bad, &kMutex};
+        return Found{Found::Bad, kMutex};
     }
     Totals& totals = scratch<Totals, struct NextNodeTotals>();
     totals.assign(l.totals().begin(), l.totals().end());
@@ -127,7 +128,7 @@ std::optional<Found> startNode(LevelGen& l, const PPlantI& node, Courses& sel) {
     l.rest = l.rest.tail();
     if (fits(l, sel)) {
         ++genStats().plants;
-        return Found{Found::Filling, nullptr, &node};
+        return Found{Found::Filling, {}, &node};
     }
     if (!l.aside) passChildren(node);
     platform::poll();
@@ -141,10 +142,10 @@ bool knownOver(const LevelGen& l) {
 }
 
 Found nextNode(LevelGen& l, Courses& sel) {
-    if (l.badLevel != nullptr) return Found{Found::Bad, std::exchange(l.badLevel, nullptr)};
+    if (l.badLevel != nullptr) return Found{Found::Bad, *std::exchange(l.badLevel, nullptr)};
     for (;;) {
         if (l.fill)
-            if (const PPlantI* from = nextFilling(l, sel)) return Found{Found::Filling, nullptr, from};
+            if (const PPlantI* from = nextFilling(l, sel)) return Found{Found::Filling, {}, from};
         if (l.rest.empty()) return Found{};
         // The root keeps every first-pass node a level of the tree reaches;
         // a level made aside keeps the one it is at.

@@ -24,7 +24,7 @@ Plant secondLeaf(LevelGen& l, const Found& f) {
     // The node's value first: what may fail is done before the record exists.
     std::variant<PlantI, EndPlant, BadPlant, SPlant> v;
     if (f.kind == Found::Bad) {
-        v.emplace<BadPlant>(BadPlant{*f.reason});
+        v.emplace<BadPlant>(BadPlant{std::string(f.reason)});
     } else {
         // The named totals only a view of the node reads: made when it asks.
         const HP* hp = &l.hp();

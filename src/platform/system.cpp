@@ -199,8 +199,14 @@ std::string stripExe(const std::string& name) {
     return name;
 }
 
+std::string_view programNameIn(std::string_view argv0) {
+    std::string_view name = argv0.substr(argv0.find_last_of('/') + 1);  // npos + 1 == 0
+    if (name.ends_with(".exe")) name.remove_suffix(4);
+    return name;
+}
+
 void setProgramName(const std::string& argv0) {
-    const std::string name = stripExe(argv0.substr(argv0.find_last_of('/') + 1));  // npos + 1 == 0
+    const std::string_view name = programNameIn(argv0);
     // An empty name (no argv[0]) would make hidden files like ".dds"; keep the
     // built-in name then.
     if (!name.empty()) nameStore() = name;

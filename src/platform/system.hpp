@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace zor::platform {
@@ -83,6 +84,11 @@ LocalTime localNow();
 // The name less a final ".exe" (exactly in lower case), else unchanged: the
 // stem of the program's default file names.
 std::string stripExe(const std::string& name);
+
+// The name argv0 gives: its last component (the directory part removed) less
+// a final ".exe"; empty where it gives none. A view into argv0: nothing is
+// allocated.
+std::string_view programNameIn(std::string_view argv0);
 
 // The name the program was started under (as given in argv[0], directory
 // part removed), less a trailing ".exe".

@@ -11,12 +11,10 @@
 // line of input longer than the limit runs out at any limit.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "support/address_limit.hpp"
 #include "support/run_program.hpp"
 #include "support/tempdir.hpp"
 
@@ -24,20 +22,12 @@ namespace zor {
 namespace {
 
 const std::string kBinDir = TREVANIC_TEST_BIN_DIR;
-const std::string kReport = "\n\nError: std::bad_alloc\nenter newline to quit\n";
-
-std::function<void()> limitedTo(std::uint64_t kilobytes) {
-    const rlim_t bytes = kilobytes << 10;
-    return [bytes] {
-        const rlimit limit{bytes, bytes};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
-    };
-}
+const std::string& kReport = support::kOutOfMemoryReport;
 
 testing::ProgramRun run(const support::TempDir& dir, const std::string& input, std::uint64_t kilobytes,
                         int seconds) {
     return testing::runProgram(kBinDir + "/trevanic_advanced", {"t.dds", "-c", "-ts1", "-y2019"}, input, dir.dir(),
-                               seconds, "", limitedTo(kilobytes));
+                               seconds, "", support::addressSpaceLimitedTo(kilobytes));
 }
 
 // The run ran out of memory and ended as every failure ends.

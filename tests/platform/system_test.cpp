@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/child.hpp"
 #include "platform/system.hpp"
@@ -184,6 +186,21 @@ TEST(ProgramName, StripExeTakesOnlyAFinalLowerCaseExe) {
         {".exe", ""},         {"exe", "exe"},           {"", ""},                 {"a.exe.exe", "a.exe"},
     };
     for (const auto& [in, want] : cases) EXPECT_EQ(stripExe(in), want) << in;
+}
+
+TEST(ProgramName, TheNameInArgvZeroIsItsLastComponentLessAFinalExe) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"trevanic", "trevanic"},
+        {"/usr/local/bin/prog.exe", "prog"},
+        {"./build/zor", "zor"},
+        {"prog.exe.exe", "prog.exe"},
+        {"PROG.EXE", "PROG.EXE"},
+        {"my.tool", "my.tool"},
+        {"", ""},
+        {"folder/", ""},
+        {".exe", ""},
+    };
+    for (const auto& [argv0, name] : cases) EXPECT_EQ(programNameIn(argv0), name) << argv0;
 }
 
 TEST(ProgramName, BaseNameLessExe) {
