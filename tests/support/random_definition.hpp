@@ -192,6 +192,14 @@ struct Draws {
     }
 };
 
+// The name `letter` followed by n ("S0"), built in place: GCC 12 takes
+// `"S" + std::to_string(n)` for a copy that may overlap (-Wrestrict).
+inline std::string numbered(char letter, Credit n) {
+    std::string name(1, letter);
+    name += std::to_string(n);
+    return name;
+}
+
 // The offered-in test of o.
 inline TermPred offeredIn(Offering o) {
     switch (o) {
@@ -257,7 +265,7 @@ inline std::vector<CreditDemand> looseDemands(Draws& draw, const DefinitionDraw&
     for (Credit s = 0, ns = draw.amount(o.looseDemands); s < ns; ++s) {
         CoursePred set = memberByCourseEq(draw.some(all, o.inLooseDemand));
         const Relation rel = rels[draw.below(3)];
-        ds.push_back(CreditDemand{"S" + std::to_string(s), std::move(set), rel, draw.amount(o.looseAmount)});
+        ds.push_back(CreditDemand{numbered('S', s), std::move(set), rel, draw.amount(o.looseAmount)});
     }
     return ds;
 }
@@ -278,7 +286,7 @@ inline std::vector<CreditDemand> nestedDemands(Draws& draw, const DefinitionDraw
     ds.push_back(CreditDemand{"Top", memberByCourseEq(top), topRel, draw.amount(o.topAmount)});
     for (int g = 0; g < groups; ++g) {
         const Relation rel = draw.below(2) == 0 ? Relation::Equal : Relation::AtMost;
-        ds.push_back(CreditDemand{"G" + std::to_string(g), memberByCourseEq(inGroup[static_cast<std::size_t>(g)]),
+        ds.push_back(CreditDemand{numbered('G', g), memberByCourseEq(inGroup[static_cast<std::size_t>(g)]),
                                   rel, draw.amount(o.groupAmount)});
     }
     // The set above its groups or below them in the list: the nesting is
@@ -314,7 +322,7 @@ inline RandomDefinition::RandomDefinition(unsigned seed, bool debug, const Defin
         hp.setlims = {draw.limit("P", inP, o.priorityLimit)};
     }
     for (Credit l = 0, nl = draw.amount(o.limitedSets); l < nl; ++l)
-        hp.setlims.push_back(draw.limit("L" + std::to_string(l), memberByCourseEq(draw.some(all, o.inLimitedSet)),
+        hp.setlims.push_back(draw.limit(drawing::numbered('L', l), memberByCourseEq(draw.some(all, o.inLimitedSet)),
                                         o.otherLimit));
     if (hp.setlims.size() > (o.prioritySet ? 1U : 0U) && draw.yes(o.partition))
         hp.partitions = {hp.setlims[o.prioritySet ? 1 : 0].name};
