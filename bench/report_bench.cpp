@@ -72,9 +72,16 @@ void* operator new(std::size_t n) {
     note(static_cast<long long>(malloc_usable_size(p)));
     return p;
 }
+// These replace the global operator delete, so they free what operator new
+// took with malloc; GCC 12.2 under the sanitizers, inlining them where a
+// benchmark is registered, takes that free for a mismatch with the new
+// expression.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     if (!p) return;
     note(-static_cast<long long>(malloc_usable_size(p)));
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop

@@ -33,7 +33,13 @@ struct Small {
         A = add("A", 2);
         B = add("B", 2);
         C = add("C", 4);
+        // GCC 12.2 in a sanitized Release build finds the string of the
+        // variant's other alternative "maybe uninitialized" as the list is
+        // copied: a false positive inside <variant>.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
         d.hp.priorities = {SymbolRef(P)};
+#pragma GCC diagnostic pop
         d.hp.universe = {P, A, B, C};
         d.hp.duration = 2;
         CourseRef a = A, c = C;

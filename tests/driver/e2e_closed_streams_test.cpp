@@ -39,7 +39,10 @@ bool closes(const std::vector<int>& fds, int fd) {
 
 std::string shown(const std::vector<int>& fds) {
     std::string s = "closed:";
-    for (int fd : fds) s += " " + std::to_string(fd);
+    for (int fd : fds) {
+        s += ' ';
+        s += std::to_string(fd);
+    }
     return s;
 }
 

@@ -104,7 +104,13 @@ TEST(SearchValues, SelectionCommitmentsAndPools) {
     CourseRef Zz = w.course("Zz", 2);
     CourseRef Fz = w.course("Fz", 2);  // forbidden by pattern
     w.set("Set", {Y});
+    // GCC 12.2 in a sanitized Release build finds the string of the
+    // variant's other alternative "maybe uninitialized" as the list is
+    // copied: a false positive inside <variant>.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     w.hp.priorities = {SymbolRef(P)};
+#pragma GCC diagnostic pop
     w.hp.universe = {P, F, S1, D, Q, X, Y, Zz, Fz};
     SearchInputs in = w.inputs();
     in.priors = {D};

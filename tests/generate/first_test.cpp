@@ -7,7 +7,13 @@ namespace {
 
 std::string showChoices(const List<Choice1>& l) {
     std::string out;
-    for (const Choice1& c : l) out += "(" + names(c.first) + "," + std::to_string(c.second) + ")";
+    for (const Choice1& c : l) {
+        out += '(';
+        out += names(c.first);
+        out += ',';
+        out += std::to_string(c.second);
+        out += ')';
+    }
     return out;
 }
 

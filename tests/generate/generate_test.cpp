@@ -17,7 +17,13 @@ struct Small {
         A = d.course("A", 2);
         B = d.course("B", 2);
         C = d.course("C", 4);
+        // GCC 12.2 in a sanitized Release build finds the string of the
+        // variant's other alternative "maybe uninitialized" as the list is
+        // copied: a false positive inside <variant>.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
         d.hp.priorities = {SymbolRef(P)};
+#pragma GCC diagnostic pop
         d.hp.universe = {P, A, B, C};
         r.env = makeEnv(d.share(), options(on));
         r.prioverse = {P};

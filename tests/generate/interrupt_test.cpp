@@ -18,7 +18,13 @@ struct Rich {
         B = d.course("B", 2, {}, {}, {});
         C = d.course("C", 4);
         D = d.course("D", 4);
+        // GCC 12.2 in a sanitized Release build finds the string of the
+        // variant's other alternative "maybe uninitialized" as the list is
+        // copied: a false positive inside <variant>.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
         d.hp.priorities = {SymbolRef(P)};
+#pragma GCC diagnostic pop
         d.hp.universe = {P, A, B, C, D};
         d.hp.setlims = {SetLimit{"S", memberByCourseEq({A, B}), 2, 2}};
         d.hp.partitions = {"S"};

@@ -4,7 +4,10 @@
 // the degree within what it can still take): the pace's table of the terms
 // meets a set's need exactly where one of the paths through the terms, tried
 // one by one, does. Then one small definition per family.
+#include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "gen_support.hpp"
 #include "generate/reach.hpp"
@@ -20,36 +23,50 @@ TermPred onlyIn(const std::string& name) {
 
 // ---- the table of the terms against every path ----
 
-// Every path through the terms tried one by one: a term before the last adds
-// `least` to `most` short of the degree; each term is tried as the last.
-// `met`: some path meets the need; `atTheEdges`: one adding the most it can
-// (or the least it must) in every term before the last does.
+// Whether some path through the terms, tried one by one, meets the need (a
+// term before the last adds `least` to `most` short of the degree; each term
+// is tried as the last), and whether one adding the most it can (or the
+// least it must) in every term before the last does.
 struct EveryPath {
-    const std::vector<PaceTerm>& terms;
-    std::int64_t left, need, step;
     bool met = false, atTheEdges = false;
-
-    std::int64_t stepped(std::int64_t d) const { return step == 0 ? 0 : d - d % step; }
-    // From term j on, x added and b gained by the terms before it.
-    void from(std::size_t j, std::int64_t x, std::int64_t b, bool most, bool least) {
-        if (j == terms.size()) return;
-        std::int64_t reach = 0, reachLast = 0, barred = 0;
-        for (std::size_t i = 0; i <= j; ++i) {
-            reach += terms[i].gains;
-            reachLast += terms[i].lasts;
-            if (i < j) barred += terms[i].gains - terms[i].lasts;
-        }
-        const PaceTerm& p = terms[j];
-        const std::int64_t adds = std::min(std::max(left - x, p.commits), std::max(p.most, p.commits));
-        if (adds >= left - x && std::min({reach, barred + reachLast, b + std::min(reachLast, stepped(adds))}) >= need) {
-            met = true;
-            atTheEdges = atTheEdges || most || least;
-        }
-        for (std::int64_t d = p.least; d <= p.most && x + d < left; ++d)
-            from(j + 1, x + d, std::min(reach, b + stepped(d)), most && d == std::min(p.most, left - 1 - x),
-                 least && d == p.least);
-    }
 };
+
+// A path into a term: x added and b gained by the terms before it, and
+// whether it added the most it could (or the least it had to) in each.
+struct PathSoFar {
+    std::int64_t x = 0, b = 0;
+    bool most = true, least = true;
+};
+
+// Every path through `terms`, one term at a time: the paths into a term are
+// each tried with it as the last, then each go on into the next term once
+// for every amount it may add.
+EveryPath everyPath(const std::vector<PaceTerm>& terms, std::int64_t left, std::int64_t need, std::int64_t step) {
+    const auto stepped = [step](std::int64_t d) { return step == 0 ? 0 : d - d % step; };
+    EveryPath all;
+    std::vector<PathSoFar> paths{PathSoFar{}};
+    // Over the terms up to this one; barred over those before it.
+    std::int64_t reach = 0, reachLast = 0, barred = 0;
+    for (const PaceTerm& p : terms) {
+        reach += p.gains;
+        reachLast += p.lasts;
+        std::vector<PathSoFar> next;
+        for (const PathSoFar& s : paths) {
+            const std::int64_t adds = std::min(std::max(left - s.x, p.commits), std::max(p.most, p.commits));
+            if (adds >= left - s.x &&
+                std::min({reach, barred + reachLast, s.b + std::min(reachLast, stepped(adds))}) >= need) {
+                all.met = true;
+                all.atTheEdges = all.atTheEdges || s.most || s.least;
+            }
+            for (std::int64_t d = p.least; d <= p.most && s.x + d < left; ++d)
+                next.push_back(PathSoFar{s.x + d, std::min(reach, s.b + stepped(d)),
+                                         s.most && d == std::min(p.most, left - 1 - s.x), s.least && d == p.least});
+        }
+        barred += p.gains - p.lasts;
+        paths = std::move(next);
+    }
+    return all;
+}
 
 TEST(PaceBound, TheTableMeetsTheNeedExactlyWhereAPathDoes) {
     std::mt19937 rng(4201);
@@ -66,8 +83,7 @@ TEST(PaceBound, TheTableMeetsTheNeedExactlyWhereAPathDoes) {
             p.lasts = pick(0, static_cast<int>(p.gains));
         }
         const std::int64_t left = pick(1, 24), need = pick(1, 16), step = pick(0, 3);
-        EveryPath all{terms, left, need, step};
-        all.from(0, 0, 0, true, true);
+        const EveryPath all = everyPath(terms, left, need, step);
         ASSERT_EQ(paceMeets(terms, left, need, step, space), all.met) << "case " << n;
         (all.met ? met : unmet) += 1;
         if (all.met && !all.atTheEdges) ++offTheEdges;

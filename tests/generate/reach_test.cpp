@@ -5,76 +5,58 @@
 // gives up never has an end node at or below it, the bound does fire, and
 // CTRL-C at every poll resumes exactly.
 #include <functional>
-#include <random>
+#include <memory>
 
 #include "gen_support.hpp"
 #include "generate/reach.hpp"
+#include "support/random_definition.hpp"
 
 namespace zor::gentest {
 namespace {
 
+// Courses of 2, 4, 0 and -2 credit units with incompatibilities, requisites
+// (now and then with a co-requisite or a second way in), a single term of
+// offering and follow-on courses; a priority set P with a minimum and now
+// and then a maximum of 8, and now and then a set Q with a maximum; the first
+// pass's pool drawn from every course, Z alone the second pass's; now and
+// then prior study, a commitment and a course prescribed in the second term;
+// two to four terms.
+DefinitionDraw firstDraw() {
+    DefinitionDraw o;
+    o.courses = {4, 8, 1};
+    o.creditTables = {{2, 2, 2, 4, 0, -2}};
+    o.incompatible = oneIn(3);
+    o.requisite = oneIn(3);
+    o.coRequisite = oneIn(3);
+    o.secondWay = oneIn(2);
+    o.offeredInOne = oneIn(4);
+    o.offerings = {Offering::FirstTerm, Offering::SecondTerm};
+    o.followOn = oneIn(5);
+    o.prioritySet = true;
+    o.outsideThePrioritySet = oneIn(4);
+    o.leftOutOfThePool = oneIn(5);
+    o.poolOfEveryCourse = true;
+    o.priorityLimit = {{0, 8, 2}, {unlimited(), absolute(exactly(8))}};
+    o.limitedSetQ = oneIn(2);
+    o.inLimitedSet = oneIn(2);
+    o.otherLimit = {exactly(0), {absolute({2, 6, 2})}};
+    o.prior = oneIn(4);
+    o.commitment = oneIn(3);
+    o.rows = oneIn(4);
+    o.rowCount = exactly(2);
+    o.duration = {2, 4, 1};
+    o.durationAfterTheRows = true;
+    return o;
+}
+
+// A random definition of firstDraw's, searched with the bound (on) and
+// without it (off).
 struct RandomFirst {
-    Def d;
+    RandomDefinition def;
     Roots on, off;
 
-    RandomFirst(unsigned seed, bool debug) {
-        std::mt19937 rng(seed);
-        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        const int n = 4 + pick(5);
-        const Credit creditOf[] = {2, 2, 2, 4, 0, -2};
-        Courses all;
-        for (int i = 0; i < n; ++i) {
-            Courses incs;
-            if (i > 0 && pick(3) == 0) incs.push_back(all[static_cast<std::size_t>(pick(i))]);
-            std::vector<PC> pcs;
-            if (i > 0 && pick(3) == 0) {
-                PC a;
-                a.pre.push_back(PCitem::Named(all[static_cast<std::size_t>(pick(i))]));
-                if (pick(3) == 0) a.comp.push_back(PCitem::Named(all[static_cast<std::size_t>(pick(i))]));
-                pcs.push_back(a);
-                if (pick(2) == 0) {
-                    PC b;
-                    if (pick(2) == 0) b.pre.push_back(PCitem::Named(all[static_cast<std::size_t>(pick(i))]));
-                    else b.pre.push_back(PCitem::CreditRuled([k = static_cast<Credit>(2 * pick(3))](const Courses& cs) { return zor::credits(cs) >= k; }));
-                    pcs.push_back(b);
-                }
-            }
-            TermPred offered;
-            if (pick(4) == 0) {
-                const std::string only = pick(2) == 0 ? "s1" : "s2";
-                offered = [only](const std::string& t, std::int64_t) { return t == only; };
-            }
-            // Now and then taking the course commits the next term to an earlier one.
-            Courses nexts;
-            if (i > 0 && pick(5) == 0) nexts.push_back(all[static_cast<std::size_t>(pick(i))]);
-            all.push_back(d.course(std::string(1, static_cast<char>('A' + i)), creditOf[pick(6)], incs, pcs, nexts,
-                                   offered));
-        }
-        Courses members;
-        for (CourseRef c : all)
-            if (pick(4) != 0) members.push_back(c);
-        CoursePred inP = memberByCourseEq(members);
-        d.hp.universe = all;
-        d.hp.priorities = {SymbolRef(SetRef{"P", inP})};
-        d.hp.setlims = {SetLimit{"P", inP, static_cast<Credit>(2 * pick(5)), pick(2) == 0 ? kUnlimited : 8}};
-        if (pick(2) == 0) {
-            Courses qs;
-            for (CourseRef c : all)
-                if (pick(2) == 0) qs.push_back(c);
-            d.hp.setlims.push_back(SetLimit{"Q", memberByCourseEq(qs), 0, static_cast<Credit>(2 + 2 * pick(3))});
-        }
-        Roots r;
-        r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
-        for (CourseRef c : all)
-            if (pick(5) != 0) r.prioverse.push_back(c);
-        r.secoverse = {d.course("Z", 4)};
-        if (pick(4) == 0) r.priors = {all[static_cast<std::size_t>(pick(n))]};
-        if (pick(3) == 0) r.gen1Commitments = {all[static_cast<std::size_t>(pick(n))]};
-        if (pick(4) == 0) r.rows = Rows({{}, {Item::ofCourse(all[static_cast<std::size_t>(pick(n))])}});
-        r.duration = 2 + pick(3);
-        on = r;
-        off = r;
-        auto e = std::make_shared<GenEnv>(*r.env);
+    RandomFirst(unsigned seed, bool debug) : def(seed, debug, firstDraw()), on(def.r), off(def.r) {
+        auto e = std::make_shared<GenEnv>(*def.r.env);
         e->reachBound = false;
         off.env = e;
     }

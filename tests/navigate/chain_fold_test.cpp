@@ -14,7 +14,14 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+// GCC 12.2 with the sanitizers finds the std::function inside a state of
+// the regex compiler "maybe uninitialized" where <regex> moves that state: a
+// false positive of GCC's in the standard header's own code, silenced for
+// that header alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <sstream>
 #include <streambuf>

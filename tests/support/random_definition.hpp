@@ -44,7 +44,8 @@ inline constexpr Maximum unlimited() { return Maximum{}; }
 inline constexpr Maximum absolute(Range r) { return Maximum{Maximum::Kind::Absolute, r}; }
 inline constexpr Maximum aboveMinimum(Range r) { return Maximum{Maximum::Kind::AboveMinimum, r}; }
 
-// A set's credit limits: the minimum, and one of the maxima with equal odds.
+// A set's credit limits: the minimum, and one of the maxima with equal odds
+// (drawn only where there are several).
 struct LimitDraw {
     Range minimum;
     std::vector<Maximum> maxima{unlimited()};
@@ -68,18 +69,24 @@ struct DefinitionDraw {
     // needing none, has a co-requisite alone.
     Chance requisite, coRequisite, secondWay, coRequisiteAlone;
     // A draw below offeringOutOf picks the offering of that index, when there
-    // is one; every other course runs in every term.
+    // is one; every other course runs in every term. Without offeringOutOf,
+    // a course offeredInOne says yes to runs in one of the offerings, drawn
+    // with equal odds.
     int offeringOutOf = 0;
     std::vector<Offering> offerings;
+    Chance offeredInOne;
     Chance followOn;  // commits the next term to an earlier course
 
     // ---- the priority ----
     // Off: the first course is the priority and the first pass's pool, the
     // others the second pass's. On: a set "P" of courses is, with its
     // limits; P's courses but the left-out ones are the first pass's pool,
-    // the others and a course Z of their own the second pass's.
+    // the others and a course Z of their own the second pass's. With
+    // poolOfEveryCourse, the first pass's pool is drawn from every course,
+    // P's or not, and Z alone is the second pass's.
     bool prioritySet = false;
     Chance outsideThePrioritySet, leftOutOfThePool;
+    bool poolOfEveryCourse = false;
     LimitDraw priorityLimit;
     Range extraCourse{4, 4, 1};  // Z's credit
 
@@ -90,7 +97,8 @@ struct DefinitionDraw {
     Range minimumPerTerm{2, 2, 1};
     bool minimumBelowMaximum = false;
 
-    // ---- other limited sets, L0, L1, ... ----
+    // ---- other limited sets, drawn alike: now and then one named Q, then L0, L1, ... ----
+    Chance limitedSetQ;
     Range limitedSets;
     Chance inLimitedSet;
     LimitDraw otherLimit;
@@ -127,6 +135,9 @@ struct DefinitionDraw {
     Chance commitment;
     bool secondPassCommitment = false;
     Range duration{2, 2, 1};
+    // The duration drawn last, after the prescribed rows, rather than before
+    // the start term.
+    bool durationAfterTheRows = false;
     Chance startInTheSecondTerm;  // of 2019; otherwise its first
     // Prescribed rows: one of the courses in the last (with courseInAnyRow,
     // in any), now and then a test over some courses and a placeholder N in
@@ -184,13 +195,21 @@ struct Draws {
     // The limits of the set `name` of `members`: the minimum, then the maximum.
     SetLimit limit(std::string name, CoursePred members, const LimitDraw& l) {
         const Credit lower = amount(l.minimum);
-        const Maximum& m = oneOf(l.maxima);
+        const Maximum& m = l.maxima.size() == 1 ? l.maxima.front() : oneOf(l.maxima);
         Credit upper = kUnlimited;
         if (m.kind == Maximum::Kind::Absolute) upper = amount(m.amount);
         if (m.kind == Maximum::Kind::AboveMinimum) upper = lower + amount(m.amount);
         return SetLimit{std::move(name), std::move(members), lower, upper};
     }
 };
+
+// The name `letter` followed by n ("S0"), built in place: GCC 12 takes
+// `"S" + std::to_string(n)` for a copy that may overlap (-Wrestrict).
+inline std::string numbered(char letter, Credit n) {
+    std::string name(1, letter);
+    name += std::to_string(n);
+    return name;
+}
 
 // The offered-in test of o.
 inline TermPred offeredIn(Offering o) {
@@ -242,6 +261,8 @@ inline Courses makeCourses(Draws& draw, const DefinitionDraw& o, Def& d) {
         if (o.offeringOutOf > 0) {
             const int k = draw.below(o.offeringOutOf);
             if (k < static_cast<int>(o.offerings.size())) offered = offeredIn(o.offerings[static_cast<std::size_t>(k)]);
+        } else if (draw.yes(o.offeredInOne)) {
+            offered = offeredIn(draw.oneOf(o.offerings));
         }
         if (i > 0 && draw.yes(o.followOn)) nexts.push_back(draw.oneOf(all));
         const Credit credit = draw.oneOf(creditOf);
@@ -257,7 +278,7 @@ inline std::vector<CreditDemand> looseDemands(Draws& draw, const DefinitionDraw&
     for (Credit s = 0, ns = draw.amount(o.looseDemands); s < ns; ++s) {
         CoursePred set = memberByCourseEq(draw.some(all, o.inLooseDemand));
         const Relation rel = rels[draw.below(3)];
-        ds.push_back(CreditDemand{"S" + std::to_string(s), std::move(set), rel, draw.amount(o.looseAmount)});
+        ds.push_back(CreditDemand{numbered('S', s), std::move(set), rel, draw.amount(o.looseAmount)});
     }
     return ds;
 }
@@ -278,7 +299,7 @@ inline std::vector<CreditDemand> nestedDemands(Draws& draw, const DefinitionDraw
     ds.push_back(CreditDemand{"Top", memberByCourseEq(top), topRel, draw.amount(o.topAmount)});
     for (int g = 0; g < groups; ++g) {
         const Relation rel = draw.below(2) == 0 ? Relation::Equal : Relation::AtMost;
-        ds.push_back(CreditDemand{"G" + std::to_string(g), memberByCourseEq(inGroup[static_cast<std::size_t>(g)]),
+        ds.push_back(CreditDemand{numbered('G', g), memberByCourseEq(inGroup[static_cast<std::size_t>(g)]),
                                   rel, draw.amount(o.groupAmount)});
     }
     // The set above its groups or below them in the list: the nesting is
@@ -313,8 +334,10 @@ inline RandomDefinition::RandomDefinition(unsigned seed, bool debug, const Defin
         hp.priorities = {SymbolRef(SetRef{"P", inP})};
         hp.setlims = {draw.limit("P", inP, o.priorityLimit)};
     }
+    if (draw.yes(o.limitedSetQ))
+        hp.setlims.push_back(draw.limit("Q", memberByCourseEq(draw.some(all, o.inLimitedSet)), o.otherLimit));
     for (Credit l = 0, nl = draw.amount(o.limitedSets); l < nl; ++l)
-        hp.setlims.push_back(draw.limit("L" + std::to_string(l), memberByCourseEq(draw.some(all, o.inLimitedSet)),
+        hp.setlims.push_back(draw.limit(drawing::numbered('L', l), memberByCourseEq(draw.some(all, o.inLimitedSet)),
                                         o.otherLimit));
     if (hp.setlims.size() > (o.prioritySet ? 1U : 0U) && draw.yes(o.partition))
         hp.partitions = {hp.setlims[o.prioritySet ? 1 : 0].name};
@@ -332,9 +355,9 @@ inline RandomDefinition::RandomDefinition(unsigned seed, bool debug, const Defin
     }
 
     if (o.prioritySet) {
-        for (CourseRef c : members)
+        for (CourseRef c : o.poolOfEveryCourse ? all : members)
             if (!draw.yes(o.leftOutOfThePool)) r.prioverse.push_back(c);
-        r.secoverse = others;
+        if (!o.poolOfEveryCourse) r.secoverse = others;
         r.secoverse.push_back(d.course("Z", draw.amount(o.extraCourse)));
     } else {
         r.prioverse = {all[0]};
@@ -357,7 +380,7 @@ inline RandomDefinition::RandomDefinition(unsigned seed, bool debug, const Defin
             r.gen1Commitments = {draw.oneOf(all)};
         }
     }
-    r.duration = draw.amount(o.duration);
+    if (!o.durationAfterTheRows) r.duration = draw.amount(o.duration);
     if (draw.yes(o.startInTheSecondTerm)) r.start = When{"s2", 2019};
     if (draw.yes(o.rows)) {
         std::vector<Row> rows(static_cast<std::size_t>(draw.amount(o.rowCount)));
@@ -369,6 +392,7 @@ inline RandomDefinition::RandomDefinition(unsigned seed, bool debug, const Defin
         if (draw.yes(o.placeholder)) anyRow().push_back(Item::ofCourse(d.nullc("N", draw.amount(o.placeholderCredit))));
         r.rows = Rows(std::move(rows));
     }
+    if (o.durationAfterTheRows) r.duration = draw.amount(o.duration);
     r.env = makeEnv(d.share(), debug ? options({Options::Debug}) : options({}));
 }
 
