@@ -59,6 +59,11 @@ void noteFree(void* p) {
 }  // namespace bench_heap
 using namespace bench_heap;
 
+// These replace the global operator new and delete, so delete frees with
+// free what new took with malloc; GCC 12.2, inlining them where the
+// benchmarks use them, takes that free for a mismatch with the new
+// expression.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     void* p = std::malloc(n == 0 ? 1 : n);
@@ -92,6 +97,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     noteFree(p);
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace zor::bench {
 

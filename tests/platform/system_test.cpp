@@ -188,8 +188,11 @@ TEST(ProgramName, StripExeTakesOnlyAFinalLowerCaseExe) {
     for (const auto& [in, want] : cases) EXPECT_EQ(stripExe(in), want) << in;
 }
 
-TEST(ProgramName, TheNameInArgvZeroIsItsLastComponentLessAFinalExe) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
+// The name in argv[0] is its last component less a final ".exe", read
+// without allocating; the program takes it as its name unless it is empty,
+// which keeps the name it had.
+TEST(ProgramName, BaseNameLessExe) {
+    const std::pair<std::string, std::string> cases[] = {
         {"trevanic", "trevanic"},
         {"/usr/local/bin/prog.exe", "prog"},
         {"./build/zor", "zor"},
@@ -200,21 +203,11 @@ TEST(ProgramName, TheNameInArgvZeroIsItsLastComponentLessAFinalExe) {
         {"folder/", ""},
         {".exe", ""},
     };
-    for (const auto& [argv0, name] : cases) EXPECT_EQ(programNameIn(argv0), name) << argv0;
-}
-
-TEST(ProgramName, BaseNameLessExe) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"trevanic", "trevanic"},
-        {"/usr/local/bin/prog.exe", "prog"},
-        {"./build/zor", "zor"},
-        {"prog.exe.exe", "prog.exe"},
-        {"PROG.EXE", "PROG.EXE"},
-        {"my.tool", "my.tool"},
-    };
     for (const auto& [argv0, name] : cases) {
+        EXPECT_EQ(programNameIn(argv0), name) << argv0;
+        setProgramName("kept");
         setProgramName(argv0);
-        EXPECT_EQ(programName(), name) << argv0;
+        EXPECT_EQ(programName(), name.empty() ? "kept" : name) << argv0;
     }
     setProgramName("kept");
     setProgramName("");
