@@ -222,6 +222,8 @@ ValidationInputs validationInputsOf(const Search& s, const When& start) {
     in.start = start;
     in.termsLeft = s.maxDuration();
     in.symtab = s.inputs().symtab;
+    // Worked out already by the second pass's root, whose trees these are.
+    in.commitments = s.genCommitments();
     return in;
 }
 }  // namespace

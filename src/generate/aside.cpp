@@ -58,7 +58,7 @@ PPlants asideChildren(const PPlantI& from, const PPlant* keep, const PlantNode* 
         a.recent.splice(a.recent.begin(), a.recent, it->second);
         return it->second->list;
     }
-    PPlants made = from.again->of(from);
+    PPlants made = from.again->aside(from);
     if (a.recent.size() >= kAsideLists) a.dropLast();
     a.at.reserve(kAsideLists);
     AsideLists::Entry e{&from, keep != nullptr ? *keep : PPlant(), keep != nullptr ? nullptr : holder, made};

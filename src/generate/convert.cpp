@@ -1,5 +1,6 @@
 // First-pass trees as plan trees, and the pruning of dominated first-pass
 // alternatives (longests mode).
+#include "generate/statekey.hpp"
 #include "generate/stepping.hpp"
 
 namespace zor {
@@ -82,6 +83,16 @@ struct TrimmedAgain final : PPlantsAgain {
     TrimmedAgain(IsSet s, When w, std::shared_ptr<const PPlantsAgain> a)
         : isSet(std::move(s)), start(std::move(w)), untrimmed(std::move(a)) {}
     PPlants of(const PPlantI& node) const override { return trimmed(isSet, start, untrimmed->of(node)); }
+    PPlants aside(const PPlantI& node) const override { return trimmed(isSet, start, untrimmed->aside(node)); }
+    // The untrimmed node's, marked: trimmed children are other children.
+    bool writeBelow(const PPlantI& node, StateKey& k, bool coursesAhead) const override {
+        if (!untrimmed->writeBelow(node, k, coursesAhead)) return false;
+        k.word(kTrimmed);
+        return true;
+    }
+    const void* keyTree() const override { return untrimmed->keyTree(); }
+    bool doneAsSet() const override { return untrimmed->doneAsSet(); }
+    static constexpr std::uint64_t kTrimmed = 0x7472696d;
     IsSet isSet;
     When start;
     std::shared_ptr<const PPlantsAgain> untrimmed;

@@ -1,6 +1,7 @@
 // What validation is given to apply its rule (demandrule.hpp).
 #include "generate/demandrule.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -115,6 +116,41 @@ std::shared_ptr<const HP> withStepsDecided(const std::shared_ptr<const HP>& hp, 
     return out;
 }
 
+Credit mostCreditOf(const HP& hp, const Courses& courses, const std::vector<Row>& rows) {
+    auto positive = [](const Course& c) { return std::max<Credit>(0, credit(c)); };
+    Credit rowMost = 0;
+    Courses named = courses;
+    for (const Row& row : rows) {
+        Credit sum = 0;
+        for (const Item& it : row) {
+            if (!it.isCourse() || isNullC(*it.course)) continue;
+            sum = addCredit(sum, positive(*it.course));
+            named.push_back(it.course);
+        }
+        rowMost = std::max(rowMost, sum);
+    }
+    // Every follow-on course once: a plan takes each at most once.
+    Courses follow;
+    for (CourseRef c : named)
+        if (hasTermFields(*c))
+            for (CourseRef n : nexts(*c))
+                if (!courseElem(*n, follow)) follow.push_back(n);
+    Credit most = addCredit(hp.totalC, rowMost);
+    for (CourseRef n : follow) most = addCredit(most, positive(*n));
+    return most;
+}
+
+std::shared_ptr<const HP> withCreditCap(const std::shared_ptr<const HP>& hp, Credit most) {
+    if (!hp->demands) return hp;
+    const CreditDemand cap{"#all credit", CoursePred([](const Course&) { return true; }), Relation::AtMost, most};
+    auto out = std::make_shared<HP>(*hp);
+    out->demands->push_back(cap);
+    out->valid = [valid = hp->valid, cap](const Courses& cs) {
+        return valid(cs) && meetsDemand(cap, demandTotal(cap, cs));
+    };
+    return out;
+}
+
 std::shared_ptr<const ValidEnv> validationEnv(const Env& env, ValidationInputs in) {
     // The second pass ends a plan only within the set limits, so validation
     // may ask them as part of the rule: its early decision then also sees a
@@ -125,6 +161,15 @@ std::shared_ptr<const ValidEnv> validationEnv(const Env& env, ValidationInputs i
     // What can be added less what comes too late; either pass chooses from
     // its pool, here both at once.
     Addable addable = addableOf(in.prioverse, in.secoverse, in.rows);
+    // A plan ends once the first pass's credit reaches the degree's: the
+    // courses a term must take and those the second pass takes beyond the
+    // first pass's reserves carry it only so far past that. Told only where
+    // the search has commitments: the courses every plan then holds may lie
+    // outside every set of the rule, where nothing but this bounds them;
+    // elsewhere it would cost a total at every node for next to nothing.
+    if (env->termsBound && !in.commitments.empty())
+        hp = withCreditCap(hp, mostCreditOf(*env->hp, addable.courses, in.rows));
+    addable.required = in.commitments;
     const Courses pool = concatCourses(in.prioverse, in.secoverse);
     addable = addableInTime(std::move(addable), env, pool, Rows(std::move(in.rows)), in.priors, in.start,
                             in.termsLeft);

@@ -53,6 +53,21 @@ Addable addableInTime(Addable addable, const Env& env, const Courses& pool, cons
 std::shared_ptr<const HP> withStepsDecided(const std::shared_ptr<const HP>& hp, const Courses& priors,
                                            const Addable& a);
 
+// The most credit the end of a second-pass plan can have, for plans of `hp`
+// whose selections hold only `courses` (closed under follow-ons) and that
+// keep to the prescribed `rows`: the degree's credit, and on top of it what
+// the courses a term must take can carry its last term past it (a row's
+// courses; the follow-on courses) and what the second pass takes beyond the
+// first pass's reserves (the follow-on courses of other courses). Credit
+// below zero counts as none.
+Credit mostCreditOf(const HP& hp, const Courses& courses, const std::vector<Row>& rows);
+
+// The definition with the demand that a plan's credit in all is at most
+// `most` added, its completion rule asking it too; the definition itself
+// where it gives no demands. Where no plan ends with more, the two rules
+// agree.
+std::shared_ptr<const HP> withCreditCap(const std::shared_ptr<const HP>& hp, Credit most);
+
 // The values of one search that validation's rule reads.
 struct ValidationInputs {
     std::vector<SetLimit> limits;  // the configuration's set limits, "#somewheres" not among them
@@ -63,13 +78,15 @@ struct ValidationInputs {
     When start;                    // the plans' first term
     std::int64_t termsLeft = 0;    // the maximum duration
     Symtree symtab;                // the search's names
+    Courses commitments;           // what every plan of the second pass must hold
 };
 // Validation's environment for the second-pass trees of `env` made from
 // `in`: the definition with the set limits as demands (withLimitDemands)
-// and, where the environment bounds the terms, the steps decided
+// and, where the environment bounds the terms, the most credit a plan ends
+// with as a demand (withCreditCap) and the steps decided
 // (withStepsDecided); what can be added (addableOf) less what comes too late
-// (addableInTime). The environment itself is kept where the definition
-// stays the same.
+// (addableInTime), and what every plan holds (the commitments). The
+// environment itself is kept where the definition stays the same.
 std::shared_ptr<const ValidEnv> validationEnv(const Env& env, ValidationInputs in);
 
 }  // namespace zor

@@ -1,10 +1,13 @@
 // The first pass: for every term the priority courses it holds and the
 // credit it reserves for everything else.
 #include <algorithm>
+#include <array>
 
 #include "generate/firstkeep.hpp"
 #include "generate/reach.hpp"
+#include "generate/statememo.hpp"
 #include "generate/stepping.hpp"
+#include "lazy/scratch.hpp"
 
 namespace zor {
 
@@ -80,20 +83,52 @@ PPlant counted(PPlant p) {
     return p;
 }
 
+// What the tree remembers of the level below a node (of its state), once
+// found: whether the filter keeps any of its nodes, and if so, whether the
+// node is futile all the same (a lone dead end below it).
+enum FirstVerdict : std::uint8_t { kNoneKept = 1, kLoneDeadEnd, kSomeKept };
+
 // What every level of one first-pass tree shares: the memo of the courses it
-// meets, and (unless the environment keeps everything) the ring of the lists
-// it has let go of.
+// meets, (unless the environment keeps everything) the ring of the lists it
+// has let go of, and (unless the environment says not to) what it has found
+// of the levels below its nodes, by state.
 struct TreeShare {
-    explicit TreeShare(const GenEnv& env) : memo(env) {
+    TreeShare(const GenEnv& env, const TermState& root) : memo(env) {
         if (env.letGo) ring = std::make_unique<KeepRing>();
+        if (!env.remember) return;
+        found = std::make_unique<StateMemo>(env.rememberBudget / 2);
+        const std::uint64_t made = genStats().levels1;
+        keepFrom = env.rememberAfter > ~made ? ~std::uint64_t{0} : made + env.rememberAfter;
+        rootPool = root.pool;
+        rootRows = root.rows;
     }
     ReachMemo memo;
     std::unique_ptr<KeepRing> ring;
+    // The FirstVerdict of the levels below nodes, by the state they are made
+    // from (G1State::keyBelow).
+    std::unique_ptr<StateMemo> found;
+    KeyNumbers numbers;
+    // The count of levels made (GenStats::levels1) from which on the tree
+    // remembers what it finds.
+    std::uint64_t keepFrom = 0;
+    // Do keys write the courses done as a set and the reserves by their
+    // total, else in order? As doneReadAsSet says of every course the tree
+    // can choose or must take (its pool, its rows'), asked when the first key
+    // is written.
+    bool asSet() const {
+        if (!setKeys) setKeys = doneReadAsSet(rootPool, rootRows);
+        return *setKeys;
+    }
+
+private:
+    Courses rootPool;
+    Rows rootRows;
+    mutable std::optional<bool> setKeys;
 };
 using Share = std::shared_ptr<TreeShare>;
 
-PPlants g1children(G1Args a, Share share, bool hopeless);
-PPlants g1plantsIn(G1Args a, Share share, bool children, bool hopeless);
+PPlants g1children(G1Args a, Share share, bool hopeless, bool remember);
+PPlants g1plantsIn(G1Args a, Share share, bool children, bool hopeless, bool remember);
 
 // What one call derives from its arguments, once, shared by its tests, its
 // alternatives and all their children; its alternatives' children are made
@@ -103,20 +138,162 @@ struct G1State final : PPlantsAgain {
     Lazy<std::string> label;
     Share share;
     bool hopeless = false;  // no end node at or below this level
+    // The levels below it ask and tell what the tree remembers of states
+    // (not those of a list made aside, which keep nothing).
+    bool remember = true;
 
-    PPlants of(const PPlantI& node) const override { return below(node.prioSelection, node.reserve); }
-    // The children of the alternative that takes cs and reserves `reserve`.
-    PPlants below(const Courses& cs, Credit reserve) const {
-        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)}, share, hopeless);
+    PPlants of(const PPlantI& node) const override { return below(node.prioSelection, node.reserve, remember); }
+    PPlants aside(const PPlantI& node) const override { return below(node.prioSelection, node.reserve, false); }
+    bool writeBelow(const PPlantI& node, StateKey& k, bool coursesAhead) const override {
+        if (!share->found) return false;
+        keyBelow(node.prioSelection, node.reserve, k, coursesAhead);
+        return true;
     }
+    const void* keyTree() const override { return share.get(); }
+    bool doneAsSet() const override { return share->found && share->asSet(); }
+    // The children of the alternative that takes cs and reserves `reserve`.
+    PPlants below(const Courses& cs, Credit reserve, bool remembering) const {
+        return g1children(G1Args{a.env, nextTerm(*a.env->hp, a.st, cs, reserve)}, share, hopeless, remembering);
+    }
+    // Appends the key of the state the level below the alternative (cs,
+    // reserve) is made from: all that nextTerm makes of this level's state
+    // and that the level below reads, and this level's hopeless flag, which
+    // it inherits. Written so that equal keys make equal levels: what the
+    // level below derives from the courses done (its pool, the set totals,
+    // the commitments outstanding) follows from them, and its terms left
+    // from its depth, and is left out. `coursesAhead`: the courses cs are
+    // not written (the caller's key has them, just before).
+    void keyBelow(const Courses& cs, Credit reserve, StateKey& k, bool coursesAhead = false) const;
+
+private:
+    // This level's courses done as the keys below it write them (their
+    // numbers as bits, or all in order with the reserves among them), made
+    // on first asking.
+    mutable std::optional<std::vector<std::uint64_t>> doneWords;
+    const std::vector<std::uint64_t>& doneKeyed() const;
 };
+
+// A reserve among the courses done, in a key that keeps the order: a word
+// no course number reaches, then its credit.
+constexpr std::uint64_t kReserveWord = ~std::uint64_t{0};
+
+const std::vector<std::uint64_t>& G1State::doneKeyed() const {
+    if (doneWords) return *doneWords;
+    // The reserves come in as their total (the level's credit and allowance
+    // say it) where the courses done are a set.
+    std::vector<std::uint64_t> w;
+    for (CourseRef c : a.st.done) {
+        if (c->kind == CourseKind::Dummy) {
+            if (share->asSet()) continue;
+            w.push_back(kReserveWord);
+            w.push_back(static_cast<std::uint64_t>(credit(*c)));
+        } else if (share->asSet()) {
+            addNumber(w, share->numbers.of(*c));
+        } else {
+            w.push_back(share->numbers.of(*c));
+        }
+    }
+    doneWords = std::move(w);
+    return *doneWords;
+}
+
+void G1State::keyBelow(const Courses& cs, Credit reserve, StateKey& k, bool coursesAhead) const {
+    const TermState& t = a.st;
+    const bool asSet = share->asSet();
+    // This level's courses done, then cs (and the reserve) after them.
+    const std::vector<std::uint64_t>& done = doneKeyed();
+    std::vector<std::uint32_t>& taken = scratch<std::vector<std::uint32_t>, struct FirstKeyTaken>();
+    taken.clear();
+    Credit takenCredit = 0;
+    std::size_t words = done.size();
+    for (CourseRef c : cs) {
+        taken.push_back(share->numbers.of(*c));
+        takenCredit = addCredit(takenCredit, credit(*c));
+        words = asSet ? std::max<std::size_t>(words, taken.back() / 64 + 1) : words + 1;
+    }
+    if (!asSet) words += 2;
+    const Credit creditBelow = addCredit(addCredit(t.credit, takenCredit), reserve);
+    const Credit allowanceBelow = subCredit(t.allowance, reserve);
+    // Credit in two's complement, so that a negative one fits only as far as its bits reach.
+    auto narrow = [](Credit c) { return static_cast<std::uint64_t>(c) + (std::uint64_t{1} << 31); };
+    k.fields({{static_cast<std::uint64_t>(addCredit(t.depth, 1)), 24},
+              {hopeless ? 1U : 0U, 1},
+              {asSet ? 1U : 0U, 1},
+              {cs.size(), 8},
+              {words, 12},
+              {narrow(creditBelow), 32},
+              {narrow(allowanceBelow), 32}});
+    // The courses taken in the term, in order (the level below reads their
+    // follow-on courses in that order).
+    if (!coursesAhead) k.numbers(taken);
+    std::uint64_t* w = k.more(words);
+    std::copy(done.begin(), done.end(), w);
+    if (asSet) {
+        for (std::uint32_t n : taken) w[n / 64] |= std::uint64_t{1} << (n % 64);
+    } else {
+        w += done.size();
+        for (std::uint32_t n : taken) *w++ = n;
+        *w++ = kReserveWord;
+        *w = static_cast<std::uint64_t>(reserve);
+    }
+}
+
+// Is the node futile? As the tree remembers it by the state of the level
+// below the node, where it does, without making that level; else as making
+// it finds, which the tree then remembers.
+bool futileRemembered(const G1State& st, const PPlantI& n, const PPlant& p) {
+    const TreeShare& share = *st.share;
+    if (!share.found || !st.remember) return futilePP(p);
+    const auto depth = static_cast<std::uint32_t>(st.a.st.depth + 1);
+    // The key's room is not held while the level below is made (which
+    // writes keys of its own). No key is written for a depth the tree holds
+    // nothing of until the answer proves worth keeping.
+    StateKey& k = scratch<StateKey, struct FutileKey>();
+    std::array<std::uint64_t, 16> saved;
+    std::size_t length = 0;
+    if (share.found->anyTagged(depth)) {
+        k.clear();
+        st.keyBelow(n.prioSelection, n.reserve, k);
+        if (const std::uint8_t v = share.found->find(k); v != StateMemo::kNone) {
+            ++genStats().futileKnown;
+            return v != kSomeKept;
+        }
+        length = k.words().size();
+        if (length <= saved.size()) std::copy(k.words().begin(), k.words().end(), saved.begin());
+    }
+    const PPlants& kids = n.children();
+    const FirstVerdict v = kids.empty()                                        ? kNoneKept
+                           : std::holds_alternative<BadPPlant>(kids.head()->v) && kids.tail().empty() ? kLoneDeadEnd
+                                                                                                       : kSomeKept;
+    if (genStats().levels1 < share.keepFrom) return v != kSomeKept;
+    if (length != 0 && length <= saved.size()) {
+        k.assign(std::span<const std::uint64_t>(saved.data(), length));
+    } else {
+        k.clear();
+        st.keyBelow(n.prioSelection, n.reserve, k);
+    }
+    share.found->add(k, v, depth);
+    ++genStats().futileKept;
+    return v != kSomeKept;
+}
+
+// Is the node futile? Asked of the nodes of a level below another (all made
+// by makeNode, so a term's node has its level's G1State). A node found not
+// futile is known to have children, whether its list is made or not.
+bool futileBelow(const PPlant& p) {
+    const auto* n = std::get_if<PPlantI>(&p->v);
+    if (n == nullptr) return false;
+    const bool futile = futileRemembered(static_cast<const G1State&>(*n->again), *n, p);
+    if (!futile) n->kept.nonEmpty = true;
+    return futile;
+}
 
 PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
     ++genStats().pplants;
     const std::string label = st->a.env->debug ? st->label.get() : std::string();
     Courses cs = alt.first;
     const Credit reserve = alt.second;
-    PPlants children = memoDelay<PPlant>([st, cs, reserve]() { return st->below(cs, reserve); });
+    PPlants children = memoDelay<PPlant>([st, cs, reserve]() { return st->below(cs, reserve, st->remember); });
     return mkPPlant(label, std::move(cs), reserve, std::move(children), st, st->share->ring.get());
 }
 
@@ -125,7 +302,7 @@ PPlant makeNode(const std::shared_ptr<const G1State>& st, const Choice1& alt) {
 // alternatives: every one of them would be futile and dropped. The arguments
 // are taken over only once nothing can fail any more: a failed allocation on
 // the way leaves them as they were.
-PPlants g1level(G1Args& a, Share& share, bool children, bool hopeless) {
+PPlants g1level(G1Args& a, Share& share, bool children, bool hopeless, bool remember) {
     ++genStats().levels1;
     const HP& hp = *a.env->hp;
     const TermState& t = a.st;
@@ -190,6 +367,7 @@ PPlants g1level(G1Args& a, Share& share, bool children, bool hopeless) {
         });
     }
     st->hopeless = hopeless;
+    st->remember = remember;
     std::shared_ptr<const G1State> cst = st;
     PPlants level = lmap(std::move(alts), [cst](const Choice1& alt) { return makeNode(cst, alt); });
     // Nothing is made until the level is read: its state may be filled in now.
@@ -200,10 +378,10 @@ PPlants g1level(G1Args& a, Share& share, bool children, bool hopeless) {
 
 // A child level: the call's result without the futile nodes; in debug mode
 // an emptied level says so.
-PPlants g1children(G1Args a, Share share, bool hopeless) {
+PPlants g1children(G1Args a, Share share, bool hopeless, bool remember) {
     const bool debug = a.env->debug;
-    PPlants kept = lfilter(g1plantsIn(std::move(a), std::move(share), true, hopeless),
-                           [](const PPlant& p) { return !futilePP(p); });
+    PPlants kept = lfilter(g1plantsIn(std::move(a), std::move(share), true, hopeless, remember),
+                           [](const PPlant& p) { return !futileBelow(p); });
     if (!debug) return kept;
     return PPlants::lazy([kept]() {
         if (kept.empty()) return Step<PPlant>::of(counted(mkBadPPlant("no valid sub-PPs")), PPlants());
@@ -211,11 +389,11 @@ PPlants g1children(G1Args a, Share share, bool hopeless) {
     });
 }
 
-PPlants g1plantsIn(G1Args a, Share share, bool children, bool hopeless) {
+PPlants g1plantsIn(G1Args a, Share share, bool children, bool hopeless, bool remember) {
     // g1level takes the arguments over once it has made the level (rather
     // than copying them), and a failure before leaves them here as they were.
-    return memoDelay<PPlant>([a = std::move(a), share = std::move(share), children, hopeless]() mutable {
-        return g1level(a, share, children, hopeless);
+    return memoDelay<PPlant>([a = std::move(a), share = std::move(share), children, hopeless, remember]() mutable {
+        return g1level(a, share, children, hopeless, remember);
     });
 }
 
@@ -223,8 +401,8 @@ PPlants g1plantsIn(G1Args a, Share share, bool children, bool hopeless) {
 
 PPlants g1plantsH(G1Args a) {
     // One memo of the courses met, and one ring, serve the whole tree of this call.
-    auto share = std::make_shared<TreeShare>(*a.env);
-    return g1plantsIn(std::move(a), std::move(share), false, false);
+    auto share = std::make_shared<TreeShare>(*a.env, a.st);
+    return g1plantsIn(std::move(a), std::move(share), false, false, true);
 }
 
 }  // namespace zor

@@ -83,6 +83,26 @@ struct GenEnv {
     // after the last second-pass node that reads it has gone (the trees stay
     // the same; tests compare the two).
     bool letGo = true;
+    // Off: a search does not remember the states it has decided (the first
+    // pass the levels below its nodes that its filter keeps nothing of,
+    // validation the nodes it found without a valid plan below), and
+    // decides each node by walking below it (the trees and the verdicts stay
+    // the same; tests compare the two).
+    bool remember = true;
+    // What the remembered states of one search may take at most, in bytes
+    // (the first pass half, validation the other half).
+    std::size_t rememberBudget = std::size_t{32} << 20;
+    // The levels a first-pass tree makes before it remembers any: a search
+    // that answers sooner has less to gain from keeping states than keeping
+    // them costs (tests set 0, so that small trees remember too).
+    std::uint64_t rememberAfter = 1024;
+    // The fewest nodes validation walks below a node, finding no valid plan,
+    // for the node's state to be remembered: the many small walks near the
+    // ends of plans cost less to walk again than to keep and look up (tests
+    // set 0). A walk that a CTRL-C broke off counts only the nodes walked
+    // since it resumed, so it may remember less than one that was not,
+    // never more (tests that interrupt at every poll set this to 0).
+    std::uint64_t rememberWalked = 64;
 };
 using Env = std::shared_ptr<const GenEnv>;
 Env makeEnv(std::shared_ptr<const HP> hp, IsSet isSet, std::shared_ptr<const CourseArena> courses = {});
@@ -186,6 +206,8 @@ Plants g12plants(G12Args a);
 struct Addable {
     Courses courses;
     Courses extras;
+    // Every complete plan below the roots holds these (the commitments).
+    Courses required;
 };
 struct Tally;  // the demand bookkeeping of one validation (tally.hpp)
 struct ValidEnv {
@@ -232,8 +254,13 @@ struct GenStats {
     std::uint64_t flags = 0;     // validity flags computed
     std::uint64_t early = 0;     // of these, decided without asking the children
     std::uint64_t capped = 0;    // of these, decided only through the amounts of the sets inside a set
+    std::uint64_t crowded = 0;   // of these, because those sets still need more than the set can take
     std::uint64_t pools2 = 0;       // second-pass pools worked out for a level below the first
     std::uint64_t candidates2 = 0;  // second-pass candidate lists worked out (one per level at most)
+    std::uint64_t refutedKnown = 0;  // validity flags answered by a state remembered without a plan below
+    std::uint64_t futileKnown = 0;   // first-pass nodes found futile or not by a state remembered
+    std::uint64_t refutedKept = 0;   // states validation remembered without a plan below
+    std::uint64_t futileKept = 0;    // states the first pass remembered the levels below of
 };
 // One set for the program (plain counts: generation runs on one thread at a
 // time, as the trees do).

@@ -26,6 +26,15 @@ bool fits(LevelGen& l, const Courses& sel) {
            (req == nullptr || req->rowTests.empty() || patfit(req->rowTests, req->requiredNow, sel));
 }
 
+// Does the first-pass node have no children? Known without making its list
+// where the list is made already, or where its level's filter found the
+// node not futile.
+bool childless(const LevelGen& l, const PPlantI& node) {
+    if (node.kept.nonEmpty) return false;
+    if (!l.aside && !node.kept.gone && node.kept.list.produced()) return node.kept.list.empty();
+    return l.aside ? asideChildren(node, &l.current, nullptr).empty() : node.children().empty();
+}
+
 // The level moves past a first-pass node it makes no node of: the node's
 // list (read just now) may go as one whose users have gone.
 void passBy(LevelGen& l, const PPlantI& node) {
@@ -99,7 +108,7 @@ void startWalk(LevelGen& l, const PPlantI& node, const Courses& sel, const Mutex
 // the level moves past the node without a node of it, or walks its
 // fillings from now on (l.fill).
 std::optional<Found> startNode(LevelGen& l, const PPlantI& node, Courses& sel) {
-    if (l.aside ? asideChildren(node, &l.current, nullptr).empty() : node.children().empty()) {
+    if (childless(l, node)) {
         l.rest = l.rest.tail();
         platform::poll();
         return std::nullopt;

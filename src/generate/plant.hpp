@@ -396,6 +396,7 @@ using PPlant = std::shared_ptr<const PPlantNode>;
 using PPlants = List<PPlant>;
 
 struct PPlantI;
+class StateKey;  // generate/statekey.hpp
 // How a first-pass node's children are made anew: a list equal to its
 // `children()`, of new nodes, that the tree does not remember (a walk that
 // must not keep what it reads takes them so; so does the node itself where
@@ -403,6 +404,20 @@ struct PPlantI;
 struct PPlantsAgain {
     virtual ~PPlantsAgain() = default;
     virtual PPlants of(const PPlantI& node) const = 0;
+    // The same for a walk made aside: nothing below asks or tells what the
+    // tree remembers of states, so that such a walk leaves the tree and its
+    // memory as they were.
+    virtual PPlants aside(const PPlantI& node) const { return of(node); }
+    // Appends to k the key of the state the node's children are made from,
+    // so that nodes of one tree with equal keys have equal children; false
+    // (nothing written) where the tree keeps no keys. `coursesAhead`: the
+    // node's courses are not written, the key having them just before (as
+    // the selection that they lead).
+    virtual bool writeBelow(const PPlantI& /*node*/, StateKey& /*k*/, bool /*coursesAhead*/) const { return false; }
+    // The tree such keys belong to (null: none).
+    virtual const void* keyTree() const { return nullptr; }
+    // Does such a key write the courses done as a set (doneReadAsSet)?
+    virtual bool doneAsSet() const { return false; }
 };
 
 class KeepRing;  // generate/firstkeep.hpp
@@ -418,10 +433,14 @@ struct KeptChildren {
     std::uint32_t users = 0;   // second-pass nodes made from the node, still there
     std::int32_t slot = -1;    // its place in the ring (-1: none)
     bool gone = false;         // let go of: `list` is empty until asked for again
+    // Known not to be empty, made or not: the filter of the node's level
+    // found the node not futile.
+    bool nonEmpty = false;
 
     KeptChildren() = default;
     explicit KeptChildren(PPlants l, KeepRing* r) noexcept : list(std::move(l)), ring(r) {}
-    KeptChildren(KeptChildren&& o) noexcept : list(std::move(o.list)), ring(o.ring), gone(o.gone) {}
+    KeptChildren(KeptChildren&& o) noexcept
+        : list(std::move(o.list)), ring(o.ring), gone(o.gone), nonEmpty(o.nonEmpty) {}
     KeptChildren(const KeptChildren&) = delete;
     KeptChildren& operator=(const KeptChildren&) = delete;
     KeptChildren& operator=(KeptChildren&&) = delete;

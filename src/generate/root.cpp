@@ -58,6 +58,11 @@ void Root::setUp() {
                  (venv && venv->tally ? venv->tally->bytes : 0);
 }
 
+bool Root::keysAsSet() const {
+    if (!setKeys) setKeys = venv && venv->env->hp->demands.has_value() && doneReadAsSet(start.pool, start.rows);
+    return *setKeys;
+}
+
 Memberships Root::membershipsMade(const Course& c) const {
     Memberships m;
     const HP& hp = *env->hp;

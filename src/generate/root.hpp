@@ -14,6 +14,7 @@
 #include "generate/coursememo.hpp"
 #include "generate/generate.hpp"
 #include "generate/noderec.hpp"
+#include "generate/statememo.hpp"
 
 namespace zor::levels {
 
@@ -79,6 +80,19 @@ struct Root : PlantNode {
 
     // What it remembers as it is asked.
     mutable TreeMemo memo;
+    // (validated trees, where the environment remembers) The states below
+    // the terms whose flag walked to no valid plan, with the numbers their
+    // keys give courses (validrecords.cpp); made on the first such term.
+    mutable std::unique_ptr<StateMemo> refuted;
+    mutable KeyNumbers keyNumbers;
+    // The first-pass tree whose keys its keys hold (PPlantsAgain::keyTree):
+    // the first it meets; a node of another has no key here.
+    mutable const void* keyTree = nullptr;
+    // May the keys write the courses done as a set? Where the rule is given
+    // as demands and the second pass's courses test the courses done only by
+    // their total credit (doneReadAsSet; the first pass's say so of theirs);
+    // asked when the first key is written.
+    bool keysAsSet() const;
 
     // Works out the values above from the inputs given.
     void setUp();
@@ -102,6 +116,7 @@ struct Root : PlantNode {
     }
 
 private:
+    mutable std::optional<bool> setKeys;
     Memberships membershipsMade(const Course& c) const;
     const When& termAtSlow(std::uint32_t depth) const;
     bool offeredAtSlow(std::size_t pos, std::uint32_t depth) const;

@@ -126,13 +126,15 @@ Tally::Verdict Tally::hopelessBlock(const unsigned char* b) const {
 
 template <class S>
 Tally::Verdict Tally::hopelessAt(const unsigned char* b) const {
+    if (unreachable) return Verdict::Plain;
     const S* tot = totalsIn<S>(b);
     const S* open = tot + count;
     for (std::uint64_t m = above; m != 0; m &= m - 1) {
         const auto d = static_cast<std::size_t>(std::countr_zero(m));
         if (tot[d] > (*demands)[d].amount) return Verdict::Plain;
     }
-    if (nested && !reachable(tot, open)) {
+    const Verdict nest = nested ? throughTheNesting(goneIn(b), tot, open) : Verdict::Open;
+    if (nest == Verdict::Capped) {
         for (std::uint64_t m = below; m != 0; m &= m - 1) {
             const auto d = static_cast<std::size_t>(std::countr_zero(m));
             if (Credit{tot[d]} + Credit{open[d]} < (*demands)[d].amount) return Verdict::Plain;
@@ -143,30 +145,67 @@ Tally::Verdict Tally::hopelessAt(const unsigned char* b) const {
         const auto d = static_cast<std::size_t>(std::countr_zero(m));
         if (addCredit(tot[d], open[d]) < (*demands)[d].amount) return Verdict::Plain;
     }
-    return Verdict::Open;
+    return nest;
 }
 
-// Can every set with a lower amount still reach it? What a set's total
-// can come to in a complete plan at most is the total and open credit of
-// its courses outside the sets inside it, plus what each of those can
-// come to, which their upper amounts bound as well. Every course below
-// is in the sets' universe and the sums stay in the narrow range, so
-// plain sums are exact (the amounts are clamped where that changes no
-// comparison). Never more than the open credit alone allows.
+// The verdict through the nesting of the sets, from the smallest up, in one
+// pass:
+//  - Capped where some set cannot reach its lower amount. What a set's
+//    total can come to in a complete plan at most is the total and open
+//    credit of its courses outside the sets inside it, plus what each of
+//    those can come to, which their upper amounts bound as well. Every course
+//    below is in the sets' universe and the sums stay in the narrow range,
+//    so plain sums are exact (the amounts are clamped where that changes no
+//    comparison). Never more than the open credit alone allows.
+//  - Crowded where the sets inside a set need more credit still, to reach
+//    their lower amounts, than its upper amount leaves it. The sets inside a
+//    set are disjoint, so what each still needs adds up in the set, and so
+//    does the credit of the courses that every complete plan still takes;
+//    where no course of the set has credit below zero, its total only grows.
+//    A set itself needs what it lacks of its own lower amount, or what the
+//    sets inside it and the courses still to come in it need, whichever is
+//    more.
 template <class S>
-bool Tally::reachable(const S* tot, const S* open) const {
-    // Per set: what the sets inside it lose to their amounts (one more
-    // slot: where the outermost sets put theirs).
-    Credit inner[65];
-    std::fill(inner, inner + count + 1, 0);
+Tally::Verdict Tally::throughTheNesting(const std::uint64_t* gone, const S* tot, const S* open) const {
+    // Per set (one more slot: where the outermost sets put theirs): what the
+    // sets inside it lose to their amounts, and what they and its courses
+    // still to come need.
+    Credit lost[65], needed[65];
+    std::fill(lost, lost + count + 1, 0);
+    std::fill(needed, needed + count + 1, 0);
+    for (const Forced& f : forced)
+        if ((gone[f.index / 64] >> (f.index % 64) & 1U) == 0) needed[f.innermost] += f.credit;
+    bool crowdedSet = false;
     for (const Nest& n : forest) {
-        const Credit own = Credit{tot[n.d]} + Credit{open[n.d]};
-        Credit reach = own + inner[n.d];
-        if (reach < n.lowest) return false;
+        const Credit total = tot[n.d];
+        const Credit own = total + Credit{open[n.d]};
+        Credit reach = own + lost[n.d];
+        if (reach < n.lowest) return Verdict::Capped;
         reach = std::min(reach, n.highest);
-        inner[n.parent] += reach - own;
+        lost[n.parent] += reach - own;
+        const Credit need = std::max(n.lowest > total ? n.lowest - total : 0, needed[n.d]);
+        crowdedSet = crowdedSet || ((above >> n.d & 1U) != 0 && total + need > n.highest);
+        needed[n.parent] += need;
     }
-    return true;
+    return crowdedSet ? Verdict::Crowded : Verdict::Open;
+}
+
+std::vector<Tally::Forced> Tally::forcedOf(const Courses& courses) const {
+    // Where each demand stands in the nesting: the smaller sets first.
+    std::vector<std::size_t> at(count, 0);
+    for (std::size_t k = 0; k < forest.size(); ++k) at[forest[k].d] = k;
+    std::vector<Forced> out;
+    for (CourseRef c : courses) {
+        const Effect& e = of(*c);
+        if (e.index < 0 || credit(*c) <= 0) continue;
+        std::uint32_t innermost = static_cast<std::uint32_t>(count);
+        for (std::uint64_t m = e.sets; m != 0; m &= m - 1) {
+            const auto d = static_cast<std::uint32_t>(std::countr_zero(m));
+            if (innermost == count || at[d] < at[innermost]) innermost = d;
+        }
+        out.push_back(Forced{static_cast<std::uint32_t>(e.index), credit(*c), innermost});
+    }
+    return out;
 }
 
 // ---- making the bookkeeping ----
@@ -357,6 +396,54 @@ std::vector<Tally::Nest> nestForest(const std::vector<CreditDemand>& ds, const s
 
 }  // namespace
 
+// Does the item hold over the root's courses done alone (a named course
+// done there, or a block there stands for it)?
+bool heldAtRoot(const PCitem& it, const Courses& root) {
+    if (it.kind != PCitem::Kind::Named) return false;
+    if (courseElem(*it.course, root)) return true;
+    for (CourseRef c : root)
+        if (c->kind == CourseKind::BlockC && courseElem(*it.course, exempts(*c))) return true;
+    return false;
+}
+
+// The courses every complete plan holds that the roots have not done: the
+// required ones, and, for each, the courses named by every way into it (its
+// requisite alternatives, prerequisites and co-requisites) that the roots
+// have not done, and theirs in turn. A course a plan holds has one of its
+// ways met by the time it is taken, so it holds every course all the ways
+// name (where none is met by the roots alone).
+Courses forcedBelow(const Courses& required, const Courses& root) {
+    Courses out;
+    for (CourseRef c : required)
+        if (!courseElem(*c, root) && !courseElem(*c, out)) out.push_back(c);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Course& c = *out[i];
+        if (!hasTermFields(c) || pcs(c).empty()) continue;
+        // The named items every alternative still needs: those of the first,
+        // less those another lacks; none where an alternative needs none.
+        Courses common;
+        bool first = true;
+        for (const PC& alt : pcs(c)) {
+            Courses needs;
+            for (const std::vector<PCitem>* items : {&alt.pre, &alt.comp})
+                for (const PCitem& it : *items)
+                    if (it.kind == PCitem::Kind::Named && !heldAtRoot(it, root)) needs.push_back(it.course);
+            if (first) {
+                common = needs;
+                first = false;
+            } else {
+                Courses both;
+                for (CourseRef x : common)
+                    if (courseElem(*x, needs)) both.push_back(x);
+                common = std::move(both);
+            }
+        }
+        for (CourseRef x : common)
+            if (!courseElem(*x, out)) out.push_back(x);
+    }
+    return out;
+}
+
 std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
     const HP& hp = *v.env->hp;
     if (!hp.demands || hp.demands->size() > 64) return nullptr;
@@ -398,6 +485,9 @@ std::shared_ptr<const Tally> makeTally(const ValidEnv& v, const Courses& root) {
             t->nested = true;
         }
     }
+    const Courses forced = forcedBelow(v.addable->required, root);
+    for (CourseRef c : forced) t->unreachable = t->unreachable || t->of(*c).index < 0;
+    if (t->nested) t->forced = t->forcedOf(forced);
     return t;
 }
 

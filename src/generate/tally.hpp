@@ -49,9 +49,11 @@ struct Tally {
     // the demands: a total is already past an upper amount that nothing can
     // lower, or cannot reach its lower amount with all the open credit
     // (Plain), or not with what the sets inside its set can take in a
-    // complete plan (Capped). Open: not known (always where the early
-    // decision is off or the addable courses are not known).
-    enum class Verdict { Open, Plain, Capped };
+    // complete plan (Capped), or the sets inside a set still need more
+    // credit than the set's upper amount leaves it (Crowded, through the
+    // sets' amounts too). Open: not known (always where the early decision
+    // is off or the addable courses are not known).
+    enum class Verdict { Open, Plain, Capped, Crowded };
     Verdict hopelessBlock(const unsigned char* b) const;
 
     // One demand of the nesting (see `forest`), with the smallest demand
@@ -89,6 +91,23 @@ private:
     std::vector<std::uint64_t> gainSets;  // per addable course: the demands with a gain
     // Every demand after those inside its set (where `nested`).
     std::vector<Nest> forest;
+    // The courses every complete plan below the roots holds (the required
+    // ones, and the requisites that every way into one of them names), as
+    // far as they are addable: each still to come while it is not gone,
+    // with its credit in the smallest demand's set that holds it (`count`:
+    // none), where `nested`.
+    struct Forced {
+        std::uint32_t index = 0;
+        Credit credit = 0;
+        std::uint32_t innermost = 0;
+    };
+    std::vector<Forced> forced;
+    // The entries of `courses` (every complete plan holds them) that are
+    // addable, for `forced`: made once the nesting is known.
+    std::vector<Forced> forcedOf(const Courses& courses) const;
+    // Some course that every complete plan holds can be held by no selection
+    // below the roots: there is no complete plan at all.
+    bool unreachable = false;
 
     // What one course does to the bookkeeping, found once per course object.
     struct Effect {
@@ -119,7 +138,7 @@ private:
     template <class S>
     Verdict hopelessAt(const unsigned char* b) const;
     template <class S>
-    bool reachable(const S* tot, const S* open) const;
+    Verdict throughTheNesting(const std::uint64_t* gone, const S* tot, const S* open) const;
 };
 
 // The bookkeeping of a validation over roots whose courses done are `root`

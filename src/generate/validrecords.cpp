@@ -7,6 +7,7 @@
 #include "generate/cells.hpp"
 #include "generate/firstkeep.hpp"
 #include "generate/validrule.hpp"
+#include "lazy/scratch.hpp"
 
 namespace zor {
 
@@ -76,9 +77,111 @@ void letGoOfChildren(const PlantNode* p) noexcept {
     p->letGo = 1;
 }
 
+// ---- what validation remembers of the states it found without a plan ----
+
+constexpr std::uint8_t kRefuted = 1;
+
+// Writes the key of the state the level below the validated term p is made
+// from: its depth and the run of empty terms just above it, p's courses in
+// order (the level reads their follow-on courses), the courses done above it
+// with p's (as a set or in order, see Root::keysAsSet), and the state the
+// first-pass level below p's first-pass node is made from. Everything else
+// the level below reads is the root's, or follows from the courses done (the
+// credit, the set totals and the running totals, the pool, the commitments
+// outstanding). False where there is no key: the first-pass node keeps none,
+// or belongs to another first-pass tree than the root's keys. `depth`: the
+// level's depth, the key's tag.
+bool keyBelow(const PlantNode* p, StateKey& k, std::uint32_t& depth) {
+    const auto* n = static_cast<const NodeRec*>(p);
+    const PPlantsAgain* again = n->from->again.get();
+    if (again == nullptr || again->keyTree() == nullptr) return false;
+    const Root& root = rootOf(p);
+    if (root.keyTree == nullptr) root.keyTree = again->keyTree();
+    if (root.keyTree != again->keyTree()) return false;
+    const bool asSet = root.keysAsSet() && again->doneAsSet();
+    std::vector<const PlantNode*>& chain = scratch<std::vector<const PlantNode*>, struct KeyBelowChain>();
+    chain.clear();
+    for (const PlantNode* q = p; !isRoot(q); q = upOf(q)) chain.push_back(q);
+    depth = static_cast<std::uint32_t>(chain.size());
+    std::size_t empty = 0;
+    while (empty < chain.size() && coursesOf(chain[empty]).empty()) ++empty;
+    const std::int64_t run = validrule::runOf(empty == chain.size() ? std::int64_t{root.run} + static_cast<std::int64_t>(empty)
+                                                                    : static_cast<std::int64_t>(empty));
+    const CourseSpan sel = coursesOf(p);
+    std::vector<std::uint32_t>& taken = scratch<std::vector<std::uint32_t>, struct KeyBelowTaken>();
+    taken.clear();
+    for (CourseRef c : sel) taken.push_back(root.keyNumbers.of(*c));
+    // The courses done: as bits, or their numbers in order.
+    std::vector<std::uint64_t>& done = scratch<std::vector<std::uint64_t>, struct KeyBelowDone>();
+    std::vector<std::uint32_t>& order = scratch<std::vector<std::uint32_t>, struct KeyBelowOrder>();
+    done.clear();
+    order.clear();
+    if (asSet) {
+        for (const PlantNode* q : chain)
+            for (CourseRef c : coursesOf(q)) addNumber(done, root.keyNumbers.of(*c));
+        while (!done.empty() && done.back() == 0) done.pop_back();
+    } else {
+        for (std::size_t i = chain.size(); i-- > 0;)
+            for (CourseRef c : coursesOf(chain[i])) order.push_back(root.keyNumbers.of(*c));
+    }
+    // The first-pass node's courses lead the selection (nextNode puts them
+    // first), so the selection written here has them.
+    const Courses& lead = n->from->prioSelection;
+    const bool ahead = lead.size() <= sel.size() && std::equal(lead.begin(), lead.end(), sel.begin());
+    k.fields({{depth, 24},
+              {static_cast<std::uint64_t>(run + validrule::kRunMax + 1), 30},
+              {asSet ? 1U : 0U, 1},
+              {ahead ? 1U : 0U, 1},
+              {sel.size(), 8},
+              {asSet ? done.size() : order.size(), 12}});
+    k.numbers(taken);
+    for (std::uint64_t w : done) k.word(w);
+    k.numbers(order);
+    return again->writeBelow(*n->from, k, ahead);
+}
+
+// Was the state below p found without a plan before? Then p's children are
+// not asked, and the level it was made in is no longer kept for them (they
+// are made again from the chain if ever asked).
+bool refutedBefore(const PlantNode* p) {
+    const Root& root = rootOf(p);
+    if (!root.refuted) return false;
+    // Keys are written only at the depths where some are remembered.
+    std::uint32_t depth = 0;
+    for (const PlantNode* q = p; !isRoot(q); q = upOf(q)) ++depth;
+    if (!root.refuted->anyTagged(depth)) return false;
+    StateKey& k = scratch<StateKey, struct RefutedKey>();
+    k.clear();
+    if (!keyBelow(p, k, depth) || root.refuted->find(k) != kRefuted) return false;
+    ++genStats().refutedKnown;
+    if (cellState(p, 0) == CellState::Pending) {
+        RecordCell* c = cellAt(p, 0);
+        releaseLevel(madeInLevel(c->work));
+        releaseLevel(goesOnLevel(c->work));
+        c->work = 0;
+    }
+    return true;
+}
+
+// The walk below p found no valid plan, validating `walked` nodes on the way.
+void rememberRefuted(const PlantNode* p, std::uint64_t walked) {
+    const Root& root = rootOf(p);
+    if (!root.env->remember || !root.venv || walked < root.env->rememberWalked) return;
+    StateKey& k = scratch<StateKey, struct RefutedKey>();
+    k.clear();
+    std::uint32_t depth = 0;
+    if (!keyBelow(p, k, depth)) return;
+    if (!root.refuted) root.refuted = std::make_unique<StateMemo>(root.env->rememberBudget - root.env->rememberBudget / 2);
+    root.refuted->add(k, kRefuted, depth);
+    ++genStats().refutedKept;
+}
+
 const bool& termFlag(const PlantNode* p) {
     return computedFlag(p, [p] {
         const bool any = validrule::flagFrom(p->tooMany != 0, verdictOf(p), [p] {
+            // A record made aside neither asks nor tells what the tree remembers.
+            if (!p->aside && refutedBefore(p)) return false;
+            const std::uint64_t made = genStats().vplants;
             // Along the children's cells: the chain from p's own cell holds
             // every node on it (and p is kept through the computation).
             const PlantNode* at = p;
@@ -89,6 +192,7 @@ const bool& termFlag(const PlantNode* p) {
                 at = child.get();
                 which = 1;
             }
+            if (!p->aside) rememberRefuted(p, genStats().vplants - made);
             return false;
         });
         if (!any) letGoOfChildren(p);

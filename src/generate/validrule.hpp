@@ -23,7 +23,8 @@ bool flagFrom(bool tooMany, Tally::Verdict hopeless, AnyValidChild anyValidChild
     ++genStats().flags;
     if (!tooMany && !open) {
         ++genStats().early;
-        if (hopeless == Tally::Verdict::Capped) ++genStats().capped;
+        if (hopeless == Tally::Verdict::Capped || hopeless == Tally::Verdict::Crowded) ++genStats().capped;
+        if (hopeless == Tally::Verdict::Crowded) ++genStats().crowded;
     }
     return any;
 }

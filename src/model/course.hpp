@@ -80,9 +80,16 @@ struct PCitem {
     Kind kind = Kind::Named;
     CourseRef course = nullptr;  // Named
     CoursesPred rule;            // CreditRuled
+    // CreditRuled: the test reads only the total credit of the list, so
+    // neither the order of the courses nor which courses bring the credit
+    // plays a part (a search may then take two plans that reach the same
+    // courses in other orders for one).
+    bool creditOnly = false;
 
     static PCitem Named(CourseRef c) { return PCitem{Kind::Named, c, {}}; }
     static PCitem CreditRuled(CoursesPred p) { return PCitem{Kind::CreditRuled, nullptr, std::move(p)}; }
+    // A credit-ruled test that reads only the list's total credit.
+    static PCitem CreditSum(CoursesPred p) { return PCitem{Kind::CreditRuled, nullptr, std::move(p), true}; }
 };
 
 // One requisite alternative: prerequisite items and co-requisite items.

@@ -3,12 +3,13 @@
 // where memory runs out, the run ends through the top-level handler (the
 // error report, status 1), never by a signal.
 //
-// A long search holds what it may still show, so it runs within a few MB:
-// it runs out only where the limit leaves no room for the program itself.
-// The limits go up 64 KB at a time from one too small for the program to
-// start at all; every one at which it starts but its search cannot fit must
-// run out on the way, in the report. A
-// line of input longer than the limit runs out at any limit.
+// A long search holds what it may still show and the states it has
+// decided (up to a fixed budget of some tens of MB), so under a limit
+// below that it runs out sooner or later. The limits go up 64 KB at a time
+// from one too small for the program to start at all, through the first
+// 2 MB at which it starts, then 2 MB at a time: every one at which it starts
+// but its search cannot fit must run out on the way, in the report. A line
+// of input longer than the limit runs out at any limit.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -44,7 +45,10 @@ protected:
 #if defined(__SANITIZE_ADDRESS__)
         GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any of the limits";
 #endif
-        support::writeFile(dir.path("t.dds"), "#newschema R #somewhere DATA3888\n");
+        // COMP2100 prescribed in study period 8: a configuration without any
+        // plan whose search still walks for minutes.
+        support::writeFile(dir.path("t.dds"),
+                           "#newschema R #courses #courses #courses #courses #courses #courses #courses #courses COMP2100\n");
     }
     support::TempDir dir{"memory_limit"};
 };
@@ -54,14 +58,19 @@ TEST_F(MemoryLimit, TheSmallestLimitsTheProgramStartsInEndInTheReport) {
     // program's size lands on the pages, the first limits it starts in leave
     // it too little room for the search.
     constexpr std::uint64_t kStep = 64;
+    // Past the first limits, where the search runs out only once its
+    // memory of states has grown, a wider step keeps the runs few.
+    constexpr int kFineSteps = 32;
+    constexpr std::uint64_t kWideStep = 2 << 10;
     int reported = 0;
-    for (std::uint64_t kilobytes = 4 << 10; kilobytes <= 24 << 10; kilobytes += kStep) {
+    for (std::uint64_t kilobytes = 4 << 10; kilobytes <= 24 << 10;
+         kilobytes += reported < kFineSteps ? kStep : kWideStep) {
         SCOPED_TRACE(std::to_string(kilobytes) + " KB");
         const testing::ProgramRun r = run(dir, "y\nR\n", kilobytes, 10);
         // Nothing written, not even the banner: the loader or the C++
         // runtime found no room before the program's first line.
         if (!r.timedOut && r.out.empty()) continue;
-        // From here the search runs within the limit (until the deadline).
+        // From here the search runs past the deadline within the limit.
         if (r.timedOut) break;
         expectReported(r);
         // The final wait reads the disclaimer's answer where the failure

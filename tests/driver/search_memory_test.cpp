@@ -43,9 +43,10 @@ std::vector<std::vector<SchemaItem>> prescribedAt(std::size_t period, const std:
 }
 
 TEST(SearchMemory, AFruitlessSearchHoldsABoundedTree) {
+    // Configurations without any plan whose searches still walk for minutes.
     const support::DeliveredConfig configs[] = {
-        {"DATA3888 somewhere", {}, {}, {"DATA3888"}},
-        {"DATA3888 in study period 6", {}, {}, {}, prescribedAt(6, "DATA3888")},
+        {"COMP3120 in study period 9", {}, {}, {}, prescribedAt(9, "COMP3120")},
+        {"COMP2123 in study period 9", {}, {}, {}, prescribedAt(9, "COMP2123")},
         {"COMP2100 in study period 8", {}, {}, {}, prescribedAt(8, "COMP2100")},
     };
     for (const support::DeliveredConfig& c : configs) {

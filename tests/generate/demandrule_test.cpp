@@ -133,17 +133,26 @@ TEST(DemandRule, ValidationEnvOfTheSearchValues) {
         bool termsBound;
         std::int64_t termsLeft;
         bool sameEnv;         // the environment itself, not a copy with another definition
+        bool committed;       // B is a commitment
         const char* demands;  // the names of the demands of the definition validation is given
         const char* courses;  // what can be added
     };
     const std::vector<Case> cases = {
-        {"no demands", std::nullopt, {SetLimit{"S", s, 2, 4}}, true, 2, true, "", "[A,B]"},
-        {"a limit the demand implies", 4, {SetLimit{"S", s, 2, kUnlimited}}, true, 2, true, "S", "[A,B]"},
-        {"a limit added", 4, {SetLimit{"U", s, 2, 4}}, true, 2, false, "S U U", "[A,B]"},
-        {"out of step", 5, {}, true, 2, false, "#out of step", "[A,B]"},
-        {"out of step, terms not bound", 5, {}, false, 2, true, "S", "[A,B]"},
-        {"one term left", std::nullopt, {}, true, 1, true, "", "[A]"},
-        {"one term left, terms not bound", std::nullopt, {}, false, 1, true, "", "[A,B]"},
+        {"no demands", std::nullopt, {SetLimit{"S", s, 2, 4}}, true, 2, true, true, "", "[A,B]"},
+        {"a limit the demand implies", 4, {SetLimit{"S", s, 2, kUnlimited}}, true, 2, true, false, "S", "[A,B]"},
+        // With the terms bound and a commitment, the most credit a plan ends
+        // with (the degree's 8, nothing committed on top) is a demand too.
+        {"a limit the demand implies, a commitment", 4, {SetLimit{"S", s, 2, kUnlimited}}, true, 2, false, true,
+         "S #all credit", "[A,B]"},
+        {"a limit the demand implies, a commitment, terms not bound", 4, {SetLimit{"S", s, 2, kUnlimited}}, false, 2,
+         true, true, "S", "[A,B]"},
+        {"a limit added", 4, {SetLimit{"U", s, 2, 4}}, true, 2, false, false, "S U U", "[A,B]"},
+        {"a limit added, a commitment", 4, {SetLimit{"U", s, 2, 4}}, true, 2, false, true, "S U U #all credit",
+         "[A,B]"},
+        {"out of step", 5, {}, true, 2, false, true, "#out of step", "[A,B]"},
+        {"out of step, terms not bound", 5, {}, false, 2, true, true, "S", "[A,B]"},
+        {"one term left", std::nullopt, {}, true, 1, true, true, "", "[A]"},
+        {"one term left, terms not bound", std::nullopt, {}, false, 1, true, true, "", "[A,B]"},
     };
     for (const Case& c : cases) {
         HP hp = d.hp;
@@ -160,6 +169,7 @@ TEST(DemandRule, ValidationEnvOfTheSearchValues) {
         in.start = When{"s1", 2019};
         in.termsLeft = c.termsLeft;
         in.symtab = symtab;
+        in.commitments = c.committed ? Courses{B} : Courses{};
         const std::shared_ptr<const ValidEnv> venv = validationEnv(env, in);
         EXPECT_EQ(venv->env == env, c.sameEnv) << c.what;
         if (!c.sameEnv) {
@@ -169,11 +179,39 @@ TEST(DemandRule, ValidationEnvOfTheSearchValues) {
         if (venv->env->hp->demands)
             for (const CreditDemand& x : *venv->env->hp->demands) demands += (demands.empty() ? "" : " ") + x.name;
         EXPECT_EQ(demands, c.demands) << c.what;
+        if (venv->env->hp->demands && venv->env->hp->demands->back().name == "#all credit") {
+            EXPECT_EQ(venv->env->hp->demands->back().amount, 8) << c.what;
+            EXPECT_EQ(venv->env->hp->demands->back().rel, Relation::AtMost) << c.what;
+        }
         ASSERT_TRUE(venv->addable.has_value()) << c.what;
+        EXPECT_EQ(names(venv->addable->required), c.committed ? "[B]" : "[]") << c.what;
         EXPECT_EQ(names(venv->addable->courses), c.courses) << c.what;
         EXPECT_EQ(venv->symtab, symtab) << c.what;
         EXPECT_TRUE(venv->early) << c.what;
     }
+}
+
+// The most credit a plan ends with: the degree's, the most a row's courses
+// bring (placeholders not: the second pass never takes them), and every
+// follow-on course once; credit below zero counts as none.
+TEST(DemandRule, TheMostCreditAPlanEndsWith) {
+    gentest::Def d;  // the degree's credit: 8
+    CourseRef B = d.course("B", 4), N = d.nullc("N", 6), M = d.course("M", -2);
+    CourseRef A = d.course("A", 2, {}, {}, {B}), F = d.course("F", 2, {}, {}, {B, M});
+    const struct {
+        const char* what;
+        Courses courses;
+        std::vector<Row> rows;
+        Credit most;
+    } cases[] = {
+        {"nothing committed", {A}, {}, 8 + 4},
+        {"no follow-on", {B}, {}, 8},
+        {"a follow-on reached twice counts once", {A, F, B}, {}, 8 + 4},
+        {"a row's courses", {B}, {{Item::ofCourse(B)}, {Item::ofCourse(B), Item::ofCourse(A)}}, 8 + 6 + 4},
+        {"a row's placeholder", {B}, {{Item::ofCourse(N)}}, 8},
+        {"credit below zero", {M}, {{Item::ofCourse(M)}}, 8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mostCreditOf(d.hp, c.courses, c.rows), c.most) << c.what;
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ struct MixedDef : RandomDefinition {
     MixedDef(unsigned seed, bool debug) : RandomDefinition(seed, debug, mixedDraw()) {}
 
     std::shared_ptr<const ValidEnv> venv() const {
-        return std::make_shared<const ValidEnv>(r.env, r.symtab, Addable{all, {}});
+        return std::make_shared<const ValidEnv>(r.env, r.symtab, Addable{all, {}, {}});
     }
     // Validated as the second pass goes.
     Plants fused() const { return vplantsH(venv(), 0, r.priors, r.secondPass()); }

@@ -60,7 +60,7 @@ TEST(CreditSteps, DemandsOutOfStepHoldForNoChoice) {
             const Relation rel = pick(3) == 0 ? Relation::AtLeast : Relation::Equal;
             demands.push_back(CreditDemand{"S", support::memberByCourseEq(in), rel, static_cast<Credit>(pick(12))});
         }
-        if (!demandsOutOfStep(demands, done, Addable{addable, {}})) continue;
+        if (!demandsOutOfStep(demands, done, Addable{addable, {}, {}})) continue;
         ++found;
         for (std::uint32_t m = 0; m < (1U << addable.size()); ++m) {
             Courses list = done;

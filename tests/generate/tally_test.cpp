@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "gen_support.hpp"
+#include "generate/demandrule.hpp"
 #include "generate/tally.hpp"
 #include "rules/demands.hpp"
 #include "support/random_definition.hpp"
@@ -107,10 +108,11 @@ TEST(EarlyDecision, SameTreesAndTrueFlagsOnRandomDefinitions) {
 }
 
 // Sets made of groups with equal or at-most demands: the bound through the
-// groups' amounts decides nodes that the open credit alone leaves open, and
-// the trees and flags stay the same.
+// groups' amounts decides nodes that the open credit alone leaves open (some
+// because the groups still need more than their set can take), and the trees
+// and flags stay the same.
 TEST(EarlyDecision, NestedSetsAreDecidedThroughTheirGroupsAmounts) {
-    std::uint64_t decided = 0, capped = 0, withPlan = 0, skipped = 0;
+    std::uint64_t decided = 0, capped = 0, crowded = 0, withPlan = 0, skipped = 0;
     for (unsigned seed = 1; seed <= 300; ++seed) {
         for (bool debug : {false, true}) {
             RandomDef def(seed, debug, RandomDef::Shape::Nested);
@@ -127,15 +129,19 @@ TEST(EarlyDecision, NestedSetsAreDecidedThroughTheirGroupsAmounts) {
             EXPECT_EQ(showP(on, true), off) << where;
             decided += genStats().early - g0.early;
             capped += genStats().capped - g0.capped;
+            crowded += genStats().crowded - g0.crowded;
             if (debug) expectFlagsTrue(on, where);
             for (const Plant& p : on) withPlan += validFlag(p) ? 1 : 0;
         }
     }
     RecordProperty("decidedEarly", std::to_string(decided));
     RecordProperty("throughTheGroupsAmounts", std::to_string(capped));
+    RecordProperty("groupsNeedingMoreThanTheirSetLeaves", std::to_string(crowded));
     RecordProperty("rootsWithAPlan", std::to_string(withPlan));
     RecordProperty("skipped", std::to_string(skipped));
     EXPECT_GT(capped, 100u);
+    EXPECT_GT(crowded, 100u);
+    EXPECT_GT(capped, crowded);
     EXPECT_GT(decided, capped);
     EXPECT_GT(withPlan, 10u);
     EXPECT_LT(skipped, 100u);
@@ -246,7 +252,7 @@ TEST(EarlyDecision, ABlockIsAsNarrowAsTheCreditsBelowTheRootsAllow) {
                 d.hp.demands->push_back(CreditDemand{"S", memberByCourseEq({a}), Relation::AtLeast, 4});
         }
         std::optional<Addable> add;
-        if (k.known) add = Addable{{a}, {x}};
+        if (k.known) add = Addable{{a}, {x}, {}};
         const ValidEnv v(makeEnv(d.share(), options({})), Symtree{}, add, k.early);
         const std::shared_ptr<const Tally> t = makeTally(v, {r});
         if (k.bytes == 0) {
@@ -290,6 +296,66 @@ TEST(EarlyDecision, CtrlCAtEveryPollResumesExactly) {
         everyPoll([&] { return def.valid(true); }, [](const Plants& t) { return showP(t, true); });
         break;
     }
+}
+
+// The courses every plan holds (the search's commitments) and the most
+// credit a plan ends with, as the search tells validation: the validated
+// trees are those of nodes decided by their children only, and the
+// commitments decide nodes early that the totals alone leave open.
+TEST(EarlyDecision, WhatEveryPlanHoldsChangesNoFlag) {
+    std::uint64_t trees = 0, decided = 0, decidedWithout = 0, withPlan = 0, skipped = 0;
+    for (const Shape shape : {Shape::Loose, Shape::Nested}) {
+        DefinitionDraw o = tallyDraw(shape);
+        o.commitment = allButOneIn(4);
+        o.secondPassCommitment = true;
+        o.rows = oneIn(2);
+        for (unsigned seed = 1; seed <= 300; ++seed) {
+            for (bool debug : {false, true}) {
+                RandomDefinition def(seed, debug, o);
+                if (def.r.genCommitments.empty()) continue;
+                const std::string where = std::string(shape == Shape::Loose ? "loose" : "nested") + " seed " +
+                                          std::to_string(seed) + (debug ? " debug" : "");
+                const auto validated = [&](bool committed) {
+                    ValidationInputs in;
+                    in.prioverse = def.r.prioverse;
+                    in.secoverse = def.r.secoverse;
+                    for (Rows x = def.r.rows; !x.exhausted(); x = x.rest()) in.rows.push_back(x.first());
+                    in.priors = def.r.priors;
+                    in.start = def.r.start;
+                    in.termsLeft = def.r.duration;
+                    in.symtab = def.r.symtab;
+                    if (committed) in.commitments = def.r.genCommitments;
+                    return vplantsH(validationEnv(def.r.env, in), 0, def.r.priors, def.r.secondPass());
+                };
+                std::string off;
+                try {
+                    off = showP(vplantsH(std::make_shared<const ValidEnv>(def.r.env, def.r.symtab), 0, def.r.priors,
+                                         def.r.secondPass()),
+                                true);
+                } catch (const ZorError&) {
+                    ++skipped;
+                    continue;
+                }
+                const GenStats g0 = genStats();
+                EXPECT_EQ(showP(validated(false), true), off) << where;
+                const GenStats g1 = genStats();
+                const Plants on = validated(true);
+                EXPECT_EQ(showP(on, true), off) << where;
+                decidedWithout += g1.early - g0.early;
+                decided += genStats().early - g1.early;
+                if (debug) expectFlagsTrue(on, where);
+                for (const Plant& p : on) withPlan += validFlag(p) ? 1 : 0;
+                ++trees;
+            }
+        }
+    }
+    RecordProperty("trees", std::to_string(trees));
+    RecordProperty("decidedEarlyWithTheCommitments", std::to_string(decided));
+    RecordProperty("decidedEarlyWithout", std::to_string(decidedWithout));
+    EXPECT_GT(trees, 300u);
+    EXPECT_GT(decided, decidedWithout + 100);
+    EXPECT_GT(withPlan, 10u);
+    EXPECT_LT(skipped, 100u);
 }
 
 }  // namespace
