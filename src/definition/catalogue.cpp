@@ -272,7 +272,7 @@ std::vector<PC> parsePcs(const Catalogue& cat, const std::string& text, const st
         PC alt;
         for (std::string_view w : words(rest.substr(0, bar))) {
             if (w == "#48") {
-                alt.pre.push_back(PCitem::CreditSum(creditSumReached));
+                alt.pre.push_back(PCitem::CreditAtLeast(kCreditSumThreshold, creditSumReached));
             } else if (w.front() == '+') {
                 alt.comp.push_back(PCitem::Named(resolve(cat, w.substr(1), where)));
             } else {

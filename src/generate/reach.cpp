@@ -6,6 +6,7 @@
 #include <bit>
 #include <optional>
 
+#include "generate/reachcredit.hpp"
 #include "generate/reachpace.hpp"
 #include "generate/reachroom.hpp"
 #include "generate/reachsteps.hpp"
@@ -467,6 +468,10 @@ bool setFallsShort(ReachMemo::Scratch& s, const std::vector<std::size_t>& lims, 
 bool hopelessLevel(ReachMemo& memo, const HP& hp, const TermState& t) {
     if (!memo.usable()) return false;
     if (ssq(hp.semseq, t.term.wsm).kind == SsqResult::Kind::NotFound) return false;
+    if (memo.countsTerms() && reach_detail::creditTooLate(memo, hp, t)) {
+        memo.noteCreditShut();
+        return true;
+    }
     const std::vector<std::size_t>& lims = memo.limits();
     ReachMemo::Scratch& s = memo.scratch();
     const std::optional<bool> anyShort = fillNeed(hp, t, lims, s.need);

@@ -40,6 +40,10 @@ public:
     // leaving them open).
     std::uint64_t paceShut() const { return paceShut_; }
     void notePaceShut() { ++paceShut_; }
+    // How many levels a course prescribed before its requisites' credit
+    // could be done gave up (reachcredit.hpp).
+    std::uint64_t creditShut() const { return creditShut_; }
+    void noteCreditShut() { ++creditShut_; }
     // The positions in the set limits of the priority set names, in order.
     const std::vector<std::size_t>& limits() const { return limits_; }
     // What the memo knows of a course from the moment it is met.
@@ -122,6 +126,7 @@ private:
     bool steps_ = false;
     std::uint64_t stepsShut_ = 0;
     std::uint64_t paceShut_ = 0;
+    std::uint64_t creditShut_ = 0;
     std::vector<std::size_t> limits_;
     CourseMemo<Info> info_;
     std::deque<Later> later_;  // by Info::place, made as first asked

@@ -85,11 +85,24 @@ struct PCitem {
     // plays a part (a search may then take two plans that reach the same
     // courses in other orders for one).
     bool creditOnly = false;
+    // CreditRuled, where known: the test holds exactly where the list's
+    // total credit is at least this (a search may then tell how soon it can
+    // hold).
+    std::optional<Credit> atLeast;
 
-    static PCitem Named(CourseRef c) { return PCitem{Kind::Named, c, {}}; }
-    static PCitem CreditRuled(CoursesPred p) { return PCitem{Kind::CreditRuled, nullptr, std::move(p)}; }
+    static PCitem Named(CourseRef c) { return PCitem{Kind::Named, c, {}, false, std::nullopt}; }
+    static PCitem CreditRuled(CoursesPred p) {
+        return PCitem{Kind::CreditRuled, nullptr, std::move(p), false, std::nullopt};
+    }
     // A credit-ruled test that reads only the list's total credit.
-    static PCitem CreditSum(CoursesPred p) { return PCitem{Kind::CreditRuled, nullptr, std::move(p), true}; }
+    static PCitem CreditSum(CoursesPred p) {
+        return PCitem{Kind::CreditRuled, nullptr, std::move(p), true, std::nullopt};
+    }
+    // A credit-ruled test that holds exactly where the list's total credit
+    // is at least `least` (p tests just that).
+    static PCitem CreditAtLeast(Credit least, CoursesPred p) {
+        return PCitem{Kind::CreditRuled, nullptr, std::move(p), true, least};
+    }
 };
 
 // One requisite alternative: prerequisite items and co-requisite items.

@@ -82,6 +82,9 @@ TEST(NoPlan, EachFamilyAnswersWithinABoundedNumberOfNodes) {
         {"COMP1100 in study period 8", {}, prescribedAt(8, "COMP1100"), {}, {}},
         {"ELEC1601 in study period 10", {}, prescribedAt(10, "ELEC1601"), {}, {}},
         {"DATA1001 in study period 11", {}, prescribedAt(11, "DATA1001"), {}, {}},
+        // Before 48 credit units can be done at 8 a term, and a term after it.
+        {"COMP3900A in study period 6", {}, prescribedAt(6, "COMP3900A"), {}, {}},
+        {"COMP3900B in study period 7", {}, prescribedAt(7, "COMP3900B"), {}, {}},
         {"duration 4", {"Mathematics"}, {}, {}, 4},
         {"duration 7", {"Mathematics"}, {}, {}, 7},
         {"Applications at least 1000", {}, {}, {SchemaLimit{zorSetName(14), 1000, std::nullopt}}, {}},

@@ -1,5 +1,6 @@
 // Each part of the reach bound (the terms left, the credit steps and room,
-// the pace of the terms) over its own small random definitions: the
+// the pace of the terms, courses prescribed before their requisites' credit)
+// over its own small random definitions: the
 // first-pass trees are the same with the part counted, not counted and with
 // no bound at all, a level the bound gives up never has an end node at or
 // below it, the part does decide levels the rest of the bound leaves open,
@@ -23,7 +24,7 @@ struct PartName {
     }
 };
 
-using Parts = ::testing::Types<TermsPart, StepsPart, PacePart>;
+using Parts = ::testing::Types<TermsPart, StepsPart, PacePart, CreditPart>;
 TYPED_TEST_SUITE(ReachPart, Parts, PartName);
 
 TYPED_TEST(ReachPart, FirstPassTreesAreTheSameCountedUncountedAndUnbounded) {

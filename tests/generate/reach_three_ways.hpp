@@ -42,9 +42,9 @@ struct RandomThree : Three {
 
 // Which part of the bound a given-up level is put down to: the terms (the
 // bound without the switch keeps the level), the steps and the room, or the
-// pace of the terms (they shut it, and the bound without the switch keeps
-// it).
-enum class Decider { Terms, Steps, Pace };
+// pace of the terms, or a course prescribed before its requisites' credit
+// (they shut it, and the bound without the switch keeps it).
+enum class Decider { Terms, Steps, Pace, Credit };
 
 // Levels asked, levels given up, and those given up by the part alone.
 struct Count {
@@ -58,11 +58,12 @@ inline void checkStates(const Three& f, ReachMemo& on, ReachMemo& uncounted, con
     ++n.asked;
     const Env& env = f.none.env;
     const bool end = endBelow(env, t);
-    const std::uint64_t stepped = on.stepsShut(), paced = on.paceShut();
+    const std::uint64_t stepped = on.stepsShut(), paced = on.paceShut(), credited = on.creditShut();
     if (hopelessLevel(on, *env->hp, t)) {
         ++n.fired;
         const bool part = by == Decider::Terms || (by == Decider::Steps && on.stepsShut() > stepped) ||
-                          (by == Decider::Pace && on.paceShut() > paced);
+                          (by == Decider::Pace && on.paceShut() > paced) ||
+                          (by == Decider::Credit && on.creditShut() > credited);
         if (part && !hopelessLevel(uncounted, *env->hp, t)) ++n.byPart;
         EXPECT_FALSE(end) << "a level with an end below was given up, " << where << " at depth " << t.depth;
     }
@@ -259,6 +260,52 @@ struct PacePart {
     static constexpr std::uint64_t fewest = 3;
     static bool wanted(const Three& f) { return rootShutBy(f, &ReachMemo::paceShut); }
     static constexpr const char* saves = "no seed where the pace saves work at the root";
+};
+
+// Courses prescribed before their requisites' credit can be done: courses
+// that need only a total of credit done, chains of courses after them,
+// follow-on courses, prior study, placeholders and many prescribed rows,
+// zero and negative credits.
+struct CreditPart {
+    static DefinitionDraw draw() {
+        DefinitionDraw o;
+        o.courses = {4, 8, 1};
+        o.creditTables = {{2, 2, 2, 2, 4, 0, -2}};
+        o.incompatible = oneIn(6);
+        o.creditAlone = oneIn(2);
+        o.creditLeast = {4, 12, 2};
+        o.requisite = allButOneIn(3);
+        o.coRequisite = oneIn(5);
+        o.secondWay = oneIn(4);
+        o.offeringOutOf = 6;
+        o.offerings = {Offering::FirstTerm, Offering::SecondTerm};
+        o.followOn = oneIn(4);
+        o.prioritySet = true;
+        o.outsideThePrioritySet = oneIn(4);
+        o.leftOutOfThePool = oneIn(6);
+        o.degreeCredit = {10, 16, 2};
+        o.minimumPerTerm = {0, 4, 2};
+        o.priorityLimit = {{0, 8, 2}, {unlimited(), absolute(exactly(8))}};
+        o.prior = oneIn(4);
+        o.commitment = oneIn(4);
+        o.duration = {3, 6, 1};
+        o.startInTheSecondTerm = oneIn(3);
+        o.rows = always();
+        o.rowCount = {2, 5, 1};
+        o.courseInAnyRow = true;
+        o.placeholder = oneIn(4);
+        o.placeholderCredit = {0, 4, 2};
+        return o;
+    }
+    static constexpr const char* name = "Credit";
+    static constexpr unsigned seeds = 600;
+    static constexpr bool (ReachMemo::*counts)() const = &ReachMemo::countsTerms;
+    static constexpr Decider by = Decider::Credit;
+    static constexpr int decidesOneIn = 150;
+    // Only where the credit gives up the root itself.
+    static constexpr std::uint64_t fewest = 3;
+    static bool wanted(const Three& f) { return rootShutBy(f, &ReachMemo::creditShut); }
+    static constexpr const char* saves = "no seed where the credit saves work at the root";
 };
 
 // One small definition of a family of searches without an end.

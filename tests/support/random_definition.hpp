@@ -68,6 +68,10 @@ struct DefinitionDraw {
     // then with another way in (an earlier course or some credit); or,
     // needing none, has a co-requisite alone.
     Chance requisite, coRequisite, secondWay, coRequisiteAlone;
+    // Before all of these: needs only a total of credit done, of a known
+    // least amount (PCitem::CreditAtLeast) drawn from creditLeast.
+    Chance creditAlone;
+    Range creditLeast{2, 2, 1};
     // A draw below offeringOutOf picks the offering of that index, when there
     // is one; every other course runs in every term. Without offeringOutOf,
     // a course offeredInOne says yes to runs in one of the offerings, drawn
@@ -225,6 +229,12 @@ inline TermPred offeredIn(Offering o) {
 // The requisites of a course after the first, over the courses before it.
 inline std::vector<PC> requisites(Draws& draw, const DefinitionDraw& o, const Courses& earlier) {
     std::vector<PC> pcs;
+    if (draw.yes(o.creditAlone)) {
+        const Credit least = draw.amount(o.creditLeast);
+        pcs.push_back(PC{{PCitem::CreditAtLeast(least, [least](const Courses& cs) { return zor::credits(cs) >= least; })},
+                         {}});
+        return pcs;
+    }
     if (draw.yes(o.requisite)) {
         PC a;
         a.pre.push_back(PCitem::Named(draw.oneOf(earlier)));
