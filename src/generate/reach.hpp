@@ -12,12 +12,14 @@ namespace zor {
 
 // True only where no end node can be at or below the level of state t in the
 // first pass: a priority set's minimum or an outstanding commitment that the
-// courses still within reach cannot meet, or, where the memo counts terms,
-// the degree's credit that the terms left cannot hold; or, where it counts
-// steps, a priority set's minimum that no total in the steps of the credit
-// of the courses within reach meets below its maximum, or that needs more
-// credit than the degree's still takes (the plan ends once its credit
-// reaches the degree's; only a term's committed courses carry it further).
+// courses still within reach cannot meet, or, where the memo counts terms, the
+// degree's credit that the terms left cannot hold, or a priority course
+// prescribed before the credit its requisites need can be done
+// (reachcredit.hpp); or, where it counts steps, a priority set's minimum that
+// no total in the steps of the credit of the courses within reach meets below
+// its maximum, or that needs more credit than the degree's still takes (the
+// plan ends once its credit reaches the degree's; only a term's committed
+// courses carry it further).
 //
 // Every priority course taken from t on comes from the pool, the prescribed
 // rows or the follow-on courses of priority courses; it must pass the
