@@ -171,12 +171,7 @@ void BM_Answer(benchmark::State& st, const bench::Config& c, std::chrono::second
     st.counters["statesRemembered"] = static_cast<double>(made.refutedKept + made.futileKept);
 }
 
-bench::Config prescribed(const std::string& course, std::size_t period) {
-    bench::Config c{course + " in study period " + std::to_string(period), {}, {}};
-    c.rows.resize(period);
-    c.rows.back().push_back(SchemaItem::Name(course));
-    return c;
-}
+using support::prescribed;
 
 const int registered = [] {
     for (const Session& s : sessions())

@@ -1,7 +1,6 @@
 // The first pass: for every term the priority courses it holds and the
 // credit it reserves for everything else.
 #include <algorithm>
-#include <array>
 
 #include "generate/firstkeep.hpp"
 #include "generate/reach.hpp"
@@ -84,9 +83,8 @@ PPlant counted(PPlant p) {
 }
 
 // What the tree remembers of the level below a node (of its state), once
-// found: whether the filter keeps any of its nodes, and if so, whether the
-// node is futile all the same (a lone dead end below it).
-enum FirstVerdict : std::uint8_t { kNoneKept = 1, kLoneDeadEnd, kSomeKept };
+// found: whether the node is futile (futilePP).
+enum FirstVerdict : std::uint8_t { kFutile = 1, kNotFutile };
 
 // What every level of one first-pass tree shares: the memo of the courses it
 // meets, (unless the environment keeps everything) the ring of the lists it
@@ -246,35 +244,25 @@ bool futileRemembered(const G1State& st, const PPlantI& n, const PPlant& p) {
     if (!share.found || !st.remember) return futilePP(p);
     const auto depth = static_cast<std::uint32_t>(st.a.st.depth + 1);
     // The key's room is not held while the level below is made (which
-    // writes keys of its own). No key is written for a depth the tree holds
-    // nothing of until the answer proves worth keeping.
+    // writes keys of its own): it is written again to be kept. No key is
+    // written for a depth the tree holds nothing of.
     StateKey& k = scratch<StateKey, struct FutileKey>();
-    std::array<std::uint64_t, 16> saved;
-    std::size_t length = 0;
     if (share.found->anyTagged(depth)) {
         k.clear();
         st.keyBelow(n.prioSelection, n.reserve, k);
         if (const std::uint8_t v = share.found->find(k); v != StateMemo::kNone) {
             ++genStats().futileKnown;
-            return v != kSomeKept;
+            return v == kFutile;
         }
-        length = k.words().size();
-        if (length <= saved.size()) std::copy(k.words().begin(), k.words().end(), saved.begin());
     }
-    const PPlants& kids = n.children();
-    const FirstVerdict v = kids.empty()                                        ? kNoneKept
-                           : std::holds_alternative<BadPPlant>(kids.head()->v) && kids.tail().empty() ? kLoneDeadEnd
-                                                                                                       : kSomeKept;
-    if (genStats().levels1 < share.keepFrom) return v != kSomeKept;
-    if (length != 0 && length <= saved.size()) {
-        k.assign(std::span<const std::uint64_t>(saved.data(), length));
-    } else {
-        k.clear();
-        st.keyBelow(n.prioSelection, n.reserve, k);
-    }
+    const bool futile = futilePP(p);
+    if (genStats().levels1 < share.keepFrom) return futile;
+    k.clear();
+    st.keyBelow(n.prioSelection, n.reserve, k);
+    const FirstVerdict v = futile ? kFutile : kNotFutile;
     share.found->add(k, v, depth);
     ++genStats().futileKept;
-    return v != kSomeKept;
+    return futile;
 }
 
 // Is the node futile? Asked of the nodes of a level below another (all made

@@ -55,8 +55,6 @@ public:
         words_.resize(words_.size() + n, 0);
         return words_.data() + (words_.size() - n);
     }
-    // The words of another key, as they are.
-    void assign(std::span<const std::uint64_t> ws) { words_.assign(ws.begin(), ws.end()); }
     std::span<const std::uint64_t> words() const noexcept { return words_; }
     // Of the words written; equal keys hash alike.
     std::uint64_t hash() const noexcept;

@@ -36,18 +36,12 @@ std::size_t liveAfter(const support::DeliveredConfig& config, bool letGo, std::u
     return pool::recordsLive() - live0;
 }
 
-std::vector<std::vector<SchemaItem>> prescribedAt(std::size_t period, const std::string& course) {
-    std::vector<std::vector<SchemaItem>> rows(period);
-    rows.back().push_back(SchemaItem::Name(course));
-    return rows;
-}
-
 TEST(SearchMemory, AFruitlessSearchHoldsABoundedTree) {
     // Configurations without any plan whose searches still walk for minutes.
     const support::DeliveredConfig configs[] = {
-        {"COMP3120 in study period 9", {}, {}, {}, prescribedAt(9, "COMP3120")},
-        {"COMP2123 in study period 9", {}, {}, {}, prescribedAt(9, "COMP2123")},
-        {"COMP2100 in study period 8", {}, {}, {}, prescribedAt(8, "COMP2100")},
+        {"COMP3120 in study period 9", {}, {}, {}, support::prescribedAt(9, "COMP3120")},
+        {"COMP2123 in study period 9", {}, {}, {}, support::prescribedAt(9, "COMP2123")},
+        {"COMP2100 in study period 8", {}, {}, {}, support::prescribedAt(8, "COMP2100")},
     };
     for (const support::DeliveredConfig& c : configs) {
         const std::size_t shortWalk = liveAfter(c, true, 200000), longWalk = liveAfter(c, true, 2000000);

@@ -41,12 +41,6 @@ struct Case {
     std::vector<BlockGrant> blocks = {};
 };
 
-std::vector<std::vector<SchemaItem>> prescribedAt(std::size_t period, const std::string& course) {
-    std::vector<std::vector<SchemaItem>> rows(period);
-    rows.back().push_back(SchemaItem::Name(course));
-    return rows;
-}
-
 struct Searched {
     std::unique_ptr<Search> search;
     Env env;
@@ -78,13 +72,13 @@ std::uint64_t nodesMade() {
 
 TEST(NoPlan, EachFamilyAnswersWithinABoundedNumberOfNodes) {
     const std::vector<Case> cases = {
-        {"COMP1100 in study period 10", {}, prescribedAt(10, "COMP1100"), {}, {}},
-        {"COMP1100 in study period 8", {}, prescribedAt(8, "COMP1100"), {}, {}},
-        {"ELEC1601 in study period 10", {}, prescribedAt(10, "ELEC1601"), {}, {}},
-        {"DATA1001 in study period 11", {}, prescribedAt(11, "DATA1001"), {}, {}},
+        {"COMP1100 in study period 10", {}, support::prescribedAt(10, "COMP1100"), {}, {}},
+        {"COMP1100 in study period 8", {}, support::prescribedAt(8, "COMP1100"), {}, {}},
+        {"ELEC1601 in study period 10", {}, support::prescribedAt(10, "ELEC1601"), {}, {}},
+        {"DATA1001 in study period 11", {}, support::prescribedAt(11, "DATA1001"), {}, {}},
         // Before 48 credit units can be done at 8 a term, and a term after it.
-        {"COMP3900A in study period 6", {}, prescribedAt(6, "COMP3900A"), {}, {}},
-        {"COMP3900B in study period 7", {}, prescribedAt(7, "COMP3900B"), {}, {}},
+        {"COMP3900A in study period 6", {}, support::prescribedAt(6, "COMP3900A"), {}, {}},
+        {"COMP3900B in study period 7", {}, support::prescribedAt(7, "COMP3900B"), {}, {}},
         {"duration 4", {"Mathematics"}, {}, {}, 4},
         {"duration 7", {"Mathematics"}, {}, {}, 7},
         {"Applications at least 1000", {}, {}, {SchemaLimit{zorSetName(14), 1000, std::nullopt}}, {}},
@@ -133,9 +127,9 @@ void firstPlans(const Plants& level, std::string path, std::size_t& left, std::s
 TEST(NoPlan, CoursesOutOfTimeChangeNoTree) {
     const std::vector<Case> cases = {
         {"standard", {"Mathematics", "Media"}, {}, {}, {}},
-        {"ISYS2120 in study period 9", {}, prescribedAt(9, "ISYS2120"), {}, {}},
-        {"DATA1001 in study period 7", {}, prescribedAt(7, "DATA1001"), {}, {}},
-        {"MATH1061 in study period 6", {}, prescribedAt(6, "MATH1061"), {}, {}},
+        {"ISYS2120 in study period 9", {}, support::prescribedAt(9, "ISYS2120"), {}, {}},
+        {"DATA1001 in study period 7", {}, support::prescribedAt(7, "DATA1001"), {}, {}},
+        {"MATH1061 in study period 6", {}, support::prescribedAt(6, "MATH1061"), {}, {}},
         {"Applications at least 4", {"Mathematics"}, {}, {SchemaLimit{zorSetName(14), 4, std::nullopt}}, {}},
     };
     std::size_t removed = 0;
@@ -161,11 +155,11 @@ TEST(NoPlan, CoursesOutOfTimeChangeNoTree) {
 // A course prescribed too late takes the courses that need it out of what
 // can be added: STAT2011 needs DATA1001 done and comes in spring only.
 TEST(NoPlan, ALateCourseTakesItsDependantsOutOfTime) {
-    Searched run({"DATA1001 in study period 11", {}, prescribedAt(11, "DATA1001"), {}, {}});
+    Searched run({"DATA1001 in study period 11", {}, support::prescribedAt(11, "DATA1001"), {}, {}});
     const CourseRef stat = lkustc("STAT2011", programSymtab());
     EXPECT_TRUE(courseElem(*stat, addableOfSearch(*run.search).courses));
     EXPECT_FALSE(courseElem(*stat, inTimeOf(run).courses));
-    Searched early({"DATA1001 in study period 2", {}, prescribedAt(2, "DATA1001"), {}, {}});
+    Searched early({"DATA1001 in study period 2", {}, support::prescribedAt(2, "DATA1001"), {}, {}});
     EXPECT_TRUE(courseElem(*stat, inTimeOf(early).courses));
 }
 

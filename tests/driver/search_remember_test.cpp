@@ -67,13 +67,6 @@ std::string walked(const DeliveredConfig& c, bool remember, std::size_t& read) {
     return out;
 }
 
-DeliveredConfig prescribed(const std::string& course, std::size_t period) {
-    DeliveredConfig c{course + " in study period " + std::to_string(period), {}, {}};
-    c.rows.resize(period);
-    c.rows.back().push_back(SchemaItem::Name(course));
-    return c;
-}
-
 std::vector<DeliveredConfig> configurations() {
     std::vector<DeliveredConfig> out;
     for (auto& [name, priors] : support::builtinPriors()) out.push_back(DeliveredConfig{name, priors, {}});
@@ -93,7 +86,7 @@ std::vector<DeliveredConfig> configurations() {
         {"DATA1001", 11}, {"ELEC1601", 8},  {"MATH1061", 7}, {"ELEC1601", 6}, {"COMP3120", 11},
         {"COMP2123", 11}, {"MATH1061", 9},  {"COMP2300", 9}, {"COMP2300", 8}, {"COMP1100", 6},
     };
-    for (const auto& [course, period] : late) out.push_back(prescribed(course, period));
+    for (const auto& [course, period] : late) out.push_back(support::prescribed(course, period));
     return out;
 }
 

@@ -56,4 +56,19 @@ inline SearchInputs deliveredInputs(const DeliveredConfig& c) {
     return in;
 }
 
+// Prescribed rows with `course` in study period `period` (1 the first) and
+// nothing in the periods before it.
+inline std::vector<std::vector<SchemaItem>> prescribedAt(std::size_t period, const std::string& course) {
+    std::vector<std::vector<SchemaItem>> rows(period);
+    rows.back().push_back(SchemaItem::Name(course));
+    return rows;
+}
+
+// The configuration of that one prescription, named after it.
+inline DeliveredConfig prescribed(const std::string& course, std::size_t period) {
+    DeliveredConfig c{course + " in study period " + std::to_string(period), {}, {}};
+    c.rows = prescribedAt(period, course);
+    return c;
+}
+
 }  // namespace zor::support
